@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace Bench {
+
+// The best of a few runs, in milliseconds: the least disturbed by the machine.
+inline double BestMs(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        if (ms < best)
+            best = ms;
+    }
+    return best;
+}
+
+inline void Report(const char *what, double ms, const char *baseline, double baseMs, double goal)
+{
+    const double ratio = ms / baseMs;
+    std::printf("%-28s %9.2f ms   %-24s %9.2f ms   ratio %.2f (goal %.2f) %s\n", what, ms, baseline, baseMs, ratio,
+                goal, ratio <= goal ? "ok" : "OVER");
+}
+
+} // namespace Bench

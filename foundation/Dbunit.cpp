@@ -1,0 +1,737 @@
+#include "foundation/Dbunit.h"
+
+#include "foundation/Usezlib.h"
+#include "platform/Exception.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QtEndian>
+
+#include <cstdio>
+
+TQelDatabase *Database = nullptr;
+std::function<void()> OnOpenDatabase;
+
+namespace {
+
+// Set by an open that really connected; the wrappers fire OnOpenDatabase on it.
+bool FreshOpen = true;
+int ConnectionCounter = 0;
+
+QString sqlError(const QSqlError &e, const QString &sql)
+{
+    QString text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("SQL の実行に失敗しました。");
+    return text + QStringLiteral("\r\n\r\n") + sql;
+}
+
+QString withExtension(const QString &path, const QString &ext)
+{
+    const QFileInfo fi(path);
+    const QString base = fi.completeBaseName().isEmpty() ? fi.fileName() : fi.completeBaseName();
+    return fi.dir().filePath(base + ext);
+}
+
+// Moves one file over another; rename first, then a byte copy for the cases
+// the rename cannot handle (another file system).
+bool moveOver(const QString &from, const QString &to, QString &error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (!QFileInfo(from).isWritable()) {
+        error = QStringLiteral("%1 を移動できませんでした。").arg(QDir::toNativeSeparators(from));
+        return false;
+    }
+    QFile src(from);
+    QSaveFile dst(to);
+    if (!src.open(QIODevice::ReadOnly) || !dst.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("%1 を移動できませんでした。").arg(QDir::toNativeSeparators(from));
+        return false;
+    }
+    while (!src.atEnd()) {
+        const QByteArray chunk = src.read(1 << 20);
+        if (chunk.isEmpty() || dst.write(chunk) != chunk.size()) {
+            dst.cancelWriting();
+            error = QStringLiteral("%1 を移動できませんでした。").arg(QDir::toNativeSeparators(from));
+            return false;
+        }
+    }
+    if (!dst.commit()) {
+        error = dst.errorString();
+        return false;
+    }
+    src.close();
+    QFile::remove(from);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Quote
+
+namespace Dbunit {
+
+QString Quote(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("NULL");
+    QString q = text;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+static QString delphiDateFormat(const QString &format)
+{
+    // The callers pass the formats "yyyymmdd" / "YYYYMMDD" of the original
+    // screens, where "mm" after a day part means month.
+    QString f = format.toLower();
+    f.replace(QStringLiteral("mm"), QStringLiteral("MM"));
+    f.replace(QStringLiteral("nn"), QStringLiteral("mm"));
+    return f;
+}
+
+QString Quote(const QDateTime &date, const QString &format)
+{
+    if (!date.isValid())
+        return QStringLiteral("NULL");
+    return Quote(date.toString(delphiDateFormat(format)));
+}
+
+QString Quote(const QDate &date, const QString &format)
+{
+    if (!date.isValid())
+        return QStringLiteral("NULL");
+    return Quote(date.toString(delphiDateFormat(format)));
+}
+
+bool IsWholeSqliteFile(const QString &path, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return false;
+    }
+    const QByteArray head = f.read(100);
+    const qint64 size = f.size();
+    if (head.size() < 100 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        error = QStringLiteral("データベースファイルが壊れています。");
+        return false;
+    }
+    const uchar *h = reinterpret_cast<const uchar *>(head.constData());
+    qint64 pageSize = qFromBigEndian<quint16>(h + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0) {
+        error = QStringLiteral("データベースファイルが壊れています。");
+        return false;
+    }
+    const quint32 changeCounter = qFromBigEndian<quint32>(h + 24);
+    const quint32 pageCount = qFromBigEndian<quint32>(h + 28);
+    const quint32 validFor = qFromBigEndian<quint32>(h + 92);
+    if (changeCounter == validFor && pageCount != 0 && qint64(pageCount) * pageSize != size) {
+        error = QStringLiteral("データベースファイルが壊れています。");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Dbunit
+
+// ---------------------------------------------------------------------------
+// TDatabase
+
+TDatabase::TDatabase(const QString &fileName)
+    : m_connectionName(QStringLiteral("kelmora-%1").arg(++ConnectionCounter))
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    Init(fileName);
+}
+
+TDatabase::~TDatabase()
+{
+    CloseConnection();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void TDatabase::Init(const QString &fileName)
+{
+    m_fileName = fileName;
+}
+
+QSqlDatabase TDatabase::Connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TDatabase::OpenConnection(QString &error)
+{
+    if (m_open)
+        return true;
+    // Never let SQLite make an empty database where the file is missing.
+    if (!QFileInfo(m_fileName).isFile()) {
+        error = QStringLiteral("データベースファイル %1 がありません。").arg(QDir::toNativeSeparators(m_fileName));
+        return false;
+    }
+    QSqlDatabase db = Connection();
+    QUrl url = QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=rw"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    // A rollback journal keeps every change inside the one file that is packed.
+    for (const char *pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
+                               "SELECT count(*) FROM sqlite_master"}) {
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            error = q.lastError().text();
+            q.finish();
+            db.close();
+            return false;
+        }
+        q.finish();
+    }
+    m_open = true;
+    return true;
+}
+
+void TDatabase::CloseConnection()
+{
+    QSqlDatabase db = Connection();
+    if (db.isValid() && db.isOpen()) {
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    m_inTransaction = false;
+    m_open = false;
+}
+
+bool TDatabase::OpenDatabase()
+{
+    QString error;
+    return OpenConnection(error);
+}
+
+bool TDatabase::CloseDatabase()
+{
+    CloseConnection();
+    return true;
+}
+
+bool TDatabase::Execute(const QString &sql, QString &error)
+{
+    return Execute(sql, {}, error);
+}
+
+bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString &error)
+{
+    if (!m_open) {
+        error = QStringLiteral("データベースが開かれていません。") + QStringLiteral("\r\n\r\n") + sql;
+        return false;
+    }
+    QSqlQuery q(Connection());
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = ok && q.exec();
+    }
+    if (!ok) {
+        error = sqlError(q.lastError(), sql);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+void TDatabase::BeginTrans()
+{
+    QSqlDatabase db = Connection();
+    if (!m_open || !db.transaction())
+        throw Exception(m_open ? db.lastError().text() : QStringLiteral("データベースが開かれていません。"));
+    m_inTransaction = true;
+}
+
+void TDatabase::CommitTrans()
+{
+    QSqlDatabase db = Connection();
+    if (!m_open || !db.commit())
+        throw Exception(m_open ? db.lastError().text() : QStringLiteral("データベースが開かれていません。"));
+    m_inTransaction = false;
+}
+
+void TDatabase::RollbackTrans()
+{
+    QSqlDatabase db = Connection();
+    m_inTransaction = false;
+    if (!m_open || !db.rollback())
+        throw Exception(m_open ? db.lastError().text() : QStringLiteral("データベースが開かれていません。"));
+}
+
+bool TDatabase::CompactFile(QString &error)
+{
+    const QString target = withExtension(m_fileName, QStringLiteral(".bak"));
+    QFile::remove(target);
+    if (QFileInfo::exists(target)) {
+        error = QStringLiteral("前回の残骸を削除できませんでした。");
+        return false;
+    }
+    {
+        const QString name = m_connectionName + QStringLiteral("-compact");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_fileName);
+            bool ok = QFileInfo(m_fileName).isFile() && db.open();
+            QString failure = ok ? QString() : (db.lastError().text().isEmpty()
+                                                     ? QStringLiteral("データベースを開けませんでした。")
+                                                     : db.lastError().text());
+            if (ok) {
+                QSqlQuery q(db);
+                ok = q.exec(QStringLiteral("VACUUM INTO ") + Dbunit::Quote(target));
+                if (!ok)
+                    failure = q.lastError().text();
+            }
+            db.close();
+            if (!ok) {
+                error = failure;
+                QSqlDatabase::removeDatabase(name);
+                QFile::remove(target);
+                return false;
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (!moveOver(target, m_fileName, error)) {
+        QFile::remove(target);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool TDatabase::CompactDatabase(QString &error)
+{
+    CloseConnection();
+    return CompactFile(error);
+}
+
+// ---------------------------------------------------------------------------
+// TRecordSet
+
+TRecordSet::TRecordSet(TDatabase *database) : m_database(database) {}
+
+TRecordSet::~TRecordSet()
+{
+    Close();
+}
+
+bool TRecordSet::Open(const QString &sql, QString &error)
+{
+    return Open(sql, {}, error);
+}
+
+bool TRecordSet::Open(const QString &sql, const QVariantList &values, QString &error)
+{
+    if (!m_database || !m_database->IsOpen()) {
+        error = QStringLiteral("データベースが開かれていません。");
+        return false;
+    }
+    if (m_open) {
+        error = QStringLiteral("レコードセットは既に開かれています。");
+        return false;
+    }
+    m_sql = sql;
+    m_values = values;
+    if (!exec(error)) {
+        m_query.reset();
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool TRecordSet::exec(QString &error)
+{
+    m_query = std::make_unique<QSqlQuery>(m_database->Connection());
+    m_query->setForwardOnly(true);
+    bool ok;
+    if (m_values.isEmpty()) {
+        ok = m_query->exec(m_sql);
+    } else {
+        ok = m_query->prepare(m_sql);
+        for (const QVariant &v : m_values)
+            m_query->addBindValue(v);
+        ok = ok && m_query->exec();
+    }
+    if (!ok) {
+        error = sqlError(m_query->lastError(), m_sql);
+        return false;
+    }
+    m_columns = m_query->record();
+    m_atLast = false;
+    m_lastRow.clear();
+    const bool any = m_query->next();
+    m_bof = !any;
+    m_eof = !any;
+    return true;
+}
+
+void TRecordSet::Close()
+{
+    if (m_query) {
+        m_query->finish();
+        m_query.reset();
+    }
+    m_open = false;
+    m_bof = m_eof = true;
+    m_atLast = false;
+    m_lastRow.clear();
+}
+
+void TRecordSet::step()
+{
+    if (!m_open)
+        throw Exception(QStringLiteral("レコードセットが開かれていません。"));
+}
+
+void TRecordSet::MoveFirst()
+{
+    step();
+    QString error;
+    if (!exec(error))
+        throw Exception(error);
+}
+
+void TRecordSet::MoveNext()
+{
+    step();
+    if (m_eof)
+        throw Exception(QStringLiteral("現在のレコードがありません。"));
+    if (m_atLast) {
+        m_atLast = false;
+        m_lastRow.clear();
+        m_eof = true;
+        return;
+    }
+    m_eof = !m_query->next();
+}
+
+void TRecordSet::MoveLast()
+{
+    step();
+    if (m_bof)
+        throw Exception(QStringLiteral("現在のレコードがありません。"));
+    if (m_atLast)
+        return;
+    if (m_eof)
+        MoveFirst();
+    // The cursor only goes forward: keep the values of each row until the end.
+    QVariantList row;
+    do {
+        row.clear();
+        for (int i = 0; i < m_columns.count(); ++i)
+            row.append(m_query->value(i));
+    } while (m_query->next());
+    m_lastRow = row;
+    m_atLast = true;
+    m_eof = false;
+}
+
+int TRecordSet::columnIndex(const QString &column) const
+{
+    const int i = m_columns.indexOf(column);
+    if (i < 0)
+        throw Exception(QStringLiteral("項目 %1 がありません。").arg(column));
+    return i;
+}
+
+QVariant TRecordSet::Value(int column) const
+{
+    if (!m_open || !NotXOF())
+        throw Exception(QStringLiteral("現在のレコードがありません。"));
+    if (column < 0 || column >= m_columns.count())
+        throw Exception(QStringLiteral("項目 %1 がありません。").arg(column));
+    return m_atLast ? m_lastRow.at(column) : m_query->value(column);
+}
+
+QVariant TRecordSet::Value(const QString &column) const
+{
+    return Value(columnIndex(column));
+}
+
+QString TRecordSet::NVLValue(const QString &column) const
+{
+    const QVariant v = Value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int TRecordSet::NVLAsInt(const QString &column, int defaultValue) const
+{
+    const QVariant v = Value(column);
+    if (v.isNull())
+        return defaultValue;
+    bool ok = false;
+    int result;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        result = s.toInt(&ok);
+        if (!ok) {
+            const double d = s.toDouble(&ok);
+            result = static_cast<int>(d);
+        }
+    } else {
+        result = v.toInt(&ok);
+    }
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' は整数ではありません。").arg(v.toString()));
+    return result;
+}
+
+double TRecordSet::NVLAsDouble(const QString &column, double defaultValue) const
+{
+    const QVariant v = Value(column);
+    if (v.isNull())
+        return defaultValue;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' は数値ではありません。").arg(v.toString()));
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// TQelDatabase
+
+TQelDatabase::TQelDatabase(const QString &dataFile) : TDatabase(QString())
+{
+    InitFile(dataFile);
+}
+
+TQelDatabase::~TQelDatabase()
+{
+    CloseDatabase();
+}
+
+void TQelDatabase::InitFile(const QString &dataFile)
+{
+    m_dataFile = dataFile;
+    m_keepWorkingCopy = false;
+    Init(withExtension(dataFile, QStringLiteral(".tmp")));
+}
+
+QString TQelDatabase::TakeNotice()
+{
+    return std::exchange(m_notice, QString());
+}
+
+bool TQelDatabase::Unpack()
+{
+    if (m_keepWorkingCopy && QFileInfo(m_fileName).isFile())
+        return true; // our own working copy, newer than the packed file
+    if (!QFileInfo(m_dataFile).isFile()) {
+        m_lastError = QStringLiteral("データベースファイル %1 がありません。").arg(QDir::toNativeSeparators(m_dataFile));
+        return false;
+    }
+    // A working copy left by a run that ended without closing may hold changes
+    // that never reached the packed file: keep it aside rather than overwrite it.
+    if (QFileInfo::exists(m_fileName)) {
+        const QFileInfo fi(m_dataFile);
+        const QString keep = fi.dir().filePath(
+            fi.completeBaseName() + QStringLiteral("-recovered-")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".db"));
+        if (std::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(keep).constData()) != 0) {
+            m_lastError = QStringLiteral("前回の作業ファイル %1 を退避できませんでした。").arg(QDir::toNativeSeparators(m_fileName));
+            return false;
+        }
+        m_notice = QStringLiteral("前回正しく終了しなかったときの作業ファイルを %1 として保存しました。")
+                       .arg(QDir::toNativeSeparators(keep));
+    }
+    QFile source(m_dataFile);
+    if (!source.open(QIODevice::ReadOnly)) {
+        m_lastError = source.errorString();
+        return false;
+    }
+    QTemporaryFile part(QFileInfo(m_fileName).dir().filePath(QStringLiteral("~unpack-XXXXXX.part")));
+    if (!part.open()) {
+        m_lastError = part.errorString();
+        return false;
+    }
+    try {
+        Usezlib::DeCompress(source, part);
+    } catch (const Exception &e) {
+        m_lastError = e.Message();
+        return false;
+    }
+    if (!part.flush()) {
+        m_lastError = part.errorString();
+        return false;
+    }
+    if (!Dbunit::IsWholeSqliteFile(part.fileName(), m_lastError))
+        return false;
+    if (!part.rename(m_fileName)) {
+        m_lastError = part.errorString();
+        return false;
+    }
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool TQelDatabase::OpenDatabase()
+{
+    FreshOpen = false;
+    if (m_open)
+        return true;
+    if (!Unpack())
+        return false;
+    if (!OpenConnection(m_lastError)) {
+        if (!m_keepWorkingCopy)
+            QFile::remove(m_fileName);
+        return false;
+    }
+    m_lastError.clear();
+    FreshOpen = true;
+    return true;
+}
+
+bool TQelDatabase::Pack()
+{
+    QFile source(m_fileName);
+    if (!source.open(QIODevice::ReadOnly)) {
+        m_lastError = source.errorString();
+        return false;
+    }
+    QSaveFile target(m_dataFile);
+    // Unbuffered, so that a short write (a full disk) fails the pack at once
+    // instead of being lost in a buffer flush.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_lastError = QStringLiteral("%1 を書き込めません。%2").arg(QDir::toNativeSeparators(m_dataFile), target.errorString());
+        return false;
+    }
+    try {
+        Usezlib::Compress(source, target);
+    } catch (const Exception &e) {
+        target.cancelWriting();
+        m_lastError = e.Message();
+        return false;
+    }
+    if (!target.commit()) {
+        m_lastError = QStringLiteral("%1 を書き込めません。%2").arg(QDir::toNativeSeparators(m_dataFile), target.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TQelDatabase::CloseDatabase()
+{
+    bool ok = true;
+    if (m_open) {
+        CloseConnection();
+        // The working copy goes only once the packed file holds it; after a
+        // failed pack both stay, and the next open takes the working copy.
+        ok = Pack();
+        if (ok) {
+            QFile::remove(m_fileName);
+            m_keepWorkingCopy = false;
+        } else {
+            m_keepWorkingCopy = true;
+        }
+    }
+    CloseConnection();
+    FreshOpen = true;
+    return ok;
+}
+
+bool TQelDatabase::CompactDatabase(QString &error)
+{
+    const bool wasOpen = m_open;
+    CloseConnection();
+    const bool compacted = CompactFile(error);
+    QString openError;
+    const bool reopened = !wasOpen || OpenConnection(openError);
+    if (reopened)
+        return compacted;
+    error = compacted ? QStringLiteral("データベースを開けませんでした。")
+                      : error + QStringLiteral("\r\n") + QStringLiteral("データベースを開けませんでした。");
+    return false;
+}
+
+bool TQelDatabase::ChangeFile(const QString &dataFile)
+{
+    FreshOpen = false;
+    auto stem = [](const QString &path) {
+        const QFileInfo fi(path);
+        return QDir::cleanPath(fi.absolutePath() + u'/' + fi.completeBaseName()).toUpper();
+    };
+    if (stem(m_fileName) == stem(dataFile)) {
+        // The same database: open it when it is closed, else nothing to do.
+        return m_open || OpenDatabase();
+    }
+    if (!CloseDatabase())
+        return false;
+    InitFile(dataFile);
+    const bool opened = OpenDatabase();
+    FreshOpen = opened;
+    return opened;
+}
+
+// ---------------------------------------------------------------------------
+// Globals
+
+namespace Dbunit {
+
+void InitDatabase(const QString &dataFile)
+{
+    FreeDatabase();
+    Database = new TQelDatabase(dataFile);
+    FreshOpen = true;
+}
+
+void FreeDatabase()
+{
+    delete Database;
+    Database = nullptr;
+}
+
+static bool fireIfFresh(bool result)
+{
+    if (result && FreshOpen) {
+        FreshOpen = false;
+        if (OnOpenDatabase)
+            OnOpenDatabase();
+    }
+    return result;
+}
+
+bool QelDatabaseOpenDatabase()
+{
+    return fireIfFresh(Database->OpenDatabase());
+}
+
+bool QelDatabaseChangeFile(const QString &dataFile)
+{
+    return fireIfFresh(Database->ChangeFile(dataFile));
+}
+
+bool QelDatabaseCloseDatabase()
+{
+    const bool ok = Database->CloseDatabase();
+    FreshOpen = true;
+    return ok;
+}
+
+} // namespace Dbunit

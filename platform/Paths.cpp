@@ -1,0 +1,92 @@
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Paths {
+
+static QString withSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString ProgramDir()
+{
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+QString SeedDir()
+{
+    return ProgramDir() + QStringLiteral("seed/dat/");
+}
+
+QString DataRoot()
+{
+    const QString home = qEnvironmentVariable("KELMORA_HOME");
+    if (!home.isEmpty())
+        return withSlash(QDir::cleanPath(QDir(home).absolutePath()));
+    if (QFileInfo(ProgramDir() + QStringLiteral("dat")).isDir())
+        return ProgramDir();
+    QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (xdg.isEmpty())
+        xdg = QDir::homePath() + QStringLiteral("/.local/share");
+    return withSlash(QDir::cleanPath(xdg + QStringLiteral("/kelmora")));
+}
+
+QString DatDir() { return DataRoot() + QStringLiteral("dat/"); }
+QString OpenDir() { return DatDir() + QStringLiteral("open/"); }
+QString IoTmpDir() { return DataRoot() + QStringLiteral("iotmp/"); }
+QString TmpDir() { return DataRoot() + QStringLiteral("tmp/"); }
+
+bool CopyFolderFiles(const QString &from, const QString &to, QString &error)
+{
+    QDir src(from);
+    if (!src.exists()) {
+        error = QStringLiteral("フォルダ %1 がありません。").arg(QDir::toNativeSeparators(from));
+        return false;
+    }
+    if (!QDir().mkpath(to)) {
+        error = QStringLiteral("フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(to));
+        return false;
+    }
+    const auto files = src.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : files) {
+        const QString target = withSlash(to) + fi.fileName();
+        QFile::remove(target);
+        if (!QFile::copy(fi.absoluteFilePath(), target)) {
+            error = QStringLiteral("%1 をコピーできません。").arg(QDir::toNativeSeparators(fi.absoluteFilePath()));
+            return false;
+        }
+        QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+bool EnsureDataRoot(QString &error)
+{
+    const QString root = DataRoot();
+    if (!QDir().mkpath(root)) {
+        error = QStringLiteral("データフォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(root));
+        return false;
+    }
+    if (QFileInfo(DatDir()).isDir())
+        return true;
+    // Copy into a staging folder first so that an interrupted first start never
+    // leaves a half-filled dat/ behind.
+    const QString staging = root + QStringLiteral("dat.new/");
+    QDir(staging).removeRecursively();
+    if (!CopyFolderFiles(SeedDir(), staging, error))
+        return false;
+    if (!QDir().rename(staging, DatDir())) {
+        error = QStringLiteral("データフォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(DatDir()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Paths

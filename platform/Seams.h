@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Every message box, question and common dialog of the program goes through
+// these seams. The program shows real dialogs; a test installs a responder
+// that records what was asked and answers from its script, so that screens run
+// unattended.
+namespace Seams {
+
+// Button identifiers, as the screens compare them.
+enum : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+
+enum class MessageKind { Info, Error, Stop, Query, QueryEx };
+
+struct Message {
+    MessageKind kind;
+    QString title;
+    QString text;
+    int defaultButton; // IdOk, IdYes, IdNo or IdCancel
+};
+
+using MessageResponder = std::function<int(const Message &)>;
+
+// Shows a message box (modal, topmost) or hands it to the responder.
+int ShowMessage(QWidget *parent, const Message &message);
+void SetMessageResponder(MessageResponder responder); // empty: real boxes again
+
+enum class FileDialogKind { Open, Save, Folder };
+
+struct FileRequest {
+    FileDialogKind kind;
+    QString title;
+    QString directory;   // starting folder or proposed file path
+    QString filter;      // Qt filter text, e.g. "バックアップファイル (*.qelb)"
+};
+
+using FileResponder = std::function<QString(const FileRequest &)>;
+
+// The chosen path, or the empty text when the user cancelled.
+QString AskFile(QWidget *parent, const FileRequest &request);
+void SetFileResponder(FileResponder responder);
+
+} // namespace Seams

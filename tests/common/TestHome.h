@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A data root of its own for one test: a temporary folder with a copy of the
+// seed dat/, pointed to by KELMORA_HOME for as long as the object lives.
+class TestHome {
+public:
+    explicit TestHome(bool withSeed = true);
+    ~TestHome();
+
+    QString Root() const;     // with a trailing '/'
+    QString Dat() const;      // <root>/dat/
+    QString Path(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_hadHome;
+};
+
+namespace TestFiles {
+QByteArray ReadAll(const QString &path);
+bool WriteAll(const QString &path, const QByteArray &data);
+QString SeedDir();
+QString SourceDir();
+} // namespace TestFiles
