@@ -129,8 +129,8 @@ QString MinutesToText(int minutes)
     if (minutes <= 0)
         return QString();
     if (minutes >= 60)
-        return QString::asprintf("%2d", minutes / 60) + QStringLiteral("時間")
-            + QString::asprintf("%2.2d", minutes % 60) + QStringLiteral("分");
+        return QString::asprintf("%2d", minutes / 60) + QStringLiteral("時間") +
+               QString::asprintf("%2.2d", minutes % 60) + QStringLiteral("分");
     // Six blanks stand for the hours part, so that durations line up.
     return QString::asprintf("      %2.2d", minutes) + QStringLiteral("分");
 }
@@ -212,9 +212,9 @@ QString KinmuTimeToText(const TKinmuTime &time)
     view.Assign(time);
     QString result;
     result.reserve(8 * 5 + SlotCount);
-    for (const QString *field : {&time.Start, &time.End, &time.RestStart[0], &time.RestEnd[0],
-                                 &time.RestStart[1], &time.RestEnd[1], &time.RestStart[2],
-                                 &time.RestEnd[2]}) {
+    for (const QString *field :
+         {&time.Start, &time.End, &time.RestStart[0], &time.RestEnd[0], &time.RestStart[1],
+          &time.RestEnd[1], &time.RestStart[2], &time.RestEnd[2]}) {
         result += *field;
         result += u',';
     }
@@ -237,7 +237,7 @@ TKinmuTime SlotsToKinmuTime(std::span<const int, SlotCount> marks)
         return result;
     result.Start = slotToHHMM(first);
     result.End = slotToHHMM(last + 1);
-    QString *bounds[6] = {&result.RestStart[0], &result.RestEnd[0], &result.RestStart[1],
+    QString *bounds[6] = {&result.RestStart[0], &result.RestEnd[0],   &result.RestStart[1],
                           &result.RestEnd[1],   &result.RestStart[2], &result.RestEnd[2]};
     int current = 1;
     int found = 0;
@@ -363,10 +363,14 @@ bool CheckFileName(const QString &name, QString &message)
         }
     }
     static const QStringList reserved = {
-        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("CLOCK$"), QStringLiteral("NUL"),  QStringLiteral("COM1"), QStringLiteral("COM2"),
-        QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"),   QStringLiteral("COM7"), QStringLiteral("COM8"), QStringLiteral("COM9"),
-        QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"),   QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
-        QStringLiteral("LPT8"), QStringLiteral("LPT9")};
+        QStringLiteral("CON"),    QStringLiteral("PRN"),  QStringLiteral("AUX"),
+        QStringLiteral("CLOCK$"), QStringLiteral("NUL"),  QStringLiteral("COM1"),
+        QStringLiteral("COM2"),   QStringLiteral("COM3"), QStringLiteral("COM4"),
+        QStringLiteral("COM5"),   QStringLiteral("COM6"), QStringLiteral("COM7"),
+        QStringLiteral("COM8"),   QStringLiteral("COM9"), QStringLiteral("LPT1"),
+        QStringLiteral("LPT2"),   QStringLiteral("LPT3"), QStringLiteral("LPT4"),
+        QStringLiteral("LPT5"),   QStringLiteral("LPT6"), QStringLiteral("LPT7"),
+        QStringLiteral("LPT8"),   QStringLiteral("LPT9")};
     if (reserved.contains(name)) {
         message = QStringLiteral("次の名前は使用できません。\n\n%1")
                       .arg(QStringLiteral("CON PRN AUX CLOCK$ NUL\nCOM1 COM2 COM3 COM4 COM5 COM6 "
@@ -375,7 +379,8 @@ bool CheckFileName(const QString &name, QString &message)
         return false;
     }
     if (name.startsWith(u'.')) {
-        message = QStringLiteral("次の文字から始まる名前は使用できません。\n\n%1").arg(QStringLiteral("."));
+        message = QStringLiteral("次の文字から始まる名前は使用できません。\n\n%1")
+                      .arg(QStringLiteral("."));
         return false;
     }
     return true;
@@ -400,7 +405,8 @@ char16_t voiced(char16_t c)
 {
     if (c == u'ウ')
         return u'ヴ';
-    if ((c >= u'カ' && c <= u'チ' && (c - u'カ') % 2 == 0) || c == u'ツ' || c == u'テ' || c == u'ト')
+    if ((c >= u'カ' && c <= u'チ' && (c - u'カ') % 2 == 0) || c == u'ツ' || c == u'テ' ||
+        c == u'ト')
         return char16_t(c + 1);
     if (c >= u'ハ' && c <= u'ホ' && (c - u'ハ') % 3 == 0)
         return char16_t(c + 1);
@@ -492,8 +498,8 @@ bool IsKanaRow(int row, const QString &reading)
     if (row < 0 || row > 11 || reading.isEmpty())
         return true;
     const QString wide = ToFullWidth(reading);
-    const QStringView first = wide.at(0).isHighSurrogate() ? QStringView(wide).left(2)
-                                                            : QStringView(wide).left(1);
+    const QStringView first =
+        wide.at(0).isHighSurrogate() ? QStringView(wide).left(2) : QStringView(wide).left(1);
     return QStringView(rows[row]).contains(first);
 }
 
@@ -596,19 +602,20 @@ int GetAge(const QDate &at, const QDate &birth)
 {
     if (at < birth)
         return -1;
-    // The age goes up at the end of the day before the birthday. A birthday on
-    // 29 February has its day before on 28 February in every year.
-    QDate birthday(at.year(), birth.month(), birth.day());
+    // The age goes up at the end of the day before the birthday, so on the
+    // day before it the new age is already counted: count the birthdays up to
+    // the next day. A birthday on 29 February falls on 1 March in a common year.
+    const QDate next = at.addDays(1);
+    QDate birthday(next.year(), birth.month(), birth.day());
     if (!birthday.isValid())
-        birthday = QDate(at.year(), 3, 1);
-    const QDate ageDay = birthday.addDays(-1);
-    return at.year() - birth.year() - (ageDay > at ? 1 : 0);
+        birthday = QDate(next.year(), 3, 1);
+    return next.year() - birth.year() - (birthday > next ? 1 : 0);
 }
 
 QString FormatPeriodText(const QDate &start, const QDate &end)
 {
-    return QString::asprintf("%d/%2d/%2d", Era::Year(start), start.month(), start.day())
-        + u'～' + QString::asprintf("%d/%2d/%2d", Era::Year(end), end.month(), end.day());
+    return QString::asprintf("%d/%2d/%2d", Era::Year(start), start.month(), start.day()) + u'～' +
+           QString::asprintf("%d/%2d/%2d", Era::Year(end), end.month(), end.day());
 }
 
 // --- staff columns -----------------------------------------------------------
@@ -641,7 +648,8 @@ void ParseTeate(const QStringList &lines, TTeateSettings &out)
 {
     // The callers pad the column to 18 lines; a shorter list is a fault of theirs.
     if (lines.size() < 18)
-        throw Exception(QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(lines.size()));
+        throw Exception(
+            QStringLiteral("リストのインデックスが範囲を超えています (%1)").arg(lines.size()));
     const auto number = [&](int i) { return Sysutils::StrToIntDef(lines.at(i), 0); };
     for (int i = 0; i < 8; ++i) {
         out.PerDay[i] = number(2 * i) != 0;

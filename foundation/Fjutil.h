@@ -44,7 +44,7 @@ public:
     const QString &GetRestStart(int i) const { return Time.RestStart.at(i); }
     const QString &GetRestEnd(int i) const { return Time.RestEnd.at(i); }
 
-    QString Map;       // "1" for each worked slot: the span minus every rest
+    QString Map; // "1" for each worked slot: the span minus every rest
     TKinmuTime Time;
     int TotalMinutes = 0; // the span from start to end
     int WorkMinutes = 0;  // the span less the rests
@@ -85,10 +85,11 @@ struct TTeateSettings {
 // results and master screens. They start with the shop's default texts and the
 // menu window loads them once from the captions library.
 struct TFJUtilCaptions {
-    QString confcomm_cannot_add = QStringLiteral("登録数が上限に達しました。これ以上追加することはできません。");
+    QString confcomm_cannot_add =
+        QStringLiteral("登録数が上限に達しました。これ以上追加することはできません。");
     QString confcomm_same_exist = QStringLiteral("同じ名称・同じ記号で既に登録されています。");
-    QString confcomm_CheckMSagyoDup =
-        QStringLiteral("同じ名称・同じ記号で既に登録されています。このまま保存してよろしいですか？");
+    QString confcomm_CheckMSagyoDup = QStringLiteral(
+        "同じ名称・同じ記号で既に登録されています。このまま保存してよろしいですか？");
     QString SaveTransactionA_1 = QStringLiteral("保存しました。");
     QString SaveTransactionA_2 = QStringLiteral("変更されていません。");
     QString SaveTransaction_1 = QStringLiteral(
@@ -98,14 +99,16 @@ struct TFJUtilCaptions {
         "変更したデータは保存されていません。\n\n変更データを保存する場合は　「はい」\n"
         "変更データを破棄する場合は　「いいえ」\n");
     QString TConfigHitoBuffer_DeleteHito = QStringLiteral(
-        "%s を削除してよろしいですか？\n人材を削除すると、関連する計画データおよび実績が失われます。"
+        "%s "
+        "を削除してよろしいですか？\n人材を削除すると、関連する計画データおよび実績が失われます。"
         "※計画で使用したことがない人材の場合は関係ありません。");
     QString TConfigHitoBuffer_CheckMailAddress = QStringLiteral(
         "%s は正しいメールアドレスではないため保存できません。"
         "他の内容を保存するためにメールアドレスの入力内容をクリアしてよろしいですか？");
-    QString TConfigHitoBuffer_CheckYukyuSetting = QStringLiteral(
-        "有休時間と有休金額の片方だけを入力することはできません。保存するために両方ともクリアします。"
-        "よろしいですか？");
+    QString TConfigHitoBuffer_CheckYukyuSetting =
+        QStringLiteral("有休時間と有休金額の片方だけを入力することはできません。保存するために両方"
+                       "ともクリアします。"
+                       "よろしいですか？");
     QString TConfigHitoBuffer_CheckYukyuShift = QStringLiteral(
         "有休時間が0時間に設定してある場合、規定勤務体系として有給を設定することはできません。"
         "保存するために規定勤務体系の有休設定をクリアします。よろしいですか？");
@@ -113,9 +116,11 @@ struct TFJUtilCaptions {
         QStringLiteral("すでに使用されている管理番号です。異なる管理番号に変更してください。");
     QString TConfigHitoBuffer_CheckMHitoDupYmd =
         QStringLiteral("この適用年月日はすでに登録されています。適用年月日を変更して下さい。");
-    QString TConfigHitoBuffer_DeleteHitoRireki_0 = QStringLiteral("'(適用開始日:'yyyy'年'm'月'd'日)'");
+    QString TConfigHitoBuffer_DeleteHitoRireki_0 =
+        QStringLiteral("'(適用開始日:'yyyy'年'm'月'd'日)'");
     QString TConfigHitoBuffer_DeleteHitoRireki_1 = QStringLiteral(
-        "%s を削除してよろしいですか？\n人材を削除すると、関連する計画データおよび実績が失われます。"
+        "%s "
+        "を削除してよろしいですか？\n人材を削除すると、関連する計画データおよび実績が失われます。"
         "※計画で使用したことがない人材の場合は関係ありません。");
     QString TConfigHitoBuffer_InsertOrUpdateHito_1 = QStringLiteral(
         "新規スタッフを指定日以降に「出勤不可」として登録しても計画を割付けることはできません。\n"
@@ -139,9 +144,9 @@ void FreeFJUtilCaptions();
 
 // --- times and quarter-hour marks ------------------------------------------
 
-constexpr int SlotCount = 192;        // a working map: two days of quarter hours
-constexpr int NoStart = 2147483647;   // a start whose slot lies beyond every map
-constexpr int NoEnd = -1;             // an end at slot 0
+constexpr int SlotCount = 192;      // a working map: two days of quarter hours
+constexpr int NoStart = 2147483647; // a start whose slot lies beyond every map
+constexpr int NoEnd = -1;           // an end at slot 0
 
 void SplitHHMM(int hhmm, int &hours, int &minutes);
 int HHMMToSlot(int hhmm);

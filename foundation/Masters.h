@@ -11,8 +11,7 @@
 // The containers of the master-data cache. Records go in and come out by
 // copy, so that no screen ever holds a reference into the cache and changes a
 // cached record behind its back.
-template <typename T>
-class TMasters {
+template <typename T> class TMasters {
 public:
     TMasters() = default;
     // Virtual because the calendar cache derives from TMasters<int>.
@@ -37,8 +36,7 @@ private:
 };
 
 // As TMasters, keyed by text compared exactly (case-sensitive).
-template <typename T>
-class TMastersStr {
+template <typename T> class TMastersStr {
 public:
     TMastersStr() = default;
     virtual ~TMastersStr() = default;

@@ -12,11 +12,8 @@ struct EraStart {
 // Newest first. 明治 counts from New Year of 1868, as the era table of the
 // system calendar the data was kept with does.
 constexpr EraStart Eras[] = {
-    {2019, 5, 1, u"令和"},
-    {1989, 1, 8, u"平成"},
-    {1926, 12, 25, u"昭和"},
-    {1912, 7, 30, u"大正"},
-    {1868, 1, 1, u"明治"},
+    {2019, 5, 1, u"令和"},  {1989, 1, 8, u"平成"}, {1926, 12, 25, u"昭和"},
+    {1912, 7, 30, u"大正"}, {1868, 1, 1, u"明治"},
 };
 
 const EraStart *eraOf(const QDate &date)
@@ -99,7 +96,8 @@ QString FormatDateTime(const QString &format, const QDateTime &dateTime)
             break;
         case u'A':
             if (count >= 3) {
-                out += QString::fromUtf16(count == 3 ? ShortWeekdays[weekday] : LongWeekdays[weekday]);
+                out +=
+                    QString::fromUtf16(count == 3 ? ShortWeekdays[weekday] : LongWeekdays[weekday]);
             } else {
                 out += QString(count, c);
             }

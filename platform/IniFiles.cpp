@@ -164,7 +164,8 @@ void TCustomIniFile::WriteBool(const QString &section, const QString &ident, boo
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QDate TCustomIniFile::ReadDate(const QString &section, const QString &ident, const QDate &defaultValue)
+QDate TCustomIniFile::ReadDate(const QString &section, const QString &ident,
+                               const QDate &defaultValue)
 {
     const QDate d = QDate::fromString(ReadString(section, ident, QString()), DateFormat);
     return d.isValid() ? d : defaultValue;
@@ -187,7 +188,8 @@ double TCustomIniFile::ReadFloat(const QString &section, const QString &ident, d
     return ok ? d : defaultValue;
 }
 
-QTime TCustomIniFile::ReadTime(const QString &section, const QString &ident, const QTime &defaultValue)
+QTime TCustomIniFile::ReadTime(const QString &section, const QString &ident,
+                               const QTime &defaultValue)
 {
     const QTime t = QTime::fromString(ReadString(section, ident, QString()), TimeFormat);
     return t.isValid() ? t : defaultValue;
@@ -198,7 +200,8 @@ void TCustomIniFile::WriteDate(const QString &section, const QString &ident, con
     WriteString(section, ident, value.toString(DateFormat));
 }
 
-void TCustomIniFile::WriteDateTime(const QString &section, const QString &ident, const QDateTime &value)
+void TCustomIniFile::WriteDateTime(const QString &section, const QString &ident,
+                                   const QDateTime &value)
 {
     WriteString(section, ident, value.toString(DateFormat + u' ' + TimeFormat));
 }
@@ -221,7 +224,8 @@ TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName)
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("ファイル %1 を開けません。\n%2").arg(fileName, file.errorString()));
+        throw Exception(
+            QStringLiteral("ファイル %1 を開けません。\n%2").arg(fileName, file.errorString()));
     m_sections.SetStrings(IniFiles::DecodeLines(file.readAll()));
 }
 
@@ -274,7 +278,8 @@ void TMemIniFile::UpdateFile()
     }
     QSaveFile file(FileName());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(FileName(), file.errorString()));
+        throw Exception(QStringLiteral("ファイル %1 を書き込めません。\n%2")
+                            .arg(FileName(), file.errorString()));
 }
 
 void TMemIniFile::Clear()

@@ -32,7 +32,8 @@ public:
     QStringList &AddSection(const QString &name);
     QStringList *FindSection(const QString &name) const;
 
-    QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
+    QString ReadString(const QString &section, const QString &ident,
+                       const QString &defaultValue) const;
     void WriteString(const QString &section, const QString &ident, const QString &value);
     void ReadSection(const QString &section, QStringList &strings) const;
     void ReadSections(QStringList &strings) const;
@@ -65,7 +66,8 @@ public:
 
     virtual QString ReadString(const QString &section, const QString &ident,
                                const QString &defaultValue) = 0;
-    virtual void WriteString(const QString &section, const QString &ident, const QString &value) = 0;
+    virtual void WriteString(const QString &section, const QString &ident,
+                             const QString &value) = 0;
     virtual int ReadInteger(const QString &section, const QString &ident, int defaultValue);
     virtual void WriteInteger(const QString &section, const QString &ident, int value);
     virtual bool ReadBool(const QString &section, const QString &ident, bool defaultValue);
@@ -76,7 +78,8 @@ public:
     virtual double ReadFloat(const QString &section, const QString &ident, double defaultValue);
     virtual QTime ReadTime(const QString &section, const QString &ident, const QTime &defaultValue);
     virtual void WriteDate(const QString &section, const QString &ident, const QDate &value);
-    virtual void WriteDateTime(const QString &section, const QString &ident, const QDateTime &value);
+    virtual void WriteDateTime(const QString &section, const QString &ident,
+                               const QDateTime &value);
     virtual void WriteFloat(const QString &section, const QString &ident, double value);
     virtual void WriteTime(const QString &section, const QString &ident, const QTime &value);
     virtual void ReadSection(const QString &section, QStringList &strings) = 0;
