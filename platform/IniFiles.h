@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <memory>
+#include <vector>
+
+class QByteArray;
+
+// Ini files as the program has always read them: sections in the order they
+// appear, each with its lines exactly as they stand (no trimming, no
+// reordering, no escapes). Sections and keys are found regardless of letter
+// case; the first section, and in it the first line, that matches wins.
+class TIniSections {
+public:
+    TIniSections();
+    ~TIniSections();
+    TIniSections(const TIniSections &) = delete;
+    TIniSections &operator=(const TIniSections &) = delete;
+
+    void Clear();
+    // Replaces the whole content. Empty lines and lines whose first character
+    // is ";" are skipped; "[name]" starts a section; any other line belongs to
+    // the current section and is dropped before the first one.
+    void SetStrings(const QStringList &lines);
+    // Appends "[name]", the section's lines and an empty line per section.
+    void GetStrings(QStringList &lines) const;
+    QStringList &AddSection(const QString &name);
+    QStringList *FindSection(const QString &name) const;
+
+    QString ReadString(const QString &section, const QString &ident,
+                       const QString &defaultValue) const;
+    void WriteString(const QString &section, const QString &ident, const QString &value);
+    void ReadSection(const QString &section, QStringList &strings) const;
+    void ReadSections(QStringList &strings) const;
+    void ReadSectionValues(const QString &section, QStringList &strings) const;
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &ident);
+
+    // The index of the first line whose name (the text before its first "=")
+    // equals ident regardless of case, or -1.
+    static qsizetype IndexOfName(const QStringList &lines, const QString &ident);
+
+private:
+    struct Section {
+        QString name;
+        QStringList lines;
+    };
+    std::vector<std::unique_ptr<Section>> m_sections;
+};
+
+// The interface every ini file of the program offers. The typed reads and
+// writes go through ReadString and WriteString.
+class TCustomIniFile {
+public:
+    explicit TCustomIniFile(const QString &fileName);
+    virtual ~TCustomIniFile();
+    TCustomIniFile(const TCustomIniFile &) = delete;
+    TCustomIniFile &operator=(const TCustomIniFile &) = delete;
+
+    const QString &FileName() const { return m_fileName; }
+
+    virtual QString ReadString(const QString &section, const QString &ident,
+                               const QString &defaultValue) = 0;
+    virtual void WriteString(const QString &section, const QString &ident,
+                             const QString &value) = 0;
+    virtual int ReadInteger(const QString &section, const QString &ident, int defaultValue);
+    virtual void WriteInteger(const QString &section, const QString &ident, int value);
+    virtual bool ReadBool(const QString &section, const QString &ident, bool defaultValue);
+    virtual void WriteBool(const QString &section, const QString &ident, bool value);
+    virtual QDate ReadDate(const QString &section, const QString &ident, const QDate &defaultValue);
+    virtual QDateTime ReadDateTime(const QString &section, const QString &ident,
+                                   const QDateTime &defaultValue);
+    virtual double ReadFloat(const QString &section, const QString &ident, double defaultValue);
+    virtual QTime ReadTime(const QString &section, const QString &ident, const QTime &defaultValue);
+    virtual void WriteDate(const QString &section, const QString &ident, const QDate &value);
+    virtual void WriteDateTime(const QString &section, const QString &ident,
+                               const QDateTime &value);
+    virtual void WriteFloat(const QString &section, const QString &ident, double value);
+    virtual void WriteTime(const QString &section, const QString &ident, const QTime &value);
+    virtual void ReadSection(const QString &section, QStringList &strings) = 0;
+    virtual void ReadSections(QStringList &strings) = 0;
+    virtual void ReadSectionValues(const QString &section, QStringList &strings) = 0;
+    virtual void EraseSection(const QString &section) = 0;
+    virtual void DeleteKey(const QString &section, const QString &ident) = 0;
+    virtual void UpdateFile() = 0;
+
+private:
+    QString m_fileName;
+};
+
+// A whole ini file in memory. It is read when constructed (a missing file
+// gives an empty ini) and written back, UTF-8 with CR LF line ends, only by
+// UpdateFile, which raises Exception when the file cannot be written.
+class TMemIniFile : public TCustomIniFile {
+public:
+    explicit TMemIniFile(const QString &fileName);
+    ~TMemIniFile() override;
+
+    QString ReadString(const QString &section, const QString &ident,
+                       const QString &defaultValue) override;
+    void WriteString(const QString &section, const QString &ident, const QString &value) override;
+    void ReadSection(const QString &section, QStringList &strings) override;
+    void ReadSections(QStringList &strings) override;
+    void ReadSectionValues(const QString &section, QStringList &strings) override;
+    void EraseSection(const QString &section) override;
+    void DeleteKey(const QString &section, const QString &ident) override;
+    void UpdateFile() override;
+
+    void Clear();
+    void GetStrings(QStringList &lines) const;
+    void SetStrings(const QStringList &lines);
+
+private:
+    TIniSections m_sections;
+};
+
+namespace IniFiles {
+
+// The lines of a text file's content. Lines end at CR LF, LF or CR. The text
+// is UTF-8 (a byte order mark is skipped); a text that is not valid UTF-8 is
+// read as Shift-JIS, as files kept by older installations are.
+QStringList DecodeLines(const QByteArray &bytes);
+
+} // namespace IniFiles
