@@ -9,6 +9,7 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/Sjis.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -122,6 +123,13 @@ bool CheckTenpoName(const QString &name, const QString &messageFormat)
     f.close();
     QFile::remove(probe);
     return true;
+}
+
+bool IsBranchName(const QString &name)
+{
+    QString message;
+    return Fjutil::CheckFileName(name, message) && Sjis::ByteLength(name) <= 20
+           && name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) != 0 && name == Fjutil::TrimSpaces(name);
 }
 
 void CenterInWorkArea(QWidget *form)

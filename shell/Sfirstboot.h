@@ -54,6 +54,9 @@ namespace Sfirstboot {
 // True when the name may name this installation; otherwise the reason has been
 // shown (the file-name check's own text, or the format filled with the name).
 bool CheckTenpoName(const QString &name, const QString &messageFormat);
+// True when the name could name a branch: what CheckTenpoName asks of the
+// name itself, checked without a message.
+bool IsBranchName(const QString &name);
 // The branch name file and its first line ("" when missing, unreadable or empty).
 QString TenpoFilePath(const QString &datDir);
 QString ReadTenpoName(const QString &datDir);
