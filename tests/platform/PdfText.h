@@ -30,6 +30,13 @@ inline QString Page(const QString &pdf, int page)
     return text;
 }
 
+// The text without blanks: pdftotext drops some narrow ones, such as those
+// of "- 1 -".
+inline QString Squeezed(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
+
 // A field of pdfinfo ("Pages", "Page size", "Title").
 inline QString Info(const QString &pdf, const QString &field)
 {

@@ -86,8 +86,7 @@ TEST(ReportLayout, TitleDetailsAndPageFooterPrintOverSeveralPages)
         EXPECT_TRUE(text.contains(QStringLiteral("明細 %1 行目").arg(c.last)));
         EXPECT_FALSE(text.contains(QStringLiteral("明細 %1 行目").arg(c.first - 1)));
         EXPECT_FALSE(text.contains(QStringLiteral("明細 %1 行目").arg(c.last + 1)));
-        // pdftotext drops the narrow blanks of "- n -".
-        EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QStringLiteral("-%1-").arg(c.page)));
+        EXPECT_TRUE(PdfText::Squeezed(text).contains(QStringLiteral("-%1-").arg(c.page)));
         // The title comes under the page header on the first page.
         if (c.page == 1) {
             EXPECT_LT(text.indexOf(QStringLiteral("勤務予定一覧")), text.indexOf(QStringLiteral("月間シフト表")));
