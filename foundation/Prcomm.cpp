@@ -22,11 +22,11 @@ const QString hatenaText = QStringLiteral("?");
 
 // Half-width katakana U+FF61 … U+FF9F and their full-width forms.
 const char16_t halfKanaToFull[] = {
-    u'。', u'「', u'」', u'、', u'・', u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ',
-    u'ー', u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ',
-    u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ',
-    u'ホ', u'マ', u'ミ', u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ',
-    u'ン', u'゛', u'゜'};
+    u'。', u'「', u'」', u'、', u'・', u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ',
+    u'ョ', u'ッ', u'ー', u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ',
+    u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ',
+    u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ', u'ム', u'メ', u'モ', u'ヤ',
+    u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
 
 bool takesDakuten(char16_t full)
 {
@@ -202,7 +202,8 @@ void TPRComm::DrawDayLines(QPainter &canvas, int width, int height) const
     canvas.drawLine(0, height / 2, width, height / 2);
 }
 
-void TPRComm::SetDayLabels(QObject *form, const QString &dayPrefix, const QString &weekdayPrefix) const
+void TPRComm::SetDayLabels(QObject *form, const QString &dayPrefix,
+                           const QString &weekdayPrefix) const
 {
     const int dayCount = g_source ? g_source->DayCount() : 0;
     const QDate start = g_source ? g_source->PeriodStart() : QDate();
@@ -232,8 +233,8 @@ void TPRComm::SetupPreview(QPrintPreviewDialog &preview, const QString &caption)
 
 void SetQRPrinterIndex(TQuickRep &report, const QPrinter &printer)
 {
-    report.PrinterSettings.PrinterIndex = Prcomm::PrinterIndexOf(QPrinterInfo::availablePrinterNames(),
-                                                                 printer.printerName());
+    report.PrinterSettings.PrinterIndex =
+        Prcomm::PrinterIndexOf(QPrinterInfo::availablePrinterNames(), printer.printerName());
 }
 
 namespace Prcomm {

@@ -24,8 +24,9 @@ void SetPrintResponder(PrintResponder responder)
 
 bool AskPdfFile(QWidget *parent, QPrinter &printer)
 {
-    const Seams::FileRequest request{Seams::FileDialogKind::Save, QStringLiteral("PDFファイルに印刷"),
-                                     QDir::homePath(), QStringLiteral("PDFファイル (*.pdf)")};
+    const Seams::FileRequest request{Seams::FileDialogKind::Save,
+                                     QStringLiteral("PDFファイルに印刷"), QDir::homePath(),
+                                     QStringLiteral("PDFファイル (*.pdf)")};
     QString path = Seams::AskFile(parent, request);
     if (path.isEmpty())
         return false;

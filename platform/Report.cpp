@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -30,7 +29,8 @@ QFont GothicFont(double points)
 
 QFont MinchoFont(double points)
 {
-    return reportFont({QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")}, points);
+    return reportFont({QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")},
+                      points);
 }
 
 void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, const QRectF &target)
@@ -95,9 +95,15 @@ TQRPrintable::TQRPrintable(TQRBand *band, const QString &name, const QRectF &geo
         Font = band->Report()->Font;
 }
 
-TQRBand *TQRPrintable::Band() const { return static_cast<TQRBand *>(parent()); }
+TQRBand *TQRPrintable::Band() const
+{
+    return static_cast<TQRBand *>(parent());
+}
 
-TQuickRep *TQRPrintable::Report() const { return Band() ? Band()->Report() : nullptr; }
+TQuickRep *TQRPrintable::Report() const
+{
+    return Band() ? Band()->Report() : nullptr;
+}
 
 QFont TQRPrintable::pageFont() const
 {
@@ -121,7 +127,8 @@ void TQRPrintable::paintFrame(QPainter &painter, const QRectF &rect) const
 
 // ---------------------------------------------------------------------------
 
-TQRLabel::TQRLabel(TQRBand *band, const QString &name, const QRectF &geometryMm, const QString &caption)
+TQRLabel::TQRLabel(TQRBand *band, const QString &name, const QRectF &geometryMm,
+                   const QString &caption)
     : TQRPrintable(band, name, geometryMm), Caption(caption)
 {
 }
@@ -177,13 +184,14 @@ void TQRMemo::Print(QPainter &painter, const QRectF &rect)
     painter.setClipRect(rect, Qt::IntersectClip);
     const QFontMetricsF metrics(font);
     double y = rect.top();
-    const int flags = int(Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
-                      | (WordWrap ? int(Qt::TextWordWrap) : 0);
+    const int flags = int(Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
+                      (WordWrap ? int(Qt::TextWordWrap) : 0);
     for (const QString &line : Lines) {
         if (y >= rect.bottom())
             break;
         const QRectF lineRect(rect.left(), y, rect.width(), rect.bottom() - y);
-        const QRectF used = painter.boundingRect(lineRect, flags, line.isEmpty() ? QStringLiteral(" ") : line);
+        const QRectF used =
+            painter.boundingRect(lineRect, flags, line.isEmpty() ? QStringLiteral(" ") : line);
         painter.drawText(lineRect, flags, line);
         y += std::max(used.height(), metrics.height());
     }
@@ -211,10 +219,12 @@ void TQRShape::Print(QPainter &painter, const QRectF &rect)
         painter.drawEllipse(rect);
         break;
     case TShapeType::HorLine:
-        painter.drawLine(QPointF(rect.left(), rect.center().y()), QPointF(rect.right(), rect.center().y()));
+        painter.drawLine(QPointF(rect.left(), rect.center().y()),
+                         QPointF(rect.right(), rect.center().y()));
         break;
     case TShapeType::VertLine:
-        painter.drawLine(QPointF(rect.center().x(), rect.top()), QPointF(rect.center().x(), rect.bottom()));
+        painter.drawLine(QPointF(rect.center().x(), rect.top()),
+                         QPointF(rect.center().x(), rect.bottom()));
         break;
     case TShapeType::TopAndBottom:
         painter.drawLine(rect.topLeft(), rect.topRight());
@@ -267,7 +277,10 @@ TQRBand::TQRBand(TQuickRep *report, const QString &name, TQRBandType type, doubl
     setObjectName(name);
 }
 
-TQuickRep *TQRBand::Report() const { return static_cast<TQuickRep *>(parent()); }
+TQuickRep *TQRBand::Report() const
+{
+    return static_cast<TQuickRep *>(parent());
+}
 
 QList<TQRPrintable *> TQRBand::Printables() const
 {
@@ -375,8 +388,8 @@ private:
             band.BeforePrint(band, print);
         if (print) {
             const double height = Report::MmToUnits(band.Height);
-            const bool fixedAtTop = band.BandType == TQRBandType::PageHeader
-                                    || band.BandType == TQRBandType::ColumnHeader;
+            const bool fixedAtTop = band.BandType == TQRBandType::PageHeader ||
+                                    band.BandType == TQRBandType::ColumnHeader;
             if (!m_painter) {
                 startPage();
             } else if (!fixedAtTop && m_y + height > m_pageBottom - footerHeight() + 0.01) {
@@ -496,13 +509,25 @@ void TQuickRep::Prepare()
     m_pages = layout.TakePages();
 }
 
-int TQuickRep::PageCount() const { return m_pages.size(); }
+int TQuickRep::PageCount() const
+{
+    return m_pages.size();
+}
 
-const QPicture &TQuickRep::Page(int number) const { return m_pages.at(number - 1); }
+const QPicture &TQuickRep::Page(int number) const
+{
+    return m_pages.at(number - 1);
+}
 
-void TQuickRep::FreePages() { m_pages.clear(); }
+void TQuickRep::FreePages()
+{
+    m_pages.clear();
+}
 
-int TQuickRep::PageNumber() const { return m_layout ? m_layout->PageNumber() : m_pages.size(); }
+int TQuickRep::PageNumber() const
+{
+    return m_layout ? m_layout->PageNumber() : m_pages.size();
+}
 
 void TQuickRep::NewPage()
 {
@@ -545,14 +570,15 @@ void TQuickRep::Preview(QWidget *parent, const std::function<void(QPrintPreviewD
     printer.setPageOrientation(Orientation);
     printer.setFullPage(true);
     QPrintPreviewDialog dialog(&printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *target) {
-        QPainter painter(target);
-        for (int page = 1; page <= PageCount(); ++page) {
-            if (page > 1)
-                target->newPage();
-            Report::DrawPage(painter, Page(page), PageSizeUnits(), painter.viewport());
-        }
-    });
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *target) {
+            QPainter painter(target);
+            for (int page = 1; page <= PageCount(); ++page) {
+                if (page > 1)
+                    target->newPage();
+                Report::DrawPage(painter, Page(page), PageSizeUnits(), painter.viewport());
+            }
+        });
     if (setup)
         setup(dialog);
     dialog.exec();

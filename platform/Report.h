@@ -41,7 +41,10 @@ constexpr double UnitsPerMm = UnitsPerInch / 25.4;
 // the forms were drawn on screen.
 constexpr double UnitsPerPixel = UnitsPerInch / 96.0;
 
-inline double MmToUnits(double mm) { return mm * UnitsPerMm; }
+inline double MmToUnits(double mm)
+{
+    return mm * UnitsPerMm;
+}
 
 // The report fonts. "ＭＳ ゴシック" and "ＭＳ 明朝" of the forms map to the
 // Japanese fonts installed here (Noto Sans CJK JP; Noto Serif CJK JP when present).
@@ -50,7 +53,8 @@ QFont MinchoFont(double points);
 
 // Draws one prepared page of pageSize (page units) over the whole target
 // rectangle of the painter's device, stretched without regard to aspect ratio.
-void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, const QRectF &target);
+void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize,
+              const QRectF &target);
 
 } // namespace Report
 
@@ -77,10 +81,10 @@ public:
     TQRBand *Band() const;
     TQuickRep *Report() const;
 
-    QRectF Geometry;          // millimetres, relative to the band
-    bool Enabled = true;      // false: not printed
+    QRectF Geometry;     // millimetres, relative to the band
+    bool Enabled = true; // false: not printed
     int Tag = 0;
-    QFont Font;               // point size; defaults to the report's font
+    QFont Font; // point size; defaults to the report's font
     QColor FontColor = Qt::black;
     QColor Color = Qt::white; // background, used unless Transparent
     bool Transparent = true;
@@ -90,7 +94,7 @@ public:
     virtual void Print(QPainter &painter, const QRectF &rect) = 0;
 
 protected:
-    QFont pageFont() const;   // Font at its size in page units
+    QFont pageFont() const; // Font at its size in page units
     void paintBackground(QPainter &painter, const QRectF &rect) const;
     void paintFrame(QPainter &painter, const QRectF &rect) const;
 };
@@ -98,7 +102,8 @@ protected:
 // One line of text (or a wrapped paragraph with WordWrap).
 class TQRLabel : public TQRPrintable {
 public:
-    TQRLabel(TQRBand *band, const QString &name, const QRectF &geometryMm, const QString &caption = {});
+    TQRLabel(TQRBand *band, const QString &name, const QRectF &geometryMm,
+             const QString &caption = {});
 
     QString Caption;
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignTop;
@@ -182,7 +187,7 @@ public:
     QList<TQRPrintable *> Printables() const;
 
     TQRBandType BandType;
-    double Height;          // millimetres
+    double Height; // millimetres
     bool Enabled = true;
     TQRFrame Frame;
     QColor Color = Qt::white;
@@ -219,7 +224,7 @@ public:
     bool LastPageFooter = true;         // page footer on the last page
 
     struct TPrinterSettings {
-        int PrinterIndex = -1;          // position in the printer list; -1 the default
+        int PrinterIndex = -1; // position in the printer list; -1 the default
     } PrinterSettings;
 
     // More detail records? Without a handler the detail band prints once.

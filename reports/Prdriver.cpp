@@ -20,7 +20,8 @@ namespace {
 
 void showError(QWidget *owner, const QString &text)
 {
-    Seams::ShowMessage(owner, {Seams::MessageKind::Error, QStringLiteral("エラー"), text, Seams::IdOk});
+    Seams::ShowMessage(owner,
+                       {Seams::MessageKind::Error, QStringLiteral("エラー"), text, Seams::IdOk});
 }
 
 void kill()

@@ -47,7 +47,8 @@ bool PrintRun(QWidget *owner, QPageLayout::Orientation orientation, const QStrin
               const std::function<void(Form &)> &handOver)
 {
     return PrintRun(
-        owner, orientation, title, [](QWidget *o) { return std::unique_ptr<TReportForm>(new Form(o)); },
+        owner, orientation, title,
+        [](QWidget *o) { return std::unique_ptr<TReportForm>(new Form(o)); },
         [&handOver](TReportForm &form) {
             if (handOver)
                 handOver(static_cast<Form &>(form));

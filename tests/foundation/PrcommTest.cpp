@@ -57,8 +57,10 @@ struct DayLabelForm {
     {
         auto *band = new TQRBand(&report, QStringLiteral("QrbDetail"), TQRBandType::Detail, 17);
         for (int i = 1; i <= 31; ++i) {
-            day[i] = new TQRLabel(band, QStringLiteral("QrlTime%1").arg(i), {}, QStringLiteral("x"));
-            weekday[i] = new TQRLabel(band, QStringLiteral("QrlYobi%1").arg(i), {}, QStringLiteral("x"));
+            day[i] =
+                new TQRLabel(band, QStringLiteral("QrlTime%1").arg(i), {}, QStringLiteral("x"));
+            weekday[i] =
+                new TQRLabel(band, QStringLiteral("QrlYobi%1").arg(i), {}, QStringLiteral("x"));
         }
     }
     QObject form;
@@ -67,7 +69,10 @@ struct DayLabelForm {
     TQRLabel *weekday[32] = {};
 };
 
-bool isDark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+bool isDark(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
 
 // How many pixels of column x (or row y) are dark.
 int darkInColumn(const QImage &image, int x)
@@ -102,7 +107,10 @@ QImage drawn(int width, int height, const std::function<void(QPainter &)> &draw)
 TEST(ToZenkaku, ConvertsHalfWidthFormsAndLeavesTheRest)
 {
     const TPRComm comm;
-    struct Case { QString in; QString out; };
+    struct Case {
+        QString in;
+        QString out;
+    };
     const Case cases[] = {
         {QString(), QString()},
         {QStringLiteral("12:30 AB"), QStringLiteral("１２：３０　ＡＢ")},
@@ -159,17 +167,25 @@ TEST_F(PrintHelpers, AFormWithoutTheDayLabelsIsRefused)
 {
     DayLabelForm form;
     delete form.weekday[17];
-    EXPECT_THROW(comm.SetDayLabels(&form.form, QStringLiteral("QrlTime"), QStringLiteral("QrlYobi")), Exception);
+    EXPECT_THROW(
+        comm.SetDayLabels(&form.form, QStringLiteral("QrlTime"), QStringLiteral("QrlYobi")),
+        Exception);
 }
 
 TEST_F(PrintHelpers, NamesFromTheCacheWithPlaceholders)
 {
-    struct Case { int hitoNo; QString name; QString sagyo; QString kigo; };
+    struct Case {
+        int hitoNo;
+        QString name;
+        QString sagyo;
+        QString kigo;
+    };
     const Case cases[] = {
         {1, QStringLiteral("山田 花子"), QStringLiteral("レジ"), QStringLiteral("パ")},
-        {2, QStringLiteral("佐藤 一郎"), QString(), QString()},          // joins later: blank version
-        {3, QStringLiteral("鈴木 次郎"), QStringLiteral("?"), QStringLiteral("?")}, // types not loaded
-        {4, QStringLiteral("?"), QString(), QString()},                  // not loaded at all
+        {2, QStringLiteral("佐藤 一郎"), QString(), QString()}, // joins later: blank version
+        {3, QStringLiteral("鈴木 次郎"), QStringLiteral("?"),
+         QStringLiteral("?")},                          // types not loaded
+        {4, QStringLiteral("?"), QString(), QString()}, // not loaded at all
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hitoNo);
@@ -183,9 +199,12 @@ TEST_F(PrintHelpers, NamesFromTheCacheWithPlaceholders)
 
 TEST_F(PrintHelpers, TitleAndCreationDateLines)
 {
-    EXPECT_EQ(comm.GetTitle(QStringLiteral("予定表")), QStringLiteral("平成１７年　９月分　予定表"));
-    const QRegularExpression sakusei(QStringLiteral("^作成日 (令和|平成) \\d{1,2}年\\d{1,2}月\\d{1,2}日\\d{1,2}時\\d{1,2}分$"));
-    EXPECT_TRUE(sakusei.match(comm.GetSakuseiDate()).hasMatch()) << comm.GetSakuseiDate().toStdString();
+    EXPECT_EQ(comm.GetTitle(QStringLiteral("予定表")),
+              QStringLiteral("平成１７年　９月分　予定表"));
+    const QRegularExpression sakusei(
+        QStringLiteral("^作成日 (令和|平成) \\d{1,2}年\\d{1,2}月\\d{1,2}日\\d{1,2}時\\d{1,2}分$"));
+    EXPECT_TRUE(sakusei.match(comm.GetSakuseiDate()).hasMatch())
+        << comm.GetSakuseiDate().toStdString();
 }
 
 TEST(DrawTimeRuler, HourLinesSolidOverQuarterHourDots)

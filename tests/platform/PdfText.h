@@ -21,9 +21,9 @@ inline QString run(const QString &program, const QStringList &arguments)
 // their look-alike radicals (⽇ for 日); those are folded back.
 inline QString Page(const QString &pdf, int page)
 {
-    QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                     QString::number(page), pdf,
-                                                     QStringLiteral("-")});
+    QString text = run(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                        QString::number(page), pdf, QStringLiteral("-")});
     for (QChar &c : text)
         if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
             c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
@@ -41,8 +41,9 @@ inline QString Squeezed(QString text)
 inline QString Info(const QString &pdf, const QString &field)
 {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
-                                QRegularExpression::MultilineOption);
+    const QRegularExpression re(
+        QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
+        QRegularExpression::MultilineOption);
     const auto match = re.match(info);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }

@@ -17,16 +17,20 @@ using Shape = TQRShape::TShapeType;
 struct RowReport {
     explicit RowReport(int rowCount)
     {
-        auto *header = new TQRBand(&report, QStringLiteral("QrbHeader"), TQRBandType::PageHeader, 10);
-        new TQRLabel(header, QStringLiteral("QrlHeader"), {0, 2, 60, 6}, QStringLiteral("勤務予定一覧"));
+        auto *header =
+            new TQRBand(&report, QStringLiteral("QrbHeader"), TQRBandType::PageHeader, 10);
+        new TQRLabel(header, QStringLiteral("QrlHeader"), {0, 2, 60, 6},
+                     QStringLiteral("勤務予定一覧"));
         auto *title = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 40);
-        auto *titleLabel = new TQRLabel(title, QStringLiteral("QrlTitle"), {0, 10, 100, 10}, QStringLiteral("月間シフト表"));
+        auto *titleLabel = new TQRLabel(title, QStringLiteral("QrlTitle"), {0, 10, 100, 10},
+                                        QStringLiteral("月間シフト表"));
         titleLabel->Font = Report::GothicFont(18);
         auto *detail = new TQRBand(&report, QStringLiteral("QrbDetail"), TQRBandType::Detail, 10);
         row = new TQRLabel(detail, QStringLiteral("QrlRow"), {5, 2, 80, 6});
         detail->Frame.DrawBottom = true;
         detail->AfterPrint = [this](TQRBand &, bool printed) { printedRows += printed ? 1 : 0; };
-        auto *footer = new TQRBand(&report, QStringLiteral("QrbFooter"), TQRBandType::PageFooter, 10);
+        auto *footer =
+            new TQRBand(&report, QStringLiteral("QrbFooter"), TQRBandType::PageFooter, 10);
         auto *page = new TQRLabel(footer, QStringLiteral("QrlPage"), {0, 2, 190, 6});
         page->Alignment = Qt::AlignHCenter | Qt::AlignTop;
         page->OnPrint = [this](TQRLabel &, QString &text) {
@@ -75,7 +79,11 @@ TEST(ReportLayout, TitleDetailsAndPageFooterPrintOverSeveralPages)
 
     ASSERT_EQ(PdfText::PageCount(pdf), 3);
     EXPECT_EQ(rows.printedRows, 60);
-    struct Case { int page; int first; int last; };
+    struct Case {
+        int page;
+        int first;
+        int last;
+    };
     const Case cases[] = {{1, 1, 21}, {2, 22, 46}, {3, 47, 60}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page);
@@ -89,7 +97,8 @@ TEST(ReportLayout, TitleDetailsAndPageFooterPrintOverSeveralPages)
         EXPECT_TRUE(PdfText::Squeezed(text).contains(QStringLiteral("-%1-").arg(c.page)));
         // The title comes under the page header on the first page.
         if (c.page == 1) {
-            EXPECT_LT(text.indexOf(QStringLiteral("勤務予定一覧")), text.indexOf(QStringLiteral("月間シフト表")));
+            EXPECT_LT(text.indexOf(QStringLiteral("勤務予定一覧")),
+                      text.indexOf(QStringLiteral("月間シフト表")));
         }
     }
 }
@@ -104,10 +113,14 @@ TEST(ReportLayout, NewPageFromNeedDataStartsTheNextKeyUnderItsOwnHeader)
     int day = 0;
     auto *header = new TQRBand(&report, QStringLiteral("QrbHeader"), TQRBandType::PageHeader, 15);
     auto *name = new TQRLabel(header, QStringLiteral("QrlStaff"), {0, 2, 80, 6});
-    name->OnPrint = [&](TQRLabel &, QString &text) { text = QStringLiteral("スタッフ氏名：") + staff[key]; };
+    name->OnPrint = [&](TQRLabel &, QString &text) {
+        text = QStringLiteral("スタッフ氏名：") + staff[key];
+    };
     auto *detail = new TQRBand(&report, QStringLiteral("QrbDetail"), TQRBandType::Detail, 8);
     auto *row = new TQRLabel(detail, QStringLiteral("QrlDetail"), {0, 1, 80, 6});
-    detail->BeforePrint = [&](TQRBand &, bool &) { row->Caption = QStringLiteral("%1 の %2 日目").arg(staff[key]).arg(day + 1); };
+    detail->BeforePrint = [&](TQRBand &, bool &) {
+        row->Caption = QStringLiteral("%1 の %2 日目").arg(staff[key]).arg(day + 1);
+    };
     detail->AfterPrint = [&](TQRBand &, bool) { ++day; };
     report.OnNeedData = [&](bool &more) {
         if (day < 3) {
@@ -143,7 +156,10 @@ TEST(ReportLayout, NewPageFromNeedDataStartsTheNextKeyUnderItsOwnHeader)
 TEST(ReportLayout, SubDetailRowsRunningOntoANewPageRepeatTheirMaster)
 {
     // Two work types; the first has more staff rows than a page holds.
-    struct Group { QString name; int rows; };
+    struct Group {
+        QString name;
+        int rows;
+    };
     const QList<Group> groups = {{QStringLiteral("レジ"), 33}, {QStringLiteral("品出し"), 2}};
     TQuickRep report;
     int group = 0;
@@ -151,7 +167,9 @@ TEST(ReportLayout, SubDetailRowsRunningOntoANewPageRepeatTheirMaster)
     int masterAfterPrints = 0;
     auto *master = new TQRBand(&report, QStringLiteral("QrbDetail"), TQRBandType::Detail, 17);
     auto *groupName = new TQRLabel(master, QStringLiteral("LblSagyo"), {0, 4, 80, 6});
-    master->BeforePrint = [&](TQRBand &, bool &) { groupName->Caption = QStringLiteral("担当作業名：") + groups[group].name; };
+    master->BeforePrint = [&](TQRBand &, bool &) {
+        groupName->Caption = QStringLiteral("担当作業名：") + groups[group].name;
+    };
     master->AfterPrint = [&](TQRBand &, bool) { ++masterAfterPrints; };
     auto *sub = new TQRBand(&report, QStringLiteral("QrbSubDetail"), TQRBandType::SubDetail, 8.5);
     sub->Master = master;
@@ -187,7 +205,8 @@ TEST(ReportLayout, SubDetailRowsRunningOntoANewPageRepeatTheirMaster)
     EXPECT_TRUE(second.startsWith(QStringLiteral("担当作業名：レジ")));
     EXPECT_TRUE(second.contains(QStringLiteral("レジ 担当 33")));
     EXPECT_TRUE(second.contains(QStringLiteral("担当作業名：品出し")));
-    EXPECT_LT(second.indexOf(QStringLiteral("レジ 担当 33")), second.indexOf(QStringLiteral("担当作業名：品出し")));
+    EXPECT_LT(second.indexOf(QStringLiteral("レジ 担当 33")),
+              second.indexOf(QStringLiteral("担当作業名：品出し")));
 }
 
 TEST(ReportLayout, SuppressedBandsTakeNoRoom)
@@ -211,8 +230,13 @@ TEST(ReportLayout, AutoSizedLabelsGrowAwayFromTheirAlignedEdge)
     TQRLabel label(band, QStringLiteral("QrlDateTime"), {});
     const QRectF box(1000, 100, 200, 50);
     const QString text = QStringLiteral("作成日 令和 7年5月3日14時5分");
-    struct Case { Qt::Alignment alignment; double anchor; };
-    const Case cases[] = {{Qt::AlignLeft, box.left()}, {Qt::AlignRight, box.right()}, {Qt::AlignHCenter, box.center().x()}};
+    struct Case {
+        Qt::Alignment alignment;
+        double anchor;
+    };
+    const Case cases[] = {{Qt::AlignLeft, box.left()},
+                          {Qt::AlignRight, box.right()},
+                          {Qt::AlignHCenter, box.center().x()}};
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.alignment));
         label.Alignment = c.alignment;
@@ -254,7 +278,8 @@ TEST(ReportPages, JapaneseTextAndCanvasDrawingReachThePage)
     TQuickRep report;
     report.PaperSize = QPageSize::A4;
     auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 100);
-    auto *label = new TQRLabel(band, QStringLiteral("QrlYear"), {0, 0, 100, 20}, QStringLiteral("勤務予定表"));
+    auto *label = new TQRLabel(band, QStringLiteral("QrlYear"), {0, 0, 100, 20},
+                               QStringLiteral("勤務予定表"));
     label->Font = Report::GothicFont(36);
     auto *image = new TQRImage(band, QStringLiteral("QriDetail"), {0, 50, 190, 40});
     {
@@ -272,7 +297,7 @@ TEST(ReportPages, JapaneseTextAndCanvasDrawingReachThePage)
     const double mm = 72 / 25.4;
     EXPECT_GT(darkPixels(page, QRectF(10 * mm, 10 * mm, 90 * mm, 15 * mm).toRect()), 200);
     EXPECT_EQ(darkPixels(page, QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect()),
-              QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect().width()
-                  * QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect().height());
+              QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect().width() *
+                  QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect().height());
     EXPECT_EQ(darkPixels(page, QRectF(10 * mm, 110 * mm, 190 * mm, 20 * mm).toRect()), 0);
 }

@@ -29,7 +29,8 @@ public:
         QRMain->Orientation = QPageLayout::Landscape;
         QRMain->TopMargin = QRMain->BottomMargin = 8;
         auto *title = new TQRBand(QRMain, QStringLiteral("QrbTitle"), TQRBandType::Title, 20);
-        auto *year = new TQRLabel(title, QStringLiteral("QrlYear"), {0, 2, 200, 10}, QStringLiteral("平成17年9月分 予定表"));
+        auto *year = new TQRLabel(title, QStringLiteral("QrlYear"), {0, 2, 200, 10},
+                                  QStringLiteral("平成17年9月分 予定表"));
         year->Font = Report::GothicFont(18);
         auto *detail = new TQRBand(QRMain, QStringLiteral("QrbDetail"), TQRBandType::Detail, 20);
         detail->Frame.DrawBottom = true;
@@ -37,7 +38,9 @@ public:
         auto *footer = new TQRBand(QRMain, QStringLiteral("QrbFooter"), TQRBandType::PageFooter, 8);
         auto *page = new TQRLabel(footer, QStringLiteral("QrlPage"), {0, 1, 400, 6});
         page->Alignment = Qt::AlignRight | Qt::AlignTop;
-        page->OnPrint = [this](TQRLabel &, QString &text) { text = QStringLiteral("頁 %1").arg(QRMain->PageNumber()); };
+        page->OnPrint = [this](TQRLabel &, QString &text) {
+            text = QStringLiteral("頁 %1").arg(QRMain->PageNumber());
+        };
         QRMain->OnNeedData = [this](bool &more) {
             if (failWith)
                 throw Exception(*failWith);
@@ -121,9 +124,14 @@ TEST_F(PrintRun, PrintsEveryPreparedPageOntoTheChosenPdf)
 
     const QString pdf = answer;
     ASSERT_EQ(PdfText::PageCount(pdf), 3);
-    EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Page size")), QStringLiteral("1191 x 842 pts (A3)"));
+    EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Page size")),
+              QStringLiteral("1191 x 842 pts (A3)"));
     EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Title")), QStringLiteral("シフト予定計画表"));
-    struct Case { int page; int first; int last; };
+    struct Case {
+        int page;
+        int first;
+        int last;
+    };
     const Case cases[] = {{1, 1001, 1012}, {2, 1013, 1025}, {3, 1026, 1030}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page);
@@ -148,10 +156,15 @@ TEST_F(PrintRun, CancellingThePrinterChoicePrintsNothingAndFreesTheForm)
 
 TEST_F(PrintRun, FailuresAreShownAsErrorsAndNothingCountsAsPrinted)
 {
-    struct Case { const char *name; QString pdf; std::optional<QString> failWith; QString message; };
+    struct Case {
+        const char *name;
+        QString pdf;
+        std::optional<QString> failWith;
+        QString message;
+    };
     const Case cases[] = {
-        {"while preparing", dir.filePath(QStringLiteral("a.pdf")), QStringLiteral("勤務データを読めません。"),
-         QStringLiteral("勤務データを読めません。")},
+        {"while preparing", dir.filePath(QStringLiteral("a.pdf")),
+         QStringLiteral("勤務データを読めません。"), QStringLiteral("勤務データを読めません。")},
         {"unwritable file", dir.filePath(QStringLiteral("missing/b.pdf")), std::nullopt,
          QStringLiteral("印刷を開始できませんでした。")},
     };
