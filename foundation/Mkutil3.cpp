@@ -39,7 +39,7 @@ void TKickAndKill::Kick(const QString &programPath, const QString &argument)
 
     // A busy window that does not come within the time is not waited for
     // longer: the work matters more than its decoration.
-    const QDeadlineTimer deadline(ReadyTimeoutMs);
+    const QDeadlineTimer deadline(m_readyTimeoutMs);
     QByteArray said;
     if (process->waitForStarted(int(deadline.remainingTime()))) {
         while (!said.contains("READY\n")) {

@@ -23,7 +23,7 @@ public:
 
     // Starts the program with the one argument unless a busy window is already
     // showing or the file is missing; returns once its window shows, or after
-    // ReadyTimeoutMs without it, when the work goes on without a busy window.
+    // the ready time without it, when the work goes on without a busy window.
     void Kick(const QString &programPath, const QString &argument);
     // Asks the busy window to close; does nothing when none is showing. Never
     // waits for the program to end.
@@ -32,10 +32,12 @@ public:
     // The process id of the busy window's program, 0 when none is showing.
     qint64 ProcessId() const;
 
-    static constexpr int ReadyTimeoutMs = 10000;
+    // How long Kick waits for the busy window (ten seconds unless set).
+    void SetReadyTimeout(int milliseconds) { m_readyTimeoutMs = milliseconds; }
 
 private:
     mutable QMutex m_lock;
+    int m_readyTimeoutMs = 10000;
     std::unique_ptr<QProcess> m_process;
     QList<QPointer<QProcess>> m_closing; // told to close, not yet ended
 };
