@@ -160,9 +160,9 @@ void restoreFile(const QString &folder, const QString &name, const QByteArray &b
     std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
                             QFile::encodeName(target).toStdString(), ec);
     if (ec)
-        throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
-                            .arg(QDir::toNativeSeparators(target),
-                                 QString::fromLocal8Bit(ec.message())));
+        throw Exception(
+            QStringLiteral("ファイル %1 を作成できません。%2")
+                .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message())));
     temp.setAutoRemove(false);
 }
 
@@ -179,7 +179,8 @@ QStringList ListFiles(const QString &folder, bool exportMode, const QString &tar
             continue;
         if (exportMode && name.endsWith(QStringLiteral(".qel"), Qt::CaseInsensitive))
             continue;
-        if (!targetPath.isEmpty() && QFileInfo(dir.filePath(name)).canonicalFilePath() == targetPath)
+        if (!targetPath.isEmpty() &&
+            QFileInfo(dir.filePath(name)).canonicalFilePath() == targetPath)
             continue;
         names.append(name);
     }
@@ -197,7 +198,8 @@ QString CheckName(const QString &name)
         if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
             return refused.arg(displayName(name));
     }
-    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).unicode() < 0x80 && name.at(0).isLetter())
+    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).unicode() < 0x80 &&
+        name.at(0).isLetter())
         return refused.arg(name);
     if (encodeName(name).isEmpty())
         return refused.arg(name);

@@ -15,7 +15,8 @@
 #include <exception>
 
 TFrmInfo::TFrmInfo(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::TFrmInfoForm>()), Tim(new QTimer(this))
 {
     ui->setupUi(this);
@@ -126,15 +127,15 @@ void TFrmInfo::UpdateCountLabel()
 
 void TFrmInfo::StampStart()
 {
-    ui->LblStart->setText(QStringLiteral("開始時刻 ") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    ui->LblStart->setText(QStringLiteral("開始時刻 ") + QDateTime::currentDateTime().toString(
+                                                            QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     repaint();
 }
 
 void TFrmInfo::StampEnd()
 {
-    ui->LblEnd->setText(QStringLiteral("終了時刻 ") +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    ui->LblEnd->setText(QStringLiteral("終了時刻 ") + QDateTime::currentDateTime().toString(
+                                                          QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     repaint();
 }
 

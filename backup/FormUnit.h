@@ -19,10 +19,10 @@ public:
     explicit TFrmInfo(QWidget *owner);
     ~TFrmInfo() override;
 
-    QString FSourcePath;  // pack: the source folder; unpack: the container file
-    QString FTargetPath;  // pack: the container file; unpack: the destination folder
-    int FDirection = 0;   // 0 pack (backup or export), 1 unpack (restore)
-    int FExportMode = 0;  // 0 backup, 1 export
+    QString FSourcePath; // pack: the source folder; unpack: the container file
+    QString FTargetPath; // pack: the container file; unpack: the destination folder
+    int FDirection = 0;  // 0 pack (backup or export), 1 unpack (restore)
+    int FExportMode = 0; // 0 backup, 1 export
     bool FSucceeded = false;
 
     bool CanClose() const { return FCanClose; }

@@ -34,11 +34,13 @@ bool runDialog(void *owner, const char *source, const char *target, const Run &r
         dialog.exec();
         return dialog.FSucceeded;
     } catch (const Exception &e) {
-        Seams::ShowMessage(ownerWindow, {Seams::MessageKind::Error, QString::fromUtf8(run.errorTitle),
-                                         e.Message(), Seams::IdOk});
+        Seams::ShowMessage(ownerWindow,
+                           {Seams::MessageKind::Error, QString::fromUtf8(run.errorTitle),
+                            e.Message(), Seams::IdOk});
     } catch (const std::exception &e) {
-        Seams::ShowMessage(ownerWindow, {Seams::MessageKind::Error, QString::fromUtf8(run.errorTitle),
-                                         QString::fromLocal8Bit(e.what()), Seams::IdOk});
+        Seams::ShowMessage(ownerWindow,
+                           {Seams::MessageKind::Error, QString::fromUtf8(run.errorTitle),
+                            QString::fromLocal8Bit(e.what()), Seams::IdOk});
     }
     return false;
 }
@@ -49,7 +51,8 @@ extern "C" {
 
 bool DoBackupExport(void *owner, const char *sourceFolder, const char *exportFile)
 {
-    return runDialog(owner, sourceFolder, exportFile, {"データのエクスポート", "データのバックアップ", 0, 1});
+    return runDialog(owner, sourceFolder, exportFile,
+                     {"データのエクスポート", "データのバックアップ", 0, 1});
 }
 
 void DoRecover(void *owner, const char *containerFile, const char *destinationFolder)
@@ -60,6 +63,7 @@ void DoRecover(void *owner, const char *containerFile, const char *destinationFo
 
 void DoBackup(void *owner, const char *sourceFolder, const char *backupFile)
 {
-    runDialog(owner, sourceFolder, backupFile, {"データのバックアップ", "データのバックアップ", 0, 0});
+    runDialog(owner, sourceFolder, backupFile,
+              {"データのバックアップ", "データのバックアップ", 0, 0});
 }
 }

@@ -59,8 +59,10 @@ bool UnpackArchive(void *owner, const char *archive, const char *destinationFold
     const QString to = fromUtf8(destinationFolder);
     return runWithProgress(owner, title, [&](PackingDialog &dialog) {
         if (!QDir().mkpath(to))
-            throw Exception(QStringLiteral("フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(to)));
-        Container::Unpack(from, to, [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
+            throw Exception(
+                QStringLiteral("フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(to)));
+        Container::Unpack(
+            from, to, [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
     });
 }
 
@@ -70,10 +72,12 @@ bool PackArchive(void *owner, const char *sourceFolder, const char *archive, con
     const QString to = fromUtf8(archive);
     return runWithProgress(owner, title, [&](PackingDialog &dialog) {
         if (!QDir(from).exists())
-            throw Exception(QStringLiteral("フォルダ %1 がありません。").arg(QDir::toNativeSeparators(from)));
+            throw Exception(
+                QStringLiteral("フォルダ %1 がありません。").arg(QDir::toNativeSeparators(from)));
         const QStringList names = Container::ListFiles(from, false, to);
         dialog.SetProgress(0, int(names.size()));
-        Container::Pack(from, names, to, [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
+        Container::Pack(from, names, to,
+                        [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
     });
 }
 }

@@ -19,13 +19,17 @@ int main(int argc, char **argv)
     try {
         TFrmMain form;
         TCommandReader commands;
-        QObject::connect(&commands, &TCommandReader::CloseRequested, &form, &TFrmMain::CloseByMessage);
+        QObject::connect(&commands, &TCommandReader::CloseRequested, &form,
+                         &TFrmMain::CloseByMessage);
         QObject::connect(&form, &TFrmMain::Closed, &app, &QCoreApplication::quit);
         // The main program waits for this line before it goes on with its work.
-        QObject::connect(&form, &TFrmMain::Shown, &app, [] {
-            std::fputs("READY\n", stdout);
-            std::fflush(stdout);
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            &form, &TFrmMain::Shown, &app,
+            [] {
+                std::fputs("READY\n", stdout);
+                std::fflush(stdout);
+            },
+            Qt::SingleShotConnection);
         form.show();
         app.exec();
     } catch (const std::exception &e) {

@@ -89,8 +89,10 @@ TFrmMain::TFrmMain(QWidget *parent)
     const QImage background = makeBackground();
     ui->ImgBack->setPixmap(QPixmap::fromImage(background));
     ui->ImgBack->setAttribute(Qt::WA_OpaquePaintEvent);
-    ui->Image1->setPixmap(makeCaption(ui->Image1->size(), QStringLiteral("[Kumora] 処理中"), 14, true));
-    ui->Image2->setPixmap(makeCaption(ui->Image2->size(), QStringLiteral("しばらくおまちください..."), 12, false));
+    ui->Image1->setPixmap(
+        makeCaption(ui->Image1->size(), QStringLiteral("[Kumora] 処理中"), 14, true));
+    ui->Image2->setPixmap(
+        makeCaption(ui->Image2->size(), QStringLiteral("しばらくおまちください..."), 12, false));
     ILBits = {makeDot(QColor(0xff, 0xe0, 0x60), QColor(0xe0, 0x90, 0x10)),
               makeDot(QColor(0x90, 0xf0, 0xff), QColor(0x20, 0x90, 0xd0))};
 
@@ -98,7 +100,8 @@ TFrmMain::TFrmMain(QWidget *parent)
     setMask(BuildRegion(background));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.left() + ((area.width() - width()) >> 1), area.top() + ((area.height() - height()) >> 1));
+        move(area.left() + ((area.width() - width()) >> 1),
+             area.top() + ((area.height() - height()) >> 1));
     }
 
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

@@ -32,8 +32,7 @@ struct Shown {
 
 // Runs one library call as a user would: waits for the dialog's close button
 // to become usable, notes what the dialog shows, and presses the button.
-template <typename Call>
-Shown runUnattended(Call call)
+template <typename Call> Shown runUnattended(Call call)
 {
     Shown shown;
     QElapsedTimer clock;
@@ -108,7 +107,8 @@ TEST_F(BackupTest, BackupAndRestoreRoundTripWithTheirTexts)
     EXPECT_EQ(packed.info, u"データのバックアップが終了しました。"_s);
     EXPECT_EQ(packed.count, u"3/3"_s);
     const QRegularExpression stamp(u"^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s);
-    EXPECT_TRUE(packed.start.startsWith(u"開始時刻 "_s) && stamp.match(packed.start.mid(5)).hasMatch())
+    EXPECT_TRUE(packed.start.startsWith(u"開始時刻 "_s) &&
+                stamp.match(packed.start.mid(5)).hasMatch())
         << packed.start.toStdString();
     EXPECT_TRUE(packed.end.startsWith(u"終了時刻 "_s) && stamp.match(packed.end.mid(5)).hasMatch())
         << packed.end.toStdString();
@@ -118,7 +118,8 @@ TEST_F(BackupTest, BackupAndRestoreRoundTripWithTheirTexts)
     EXPECT_EQ(unpacked.caption, u"バックアップデータの復元"_s);
     EXPECT_EQ(unpacked.info, u"バックアップデータの復元が終了しました。"_s);
     EXPECT_EQ(filesIn(restored), filesIn(dat));
-    EXPECT_EQ(TestFiles::ReadAll(restored + u"tenpo.bin"_s), TestFiles::ReadAll(dat + u"tenpo.bin"_s));
+    EXPECT_EQ(TestFiles::ReadAll(restored + u"tenpo.bin"_s),
+              TestFiles::ReadAll(dat + u"tenpo.bin"_s));
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
@@ -130,7 +131,8 @@ TEST_F(BackupTest, ExportLeavesBranchArchivesOutInAnyLetterCase)
     const QString exported = m_root.filePath(u"export.qele"_s);
 
     bool result = false;
-    const Shown shown = runUnattended([&] { result = DoBackupExport(nullptr, utf8(dat), utf8(exported)); });
+    const Shown shown =
+        runUnattended([&] { result = DoBackupExport(nullptr, utf8(dat), utf8(exported)); });
     EXPECT_TRUE(result);
     EXPECT_EQ(shown.caption, u"データのエクスポート"_s);
     EXPECT_EQ(shown.info, u"データのエクスポートが終了しました。"_s);
@@ -148,7 +150,8 @@ TEST_F(BackupTest, EmptyFolderWritesNothingAndSucceeds)
     TestFiles::WriteAll(exported, "older export");
 
     bool result = false;
-    const Shown shown = runUnattended([&] { result = DoBackupExport(nullptr, utf8(empty), utf8(exported)); });
+    const Shown shown =
+        runUnattended([&] { result = DoBackupExport(nullptr, utf8(empty), utf8(exported)); });
     EXPECT_TRUE(result);
     EXPECT_EQ(shown.count, u"0/0"_s);
     EXPECT_EQ(TestFiles::ReadAll(exported), QByteArray("older export"));
@@ -179,7 +182,8 @@ TEST_F(BackupTest, FailuresAreShownInTheDialogAndExportReportsThem)
     m_messages.clear();
     bool result = true;
     const QString nowhere = m_root.filePath(u"missing/export.qele"_s);
-    const Shown exported = runUnattended([&] { result = DoBackupExport(nullptr, utf8(src), utf8(nowhere)); });
+    const Shown exported =
+        runUnattended([&] { result = DoBackupExport(nullptr, utf8(src), utf8(nowhere)); });
     EXPECT_FALSE(result);
     EXPECT_EQ(exported.info, u"データのエクスポートでエラーが発生しました。"_s);
     ASSERT_EQ(m_messages.size(), 1);

@@ -123,7 +123,8 @@ TEST_F(ContainerTest, RoundTripKeepsJapaneseNamesAndBytesAndLeavesFoldersOut)
 TEST_F(ContainerTest, ListLeavesOutWorkingCopiesTheTargetAndInExportTheArchives)
 {
     const QString src = dir(u"dat"_s);
-    for (const char *name : {"kelmora.bin", "kelmora.tmp", "A.TMP", "a.QEL", "b.qel", "c.qelb", "qel"})
+    for (const char *name :
+         {"kelmora.bin", "kelmora.tmp", "A.TMP", "a.QEL", "b.qel", "c.qelb", "qel"})
         TestFiles::WriteAll(src + QString::fromUtf8(name), name);
     TestFiles::WriteAll(src + u"kelmora.qel"_s, "the target itself");
     QDir().mkpath(src + u"open"_s);
@@ -171,7 +172,9 @@ TEST_F(ContainerTest, RefusesTheWholeContainerForABadName)
         TestFiles::WriteAll(archive, handMade(c.nameList, {"first", "second"}));
         EXPECT_THROW(Container::Unpack(archive, out.path()), Exception);
         // Refused before anything is written: not even the good first name.
-        EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(QDir(out.path())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
     }
 }
 
@@ -202,7 +205,8 @@ TEST_F(ContainerTest, DamagedLengthsStopTheRestoreKeepingWhatCameBefore)
         const QString archive = file(u"bad.qelb"_s);
         TestFiles::WriteAll(archive, Usezlib::CompressBytes(c.inner));
         EXPECT_THROW(Container::Unpack(archive, out.path()), Exception);
-        EXPECT_EQ(TestFiles::ReadAll(out.filePath(u"a.txt"_s)), c.firstRestored ? QByteArray("first") : QByteArray());
+        EXPECT_EQ(TestFiles::ReadAll(out.filePath(u"a.txt"_s)),
+                  c.firstRestored ? QByteArray("first") : QByteArray());
         EXPECT_FALSE(QFileInfo::exists(out.filePath(u"b.txt"_s)));
         // No half-written file is left under any name.
         EXPECT_EQ(filesIn(out.path()).size(), c.firstRestored ? 1 : 0);

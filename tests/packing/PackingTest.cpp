@@ -1,5 +1,5 @@
-#include "foundation/Usezlib.h"
 #include "packing/Packing.h"
+#include "foundation/Usezlib.h"
 #include "platform/Seams.h"
 #include "tests/common/TestHome.h"
 
@@ -75,14 +75,16 @@ TEST_F(PackingTest, EmptyFolderGivesAnArchiveThatHoldsNothing)
 TEST_F(PackingTest, FailuresAreShownUnderTheTitleAndReported)
 {
     const QByteArray title = u"取込元データファイルを初期化しています。"_s.toUtf8();
-    EXPECT_FALSE(UnpackArchive(nullptr, path(u"missing.qele"_s).toUtf8(), path(u"iotmp/"_s).toUtf8(), title, 0));
+    EXPECT_FALSE(UnpackArchive(nullptr, path(u"missing.qele"_s).toUtf8(),
+                               path(u"iotmp/"_s).toUtf8(), title, 0));
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages[0].kind, Seams::MessageKind::Error);
     EXPECT_EQ(m_messages[0].title, QString::fromUtf8(title));
 
     const QString archive = path(u"kept.qel"_s);
     TestFiles::WriteAll(archive, "old archive");
-    EXPECT_FALSE(PackArchive(nullptr, path(u"no-such-folder/"_s).toUtf8(), archive.toUtf8(), title, 1));
+    EXPECT_FALSE(
+        PackArchive(nullptr, path(u"no-such-folder/"_s).toUtf8(), archive.toUtf8(), title, 1));
     EXPECT_EQ(m_messages.size(), 2);
     EXPECT_EQ(TestFiles::ReadAll(archive), QByteArray("old archive"));
 }
