@@ -1,0 +1,265 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QMarginsF>
+#include <QObject>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPen>
+#include <QPicture>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+class TQuickRep;
+class TQRBand;
+
+// The report layer behind every printout. A report (TQuickRep) is a set of
+// bands holding labels, memos, shapes and images, laid out in millimetres on
+// its designed paper. Preparing it runs the band events and lays every page
+// out as a QPicture; a driver then draws each page scaled onto the printer.
+//
+// Prepared pages are in tenths of a point (1/720 inch): fonts are given in
+// points, so their pixel sizes on the page are whole numbers and text is laid
+// out unhinted at a size large enough to measure exactly.
+namespace Report {
+
+constexpr double UnitsPerInch = 720.0;
+constexpr double UnitsPerMm = UnitsPerInch / 25.4;
+// Canvas pixels of images and pen widths are screen pixels (96 per inch), as
+// the forms were drawn on screen.
+constexpr double UnitsPerPixel = UnitsPerInch / 96.0;
+
+inline double MmToUnits(double mm)
+{
+    return mm * UnitsPerMm;
+}
+
+// The report fonts. "ＭＳ ゴシック" and "ＭＳ 明朝" of the forms map to the
+// Japanese fonts installed here (Noto Sans CJK JP; Noto Serif CJK JP when present).
+QFont GothicFont(double points);
+QFont MinchoFont(double points);
+
+// Draws one prepared page of pageSize (page units) over the whole target
+// rectangle of the painter's device, stretched without regard to aspect ratio.
+void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize,
+              const QRectF &target);
+
+} // namespace Report
+
+// A frame around a band or a printable. Width in screen pixels; 0 draws none.
+struct TQRFrame {
+    bool DrawTop = false;
+    bool DrawBottom = false;
+    bool DrawLeft = false;
+    bool DrawRight = false;
+    double Width = 1;
+    QColor Color = Qt::black;
+    Qt::PenStyle Style = Qt::SolidLine;
+
+    void SetAll(bool on) { DrawTop = DrawBottom = DrawLeft = DrawRight = on; }
+    bool Any() const { return DrawTop || DrawBottom || DrawLeft || DrawRight; }
+};
+
+// Something printable on a band. Geometry is in millimetres from the band's
+// top left corner. The report's forms find printables by their object name.
+class TQRPrintable : public QObject {
+public:
+    TQRPrintable(TQRBand *band, const QString &name, const QRectF &geometryMm);
+
+    TQRBand *Band() const;
+    TQuickRep *Report() const;
+
+    QRectF Geometry;     // millimetres, relative to the band
+    bool Enabled = true; // false: not printed
+    int Tag = 0;
+    QFont Font; // point size; defaults to the report's font
+    QColor FontColor = Qt::black;
+    QColor Color = Qt::white; // background, used unless Transparent
+    bool Transparent = true;
+    TQRFrame Frame;
+
+    // Paints the printable into rect (page units). Called while the report is prepared.
+    virtual void Print(QPainter &painter, const QRectF &rect) = 0;
+
+protected:
+    QFont pageFont() const; // Font at its size in page units
+    void paintBackground(QPainter &painter, const QRectF &rect) const;
+    void paintFrame(QPainter &painter, const QRectF &rect) const;
+};
+
+// One line of text (or a wrapped paragraph with WordWrap).
+class TQRLabel : public TQRPrintable {
+public:
+    TQRLabel(TQRBand *band, const QString &name, const QRectF &geometryMm,
+             const QString &caption = {});
+
+    QString Caption;
+    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignTop;
+    // The width follows the text, growing away from the aligned edge, and the
+    // height is one line; off, the text is clipped to the geometry.
+    bool AutoSize = true;
+    bool WordWrap = false;
+    // Called just before the label prints; may change the text printed.
+    std::function<void(TQRLabel &label, QString &text)> OnPrint;
+
+    void Print(QPainter &painter, const QRectF &rect) override;
+    // The rectangle the label takes for text, in page units (autosize applied).
+    QRectF PrintRect(const QRectF &rect, const QString &text) const;
+};
+
+// Lines of text in a box; lines beyond the box are cut off.
+class TQRMemo : public TQRPrintable {
+public:
+    TQRMemo(TQRBand *band, const QString &name, const QRectF &geometryMm);
+
+    QStringList Lines;
+    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool WordWrap = false;
+
+    void Print(QPainter &painter, const QRectF &rect) override;
+};
+
+// A rectangle, circle or rule. Pen widths are screen pixels.
+class TQRShape : public TQRPrintable {
+public:
+    enum class TShapeType { Rectangle, Circle, HorLine, VertLine, TopAndBottom, RightAndLeft };
+
+    TQRShape(TQRBand *band, const QString &name, const QRectF &geometryMm,
+             TShapeType shape = TShapeType::Rectangle);
+
+    TShapeType Shape;
+    QPen Pen{Qt::black, 1};
+    QBrush Brush{Qt::white};
+
+    void Print(QPainter &painter, const QRectF &rect) override;
+};
+
+// A picture stretched over its geometry: a bitmap, a drawing on its canvas, or
+// both (the canvas over the bitmap). The canvas is vector drawing in screen
+// pixels of CanvasSize(), so that lines stay sharp on the printer.
+class TQRImage : public TQRPrintable {
+public:
+    TQRImage(TQRBand *band, const QString &name, const QRectF &geometryMm);
+
+    QImage Picture;
+
+    // The canvas size in pixels: the geometry at 96 pixels per inch.
+    QSize CanvasSize() const;
+    // Start drawing with a QPainter on it; beginning a painter clears it.
+    QPicture &Canvas() { return m_canvas; }
+    void ClearCanvas() { m_canvas = QPicture(); }
+
+    void Print(QPainter &painter, const QRectF &rect) override;
+
+private:
+    QPicture m_canvas;
+};
+
+enum class TQRBandType {
+    Title,        // once, on the first page (under its page header)
+    PageHeader,   // top of every page (of the first one with FirstPageHeader)
+    ColumnHeader, // under the page header on every page
+    Detail,       // once per record the report's OnNeedData delivers
+    SubDetail,    // rows of its own OnNeedData after each print of its master
+    Summary,      // once, after the last detail
+    PageFooter    // bottom of every page (of the last one with LastPageFooter)
+};
+
+// A band of the report. Its printables are its children, printed in the
+// order they were made.
+class TQRBand : public QObject {
+public:
+    TQRBand(TQuickRep *report, const QString &name, TQRBandType type, double heightMm);
+
+    TQuickRep *Report() const;
+    QList<TQRPrintable *> Printables() const;
+
+    TQRBandType BandType;
+    double Height; // millimetres
+    bool Enabled = true;
+    TQRFrame Frame;
+    QColor Color = Qt::white;
+    bool Transparent = true;
+
+    // Before the band prints; setting print to false suppresses it (it then
+    // takes no room). Afterwards, with whether it printed.
+    std::function<void(TQRBand &band, bool &print)> BeforePrint;
+    std::function<void(TQRBand &band, bool printed)> AfterPrint;
+
+    // Sub-detail bands only: the band they follow, their own row source, and
+    // whether the master is printed again above rows that run onto a new page.
+    TQRBand *Master = nullptr;
+    std::function<void(TQRBand &band, bool &moreData)> OnNeedData;
+    bool ReprintMasterOnNewPage = false;
+};
+
+// The report: its paper, margins, bands, and the prepared pages.
+class TQuickRep : public QObject {
+public:
+    explicit TQuickRep(QObject *parent = nullptr, const QString &name = QStringLiteral("QRMain"));
+    ~TQuickRep() override;
+
+    // Paper and margins (millimetres).
+    QPageSize::PageSizeId PaperSize = QPageSize::A4;
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+    double TopMargin = 10;
+    double BottomMargin = 10;
+    double LeftMargin = 10;
+    double RightMargin = 10;
+    QFont Font = Report::GothicFont(9); // printables made later start with it
+    QString ReportTitle;                // the print job's name
+    bool FirstPageHeader = true;        // page header on the first page
+    bool LastPageFooter = true;         // page footer on the last page
+
+    struct TPrinterSettings {
+        int PrinterIndex = -1; // position in the printer list; -1 the default
+    } PrinterSettings;
+
+    // More detail records? Without a handler the detail band prints once.
+    std::function<void(bool &moreData)> OnNeedData;
+
+    TQRBand *Band(TQRBandType type) const; // the first band of the type, or null
+
+    // Paper size in millimetres and in page units, orientation applied.
+    QSizeF PaperSizeMm() const;
+    QSizeF PageSizeUnits() const;
+
+    // Lays out every page; band events run here. Raises what they raise.
+    void Prepare();
+    int PageCount() const;
+    const QPicture &Page(int number) const; // 1 .. PageCount()
+    void FreePages();
+
+    // While preparing: the number of the page being laid out, and a break to
+    // a new page (the page header prints at once).
+    int PageNumber() const;
+    void NewPage();
+
+    // Prepares the report and prints every page as one job on the printer,
+    // each page stretched over the whole paper. Raises Exception when the
+    // printer cannot be started or fails.
+    void Print(QPrinter &printer);
+    // Prints the prepared pages onto the printer (already set up).
+    void PrintPrepared(QPrinter &printer) const;
+
+    // A preview window on the prepared pages; the setup may adjust it before
+    // it shows. Prepares first when nothing is prepared.
+    void Preview(QWidget *parent, const std::function<void(QPrintPreviewDialog &)> &setup = {});
+
+private:
+    class TLayout;
+    QList<QPicture> m_pages;
+    TLayout *m_layout = nullptr; // only while preparing
+};

@@ -1,0 +1,108 @@
+#include "reports/Prdriver.h"
+
+#include "foundation/Mkutil3.h"
+#include "foundation/Prcomm.h"
+#include "platform/Exception.h"
+#include "platform/PrintSeam.h"
+#include "platform/Report.h"
+#include "platform/Seams.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+TReportForm::TReportForm(QWidget *owner) : QRMain(new TQuickRep(this)), m_owner(owner) {}
+
+TReportForm::~TReportForm() = default;
+
+namespace Prdriver {
+
+namespace {
+
+void showError(QWidget *owner, const QString &text)
+{
+    Seams::ShowMessage(owner,
+                       {Seams::MessageKind::Error, QStringLiteral("エラー"), text, Seams::IdOk});
+}
+
+void kill()
+{
+    if (KickAndKill)
+        KickAndKill->Kill();
+}
+
+// Steps 9 and 10: each prepared page stretched over the whole printer page,
+// in one job. A page that fails ends the job after it.
+bool printPages(QWidget *owner, TQuickRep &report, QPrinter &printer)
+{
+    bool printed = false;
+    try {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw Exception(QStringLiteral("印刷を開始できませんでした。"));
+        const QRectF pageRect = painter.viewport();
+        bool pageFailed = false;
+        for (int page = 1; page <= report.PageCount() && !pageFailed; ++page) {
+            try {
+                Report::DrawPage(painter, report.Page(page), report.PageSizeUnits(), pageRect);
+                if (page < report.PageCount() && !printer.newPage())
+                    throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
+            } catch (const Exception &e) {
+                showError(owner, e.Message());
+                pageFailed = true;
+            } catch (const std::exception &e) {
+                showError(owner, QString::fromUtf8(e.what()));
+                pageFailed = true;
+            }
+        }
+        const bool ended = painter.end();
+        if (!pageFailed) {
+            if (!ended || printer.printerState() == QPrinter::Error)
+                throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
+            printed = true;
+        }
+    } catch (const Exception &e) {
+        showError(owner, e.Message());
+    } catch (const std::exception &e) {
+        showError(owner, QString::fromUtf8(e.what()));
+    }
+    report.FreePages();
+    return printed;
+}
+
+} // namespace
+
+bool PrintRun(QWidget *owner, QPageLayout::Orientation orientation, const QString &title,
+              const FormFactory &makeForm, const HandOver &handOver)
+{
+    const QString waiterPath = Mkutil3::WaiterPath();
+    std::unique_ptr<TReportForm> form;
+    QPrinter printer(QPrinter::HighResolution);
+    bool printed = false;
+    try {
+        form = makeForm(owner);
+        // Where the pages go to a PDF file, its paper is the report's own.
+        printer.setPageSize(QPageSize(form->QRMain->PaperSize));
+        printer.setPageOrientation(orientation);
+        if (PrintSeam::ExecPrintDialog(owner, printer)) {
+            if (KickAndKill)
+                KickAndKill->Kick(waiterPath, QStringLiteral("WAKEUP"));
+            printer.setDocName(title);
+            printer.setFullPage(true);
+            form->Printer = &printer;
+            if (handOver)
+                handOver(*form);
+            SetQRPrinterIndex(*form->QRMain, printer);
+            form->QRMain->Prepare();
+            printed = printPages(owner, *form->QRMain, printer);
+        }
+    } catch (const Exception &e) {
+        showError(owner, e.Message());
+    } catch (const std::exception &e) {
+        showError(owner, QString::fromUtf8(e.what()));
+    }
+    kill();
+    form.reset();
+    return printed;
+}
+
+} // namespace Prdriver

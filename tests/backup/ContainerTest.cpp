@@ -1,0 +1,281 @@
+#include "backup/Container.h"
+#include "foundation/Usezlib.h"
+#include "platform/Exception.h"
+#include "tests/common/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray int32(qint32 value)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian(value, out.data());
+    return out;
+}
+
+// A container put together by hand, so that the reader is tested against the
+// layout itself rather than against our own writer.
+QByteArray handMade(const QByteArray &nameList, const QList<QByteArray> &contents)
+{
+    QByteArray inner = int32(nameList.size()) + nameList;
+    for (const QByteArray &c : contents) {
+        const QByteArray packed = Usezlib::CompressBytes(c);
+        inner += int32(packed.size()) + packed;
+    }
+    return Usezlib::CompressBytes(inner);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+class ContainerTest : public ::testing::Test {
+protected:
+    QString dir(const QString &name)
+    {
+        const QString path = m_root.filePath(name) + u'/';
+        QDir().mkpath(path);
+        return path;
+    }
+    QString file(const QString &name) const { return m_root.filePath(name); }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST_F(ContainerTest, InnerContainerOfOneSmallFileIsThirtyBytes)
+{
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"a.txt"_s, "abc");
+    Container::Pack(src, Container::ListFiles(src, false, {}), file(u"out.qelb"_s));
+
+    const QByteArray whole = TestFiles::ReadAll(file(u"out.qelb"_s));
+    EXPECT_EQ(qFromLittleEndian<qint32>(whole.constData()), 30);
+    const QByteArray inner = Usezlib::DeCompressBytes(whole);
+    ASSERT_EQ(inner.size(), 30);
+    EXPECT_EQ(inner.left(4), int32(7));
+    EXPECT_EQ(inner.mid(4, 7), QByteArray("a.txt\r\n"));
+    EXPECT_EQ(inner.mid(11, 4), int32(15));
+    EXPECT_EQ(Usezlib::DeCompressBytes(inner.mid(15)), QByteArray("abc"));
+}
+
+TEST_F(ContainerTest, EmptyFileIsATwelveByteBlockAndRestoresEmpty)
+{
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"empty.dat"_s, QByteArray());
+    Container::Pack(src, {u"empty.dat"_s}, file(u"out.qelb"_s));
+
+    const QByteArray inner = Usezlib::DeCompressBytes(TestFiles::ReadAll(file(u"out.qelb"_s)));
+    const int block = 4 + 11;
+    ASSERT_EQ(inner.size(), block + 4 + 12);
+    EXPECT_EQ(inner.mid(block, 4), int32(12));
+    EXPECT_EQ(inner.mid(block + 4), QByteArray::fromHex("00000000789c030000000001"));
+
+    // The empty file does not stop the names after it.
+    TestFiles::WriteAll(src + u"next.txt"_s, "after");
+    Container::Pack(src, {u"empty.dat"_s, u"next.txt"_s}, file(u"two.qelb"_s));
+    const QString out = dir(u"out"_s);
+    Container::Unpack(file(u"two.qelb"_s), out);
+    EXPECT_TRUE(QFileInfo::exists(out + u"empty.dat"_s));
+    EXPECT_EQ(QFileInfo(out + u"empty.dat"_s).size(), 0);
+    EXPECT_EQ(TestFiles::ReadAll(out + u"next.txt"_s), QByteArray("after"));
+}
+
+TEST_F(ContainerTest, RoundTripKeepsJapaneseNamesAndBytesAndLeavesFoldersOut)
+{
+    const QString src = dir(u"src"_s);
+    QByteArray binary;
+    for (int i = 0; i < 300000; ++i)
+        binary.append(char((i * 131) ^ (i >> 7)));
+    const QString japanese = u"勤務計画①.bin"_s;
+    TestFiles::WriteAll(src + japanese, binary);
+    TestFiles::WriteAll(src + u".hidden"_s, "h");
+    TestFiles::WriteAll(src + u"sub/inner.txt"_s, "not packed");
+
+    Container::Pack(src, Container::ListFiles(src, false, {}), file(u"out.qelb"_s));
+    const QString out = dir(u"out"_s);
+    Container::Unpack(file(u"out.qelb"_s), out);
+
+    EXPECT_EQ(filesIn(out), QStringList({u".hidden"_s, japanese}));
+    EXPECT_EQ(TestFiles::ReadAll(out + japanese), binary);
+    EXPECT_FALSE(QFileInfo::exists(out + u"sub"_s));
+
+    // The name list carries the name in CP932, as the other systems read it.
+    const QByteArray inner = Usezlib::DeCompressBytes(TestFiles::ReadAll(file(u"out.qelb"_s)));
+    QStringEncoder cp932("CP932");
+    EXPECT_TRUE(inner.contains(QByteArray(cp932.encode(japanese)) + "\r\n"));
+}
+
+TEST_F(ContainerTest, ListLeavesOutWorkingCopiesTheTargetAndInExportTheArchives)
+{
+    const QString src = dir(u"dat"_s);
+    for (const char *name :
+         {"kelmora.bin", "kelmora.tmp", "A.TMP", "a.QEL", "b.qel", "c.qelb", "qel"})
+        TestFiles::WriteAll(src + QString::fromUtf8(name), name);
+    TestFiles::WriteAll(src + u"kelmora.qel"_s, "the target itself");
+    QDir().mkpath(src + u"open"_s);
+
+    struct Case {
+        bool exportMode;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, {u"a.QEL"_s, u"b.qel"_s, u"c.qelb"_s, u"kelmora.bin"_s, u"qel"_s}},
+        {true, {u"c.qelb"_s, u"kelmora.bin"_s, u"qel"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exportMode);
+        QStringList names = Container::ListFiles(src, c.exportMode, src + u"kelmora.qel"_s);
+        names.sort();
+        EXPECT_EQ(names, c.expected);
+    }
+}
+
+TEST_F(ContainerTest, RefusesTheWholeContainerForABadName)
+{
+    struct Case {
+        const char *what;
+        QByteArray nameList;
+    };
+    const Case cases[] = {
+        {"empty line", QByteArray("a.txt\r\n\r\n")},
+        {"dot", QByteArray("a.txt\r\n.\r\n")},
+        {"dot dot", QByteArray("a.txt\r\n..\r\n")},
+        {"slash", QByteArray("a.txt\r\nsub/b.txt\r\n")},
+        {"backslash", QByteArray("a.txt\r\n..\\b.txt\r\n")},
+        {"absolute", QByteArray("a.txt\r\n/tmp/b.txt\r\n")},
+        {"drive", QByteArray("a.txt\r\nC:b.txt\r\n")},
+        {"control character", QByteArray("a.txt\r\nb\x01.txt\r\n")},
+        {"tab", QByteArray("a.txt\r\nb\t.txt\r\n")},
+        {"undecodable", QByteArray("a.txt\r\n\x85\x40.txt\r\n")},
+        {"cut-off double byte", QByteArray("a.txt\r\nb\x82\r\n")},
+        {"duplicate", QByteArray("a.txt\r\na.txt\r\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir out;
+        const QString archive = file(u"bad.qelb"_s);
+        TestFiles::WriteAll(archive, handMade(c.nameList, {"first", "second"}));
+        EXPECT_THROW(Container::Unpack(archive, out.path()), Exception);
+        // Refused before anything is written: not even the good first name.
+        EXPECT_TRUE(QDir(out.path())
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+}
+
+TEST_F(ContainerTest, DamagedLengthsStopTheRestoreKeepingWhatCameBefore)
+{
+    const QByteArray list("a.txt\r\nb.txt\r\n");
+    const QByteArray blockA = Usezlib::CompressBytes("first");
+    const QByteArray blockB = Usezlib::CompressBytes("second");
+    const QByteArray head = int32(list.size()) + list + int32(blockA.size()) + blockA;
+    struct Case {
+        const char *what;
+        QByteArray inner;
+        bool firstRestored;
+    };
+    const Case cases[] = {
+        {"no list length", QByteArray("\x01\x00", 2), false},
+        {"negative list length", int32(-1) + list, false},
+        {"list longer than the container", int32(0x7fffffff) + list, false},
+        {"block missing", head, true},
+        {"block length cut", head + QByteArray("\x05", 1), true},
+        {"negative block length", head + int32(-5) + blockB, true},
+        {"block longer than the container", head + int32(0x7ffffff0) + blockB, true},
+        {"block cut short", head + int32(blockB.size()) + blockB.left(blockB.size() - 2), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir out;
+        const QString archive = file(u"bad.qelb"_s);
+        TestFiles::WriteAll(archive, Usezlib::CompressBytes(c.inner));
+        EXPECT_THROW(Container::Unpack(archive, out.path()), Exception);
+        EXPECT_EQ(TestFiles::ReadAll(out.filePath(u"a.txt"_s)),
+                  c.firstRestored ? QByteArray("first") : QByteArray());
+        EXPECT_FALSE(QFileInfo::exists(out.filePath(u"b.txt"_s)));
+        // No half-written file is left under any name.
+        EXPECT_EQ(filesIn(out.path()).size(), c.firstRestored ? 1 : 0);
+    }
+}
+
+TEST_F(ContainerTest, EmptyNameListRestoresNothing)
+{
+    const QString out = dir(u"out"_s);
+    TestFiles::WriteAll(out + u"kept.txt"_s, "kept");
+    TestFiles::WriteAll(file(u"empty.qel"_s), Usezlib::CompressBytes(int32(0)));
+    EXPECT_NO_THROW(Container::Unpack(file(u"empty.qel"_s), out));
+    EXPECT_EQ(filesIn(out), QStringList({u"kept.txt"_s}));
+}
+
+TEST_F(ContainerTest, RestoreReplacesALinkInsteadOfWritingThroughIt)
+{
+    const QString out = dir(u"out"_s);
+    const QString outside = file(u"outside.txt"_s);
+    TestFiles::WriteAll(outside, "precious");
+    ASSERT_TRUE(QFile::link(outside, out + u"a.txt"_s));
+    TestFiles::WriteAll(file(u"c.qelb"_s), handMade("a.txt\r\n", {"restored"}));
+
+    Container::Unpack(file(u"c.qelb"_s), out);
+
+    EXPECT_EQ(TestFiles::ReadAll(outside), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo(out + u"a.txt"_s).isSymLink());
+    EXPECT_EQ(TestFiles::ReadAll(out + u"a.txt"_s), QByteArray("restored"));
+}
+
+TEST_F(ContainerTest, FailedPackLeavesTheOldTargetByteIdentical)
+{
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"a.txt"_s, "new data");
+    const QString target = file(u"old.qelb"_s);
+    const QByteArray old = handMade("old.txt\r\n", {"old data"});
+    TestFiles::WriteAll(target, old);
+
+    // A file that vanished between listing and packing fails the pack midway.
+    EXPECT_THROW(Container::Pack(src, {u"a.txt"_s, u"gone.txt"_s}, target), Exception);
+    EXPECT_EQ(TestFiles::ReadAll(target), old);
+    EXPECT_EQ(filesIn(m_root.path()), QStringList({u"old.qelb"_s}));
+}
+
+TEST_F(ContainerTest, NameTheListCannotCarryRefusesThePackNamingTheFile)
+{
+    struct Case {
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {u"顔😀.txt"_s, u"顔😀.txt"_s},
+        {u"é.txt"_s, u"é.txt"_s},
+        {u"line\nbreak.txt"_s, u"line\\x0abreak.txt"_s},
+        {u"carriage\rreturn.txt"_s, u"carriage\\x0dreturn.txt"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        QTemporaryDir src;
+        TestFiles::WriteAll(src.filePath(u"a.txt"_s), "a");
+        ASSERT_TRUE(TestFiles::WriteAll(src.filePath(c.name), "x"));
+        const QString target = file(u"refused.qelb"_s);
+        TestFiles::WriteAll(target, "old");
+        try {
+            Container::Pack(src.path(), Container::ListFiles(src.path(), false, target), target);
+            ADD_FAILURE() << "packed";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(c.shown)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(TestFiles::ReadAll(target), QByteArray("old"));
+    }
+}
