@@ -181,7 +181,9 @@ void writePacked(const QString &file, const QByteArray &bytes)
     if (!out.open(QIODevice::WriteOnly))
         throw Exception(out.errorString());
     Usezlib::Compress(source, out);
-    if (!out.commit())
+    // commit() does not notice when its own final flush fails (a full disk
+    // with a small file still in the write buffer), so flush here and check.
+    if (!out.flush() || !out.commit())
         throw Exception(out.errorString());
 }
 
