@@ -133,6 +133,19 @@ char *putSection(char *p, const TRowMap &map, int rowIndex)
     return p;
 }
 
+// The entry of key, searched from the entry found for the record before: the
+// records of a file come in ascending key order, so this walks each map once
+// instead of searching its tree for every record.
+TRowMap::iterator findFrom(TRowMap &map, TRowMap::iterator &from, int key)
+{
+    if (from == map.end() || from->first > key)
+        from = map.lower_bound(key);
+    else
+        while (from != map.end() && from->first < key)
+            ++from;
+    return from != map.end() && from->first == key ? from : map.end();
+}
+
 struct Section {
     qint32 count = 0;
     const char *records = nullptr;
@@ -195,6 +208,15 @@ bool readPacked(const QString &file, QByteArray &bytes)
         return false;
     if (!in.open(QIODevice::ReadOnly))
         throw Exception(in.errorString());
+    // Room for the stated length, as far as the packed size can hold it
+    // (deflate packs at most about 1032 to 1), so a damaged length cannot ask
+    // for more memory than the file could ever give.
+    char stated[4];
+    if (in.peek(stated, 4) == 4) {
+        const qint64 bound = qMin<qint64>(qFromLittleEndian<qint32>(stated), in.size() * 1032);
+        if (bound > 0)
+            bytes.reserve(bound);
+    }
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     Usezlib::DeCompress(in, out);
@@ -402,9 +424,12 @@ void TQelDataBuffer::SetHitoSagyo(int staff, int row, int column, int value)
     if (!validSlot(row, column))
         return;
     const auto it = HitoSagyo.find(staff);
-    if (it == HitoSagyo.end())
-        return;
-    TDayRows &rows = it->second;
+    if (it != HitoSagyo.end())
+        setSagyoCell(it->second, row, column, value);
+}
+
+void TQelDataBuffer::setSagyoCell(TDayRows &rows, int row, int column, qint32 value)
+{
     const qint32 old = rows[row - 1][column];
     if (old == value)
         return;
@@ -535,24 +560,27 @@ QString TQelDataBuffer::LoadDay(int row, const QString &file)
         // Work types go through the setter so that the counts and the head
         // counts follow; the stored counts of map 1 are not used.
         const char *p = sections[0].records;
+        auto from = HitoSagyo.begin();
         for (qint32 i = 0; i < sections[0].count; ++i, p += RecordBytes) {
             const int key = getInt(p);
             getRow(p + 4, values);
-            if (HitoSagyo.find(key) == HitoSagyo.end()) {
+            const auto it = findFrom(HitoSagyo, from, key);
+            if (it == HitoSagyo.end()) {
                 kept[0][key] = values;
                 continue;
             }
             for (int c = 1; c <= SlotCount; ++c)
-                SetHitoSagyo(key, row, c, values[c]);
+                setSagyoCell(it->second, row, c, values[c]);
         }
 
         TRowMap *wholeRows[] = {&HitoKinmu, &HitoExtra, &SagyoNeedNinzu, &SagyoExtra};
         for (int s = 1; s < DayFileSections; ++s) {
             TRowMap &map = *wholeRows[s - 1];
             p = sections[s].records;
+            from = map.begin();
             for (qint32 i = 0; i < sections[s].count; ++i, p += RecordBytes) {
                 const int key = getInt(p);
-                const auto it = map.find(key);
+                const auto it = findFrom(map, from, key);
                 if (it == map.end())
                     getRow(p + 4, kept[s][key]);
                 else
@@ -604,8 +632,9 @@ QString TQelDataBuffer::LoadAll(const QString &file)
             const int r = s / 6;
             TRowMap &map = *maps[s % 6];
             const char *p = sections[s].records;
+            auto from = map.begin();
             for (qint32 i = 0; i < sections[s].count; ++i, p += RecordBytes) {
-                const auto it = map.find(getInt(p));
+                const auto it = findFrom(map, from, getInt(p));
                 if (it != map.end())
                     getRow(p + 4, it->second[r]);
             }

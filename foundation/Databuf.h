@@ -131,6 +131,7 @@ public:
     void ClearUndo();
 
 private:
+    void setSagyoCell(TDayRows &rows, int row, int column, qint32 value);
     void moveNinzu(qint64 sagyo, int row, int column, int delta);
     QString snapshotPath(int number);
 };
