@@ -64,8 +64,9 @@ void deflateAndWrite(const QByteArray &bytes, const QString &path)
 {
     uLongf n = compressBound(uLong(bytes.size()));
     QByteArray buf(qsizetype(n), '\0');
-    compress2(reinterpret_cast<Bytef *>(buf.data()), &n, reinterpret_cast<const Bytef *>(bytes.constData()),
-              uLong(bytes.size()), Z_DEFAULT_COMPRESSION);
+    compress2(reinterpret_cast<Bytef *>(buf.data()), &n,
+              reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()),
+              Z_DEFAULT_COMPRESSION);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(buf.constData(), qint64(n));
@@ -76,8 +77,8 @@ void readAndInflate(const QString &path, qsizetype size)
     const QByteArray packed = readFile(path);
     QByteArray buf(size, '\0');
     uLongf n = uLongf(size);
-    uncompress(reinterpret_cast<Bytef *>(buf.data()), &n, reinterpret_cast<const Bytef *>(packed.constData() + 4),
-               uLong(packed.size() - 4));
+    uncompress(reinterpret_cast<Bytef *>(buf.data()), &n,
+               reinterpret_cast<const Bytef *>(packed.constData() + 4), uLong(packed.size() - 4));
 }
 
 } // namespace
@@ -105,8 +106,10 @@ int main(int argc, char **argv)
     }
     month.SaveAll(snapshot);
     const QByteArray snapshotBytes = Usezlib::DeCompressBytes(readFile(snapshot));
-    std::printf("%d staff, %d work types: day files %.1f MB, snapshot %.1f MB unpacked, %.0f KB packed\n", StaffCount,
-                SagyoCount, dayTotal / 1048576.0, snapshotBytes.size() / 1048576.0, readFile(snapshot).size() / 1024.0);
+    std::printf(
+        "%d staff, %d work types: day files %.1f MB, snapshot %.1f MB unpacked, %.0f KB packed\n",
+        StaffCount, SagyoCount, dayTotal / 1048576.0, snapshotBytes.size() / 1048576.0,
+        readFile(snapshot).size() / 1024.0);
 
     const double dayDeflateMs = Bench::BestMs(5, [&] {
         for (int row = 1; row <= Days + 1; ++row)
@@ -138,7 +141,8 @@ int main(int argc, char **argv)
 
     const QString zsnap = folder + QStringLiteral("zsnapshot.bin");
     const double snapDeflateMs = Bench::BestMs(5, [&] { deflateAndWrite(snapshotBytes, zsnap); });
-    const double snapInflateMs = Bench::BestMs(5, [&] { readAndInflate(snapshot, snapshotBytes.size()); });
+    const double snapInflateMs =
+        Bench::BestMs(5, [&] { readAndInflate(snapshot, snapshotBytes.size()); });
     const double saveAllMs = Bench::BestMs(5, [&] { month.SaveAll(snapshot); });
     const double loadAllMs = Bench::BestMs(5, [&] { loaded.LoadAll(snapshot); });
 
@@ -156,6 +160,7 @@ int main(int argc, char **argv)
     Bench::Report("month load (32 LoadDay)", loadMonthMs, "read+zlib inflate", dayInflateMs, 1.5);
     Bench::Report("SaveAll", saveAllMs, "zlib deflate+write", snapDeflateMs, 1.5);
     Bench::Report("LoadAll", loadAllMs, "read+zlib inflate", snapInflateMs, 1.5);
-    Bench::Report("SaveUndo + Undo", undoMs, "deflate+write+inflate", snapDeflateMs + snapInflateMs, 1.5);
+    Bench::Report("SaveUndo + Undo", undoMs, "deflate+write+inflate", snapDeflateMs + snapInflateMs,
+                  1.5);
     return 0;
 }

@@ -56,8 +56,8 @@ using TKept = std::map<int, TDayRow>;
 
 constexpr int RowBytes = TDataBuffer::ColumnCount * 4;
 constexpr int RecordBytes = 4 + RowBytes;
-constexpr int DayFileSections = 5;                            // maps 1, 2, 3, 5, 6
-constexpr int SnapshotSections = TDataBuffer::RowCount * 6;   // every row of every map
+constexpr int DayFileSections = 5;                          // maps 1, 2, 3, 5, 6
+constexpr int SnapshotSections = TDataBuffer::RowCount * 6; // every row of every map
 
 char *putInt(char *p, qint32 value)
 {
@@ -235,7 +235,9 @@ QString loadError(const QString &file, const QString &message)
 
 QString rowError(int row)
 {
-    return QStringLiteral("日の番号 %1 は 1 から %2 の範囲にありません。").arg(row).arg(TDataBuffer::RowCount);
+    return QStringLiteral("日の番号 %1 は 1 から %2 の範囲にありません。")
+        .arg(row)
+        .arg(TDataBuffer::RowCount);
 }
 
 bool validRow(int row)
@@ -345,7 +347,8 @@ bool TTempFileManager::DeleteContents(const QString &path)
     // Entries can only go when their folder is writable.
     makeWritable(clean, true);
     const QDir dir(clean);
-    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     bool ok = true;
     for (const QFileInfo &fi : entries) {
         const QString entry = fi.absoluteFilePath();
@@ -377,7 +380,8 @@ TDataBuffer::~TDataBuffer() = default;
 
 void TDataBuffer::ClearAll()
 {
-    for (TRowMap *map : {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra})
+    for (TRowMap *map :
+         {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra})
         map->clear();
     for (auto &row : m_keptRecords)
         for (auto &kept : row)
@@ -525,7 +529,8 @@ QString TQelDataBuffer::SaveDay(int row, const QString &file)
         return saveError(file, rowError(row));
     try {
         const auto &kept = m_keptRecords[row - 1];
-        const TRowMap *maps[DayFileSections] = {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNeedNinzu, &SagyoExtra};
+        const TRowMap *maps[DayFileSections] = {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNeedNinzu,
+                                                &SagyoExtra};
         qint64 size = 0;
         for (int i = 0; i < DayFileSections; ++i)
             size += 4 + qint64(mergedCount(*maps[i], kept[i])) * RecordBytes;
@@ -602,7 +607,8 @@ QString TQelDataBuffer::LoadDay(int row, const QString &file)
 QString TQelDataBuffer::SaveAll(const QString &file)
 {
     try {
-        const TRowMap *maps[] = {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
+        const TRowMap *maps[] = {&HitoSagyo,  &HitoKinmu,      &HitoExtra,
+                                 &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
         qint64 perRow = 0;
         for (const TRowMap *map : maps)
             perRow += 4 + qint64(map->size()) * RecordBytes;
@@ -627,7 +633,8 @@ QString TQelDataBuffer::LoadAll(const QString &file)
         if (!readPacked(file, bytes))
             return QString();
         const std::vector<Section> sections = splitSections(bytes, SnapshotSections);
-        TRowMap *maps[] = {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
+        TRowMap *maps[] = {&HitoSagyo,  &HitoKinmu,      &HitoExtra,
+                           &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
         for (int s = 0; s < SnapshotSections; ++s) {
             const int r = s / 6;
             TRowMap &map = *maps[s % 6];

@@ -69,12 +69,19 @@ public:
 
 protected:
     // The six maps, in the order the day files and snapshots store them.
-    TRowMap HitoSagyo;      // staff: work type per slot, negative = carried from the day before; col 0 = slots begun this day
-    TRowMap HitoKinmu;      // staff: 1 working, -1 carried, 0 free; col 0 as above; cols 97 and 99 day state and wage type
-    TRowMap HitoExtra;      // staff: kept, stored and loaded only
-    TRowMap SagyoNinzu;     // work type: staff planned per slot; col 0 = staff-slots of the day
-    TRowMap SagyoNeedNinzu; // work type: required head count per slot (from the day files)
-    TRowMap SagyoExtra;     // work type: kept, stored and loaded only
+    // Staff rows: the work type per slot (negative = carried from a shift that
+    // began the day before); column 0 counts the slots of the shifts that
+    // began on the row's day.
+    TRowMap HitoSagyo;
+    // Staff rows: 1 working, -1 carried, 0 free, counted like the work types;
+    // column 97 holds the day's shift pattern, column 99 its wage type.
+    TRowMap HitoKinmu;
+    TRowMap HitoExtra; // kept, stored and loaded only
+    // Work-type rows: the staff planned per slot, continuations included;
+    // column 0 the staff-slots of the day.
+    TRowMap SagyoNinzu;
+    TRowMap SagyoNeedNinzu; // required head count per slot, from the day files
+    TRowMap SagyoExtra;     // kept, stored and loaded only
 
     // Records of the day files for keys the buffer did not hold when the day
     // was loaded, per day row and per stored map (1, 2, 3, 5, 6). Saving the
@@ -101,19 +108,19 @@ public:
 
     // Rows are 1-32, slot columns 1-96 for the setters and 0-104 for the
     // getters. A key the buffer does not hold, or a row or column outside the
-    // buffer, gives the default named below and is never written.
+    // buffer, is never written; the getters give -1 for it (GetHitoKinmu 0).
     void SetHitoSagyo(int staff, int row, int column, int value);
-    int GetHitoSagyo(int staff, int row, int column) const;   // -1
-    int GetHitoSagyoCount(int staff, int row) const;           // -1
+    int GetHitoSagyo(int staff, int row, int column) const;
+    int GetHitoSagyoCount(int staff, int row) const;
     void SetHitoKinmu(int staff, int row, int column, int value);
-    int GetHitoKinmu(int staff, int row, int column) const;    // 0
+    int GetHitoKinmu(int staff, int row, int column) const;
     void SetHitoDayState(int staff, int row, int value);
-    int GetHitoDayState(int staff, int row) const;             // -1
+    int GetHitoDayState(int staff, int row) const;
     void SetHitoDayFlag(int staff, int row, int value);
-    int GetHitoDayFlag(int staff, int row) const;              // -1
-    int GetSagyoNinzu(int sagyo, int row, int column) const;   // -1
-    int GetSagyoNinzuTotal(int sagyo, int row) const;          // -1
-    int GetSagyoNeedNinzu(int sagyo, int row, int column) const; // -1
+    int GetHitoDayFlag(int staff, int row) const;
+    int GetSagyoNinzu(int sagyo, int row, int column) const;
+    int GetSagyoNinzuTotal(int sagyo, int row) const;
+    int GetSagyoNeedNinzu(int sagyo, int row, int column) const;
 
     // Day files and snapshots: the result is an error text, empty on success.
     // A missing file is no failure for the loaders and changes nothing; a

@@ -111,14 +111,14 @@ TEST_F(DayFiles, ADayOfTwoStaffAndThreeWorkTypesHasTheStoredLayoutAndLoadsBackId
     EXPECT_EQ(intAt(packed, 0), size);
     const QByteArray bytes = unpacked(day4);
     ASSERT_EQ(bytes.size(), size);
-    EXPECT_EQ(intAt(bytes, 0), 2);                  // map 1: two staff,
-    EXPECT_EQ(intAt(bytes, 4), 3);                  // keys ascending
-    EXPECT_EQ(intAt(bytes, 8), 32);                 // the day's count
-    EXPECT_EQ(intAt(bytes, 8 + 4 * 37), 5);         // 9:00 on work type 5
+    EXPECT_EQ(intAt(bytes, 0), 2);          // map 1: two staff,
+    EXPECT_EQ(intAt(bytes, 4), 3);          // keys ascending
+    EXPECT_EQ(intAt(bytes, 8), 32);         // the day's count
+    EXPECT_EQ(intAt(bytes, 8 + 4 * 37), 5); // 9:00 on work type 5
     EXPECT_EQ(intAt(bytes, 428), 8);
     EXPECT_EQ(intAt(bytes, 852 + 432 + 4 * 97), 11); // map 2: the day state of staff 8
     EXPECT_EQ(intAt(bytes, 2 * 852 + 8 + 4 * 104), 42);
-    EXPECT_EQ(intAt(bytes, 3 * 852), 3);            // map 5: three work types, no map 4
+    EXPECT_EQ(intAt(bytes, 3 * 852), 3); // map 5: three work types, no map 4
     EXPECT_EQ(intAt(bytes, 3 * 852 + 428), 5);
     EXPECT_EQ(intAt(bytes, 3 * 852 + 432 + 4 * 37), 2);
     EXPECT_EQ(intAt(bytes, 3 * 852 + 1276 + 4 + 2 * 424), 7); // map 6, last key
@@ -289,10 +289,10 @@ TEST_F(DayFiles, ASnapshotHoldsEveryRowOfTheSixMapsAndRestoresTheEntriesHeld)
     const QByteArray bytes = unpacked(file);
     ASSERT_EQ(bytes.size(), 32 * perRow);
     const int row4 = 3 * perRow;
-    EXPECT_EQ(intAt(bytes, row4 + 3 * 852), 3);                        // map 4 is stored
+    EXPECT_EQ(intAt(bytes, row4 + 3 * 852), 3); // map 4 is stored
     EXPECT_EQ(intAt(bytes, row4 + 3 * 852 + 428), 5);
-    EXPECT_EQ(intAt(bytes, row4 + 3 * 852 + 432 + 4 * 40), 1);         // its head count
-    EXPECT_EQ(intAt(bytes, 31 * perRow + 428 + 4 + 4 * 96), 5);        // the last row
+    EXPECT_EQ(intAt(bytes, row4 + 3 * 852 + 432 + 4 * 40), 1);  // its head count
+    EXPECT_EQ(intAt(bytes, 31 * perRow + 428 + 4 + 4 * 96), 5); // the last row
 
     // Staff 8 and work type 5 are held, work type 9 is not in the file.
     other.AddHito(8);
@@ -447,15 +447,19 @@ TEST(TempFileManager, SettingAFolderEmptiesItAndSettingAnotherRemovesIt)
     QFile::setPermissions(first + QStringLiteral("sub/deep"), QFile::ReadOwner | QFile::ExeOwner);
     QFile::setPermissions(first + QStringLiteral("sub"), QFile::ReadOwner | QFile::ExeOwner);
     ASSERT_TRUE(QFile::link(outside, first + QStringLiteral("link")));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), first + QStringLiteral("broken")));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("gone")), first + QStringLiteral("broken")));
 
     {
         TTempFileManager manager;
         manager.SetFolder(first);
         EXPECT_TRUE(QFileInfo(first).isDir());
-        EXPECT_TRUE(QDir(first).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                        .isEmpty());
-        EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("keep.txt"))) << "a link is never followed";
+        EXPECT_TRUE(
+            QDir(first)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("keep.txt")))
+            << "a link is never followed";
 
         manager.SetFolder(second);
         EXPECT_FALSE(QFileInfo::exists(first));
@@ -507,7 +511,8 @@ TEST(GlobalScheduleBuffer, KeepsItsSnapshotsApartFromOtherRunsAndClearsEndedOnes
     const auto folders = [&] { return QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
     QStringList now = folders();
     EXPECT_FALSE(now.contains(QStringLiteral("ended")));
-    EXPECT_TRUE(QFileInfo::exists(tmp + QStringLiteral("running/1.bin"))) << "a running program keeps its snapshots";
+    EXPECT_TRUE(QFileInfo::exists(tmp + QStringLiteral("running/1.bin")))
+        << "a running program keeps its snapshots";
     now.removeAll(QStringLiteral("running"));
     ASSERT_EQ(now.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(tmp + now.first() + QStringLiteral("/1.bin")));

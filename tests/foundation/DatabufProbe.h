@@ -11,16 +11,19 @@
 // buffers or reach the maps no operation writes.
 class ProbeBuffer : public TQelDataBuffer {
 public:
-    using TQelDataBuffer::TQelDataBuffer;
     using TDataBuffer::HitoExtra;
     using TDataBuffer::HitoKinmu;
     using TDataBuffer::HitoSagyo;
     using TDataBuffer::SagyoExtra;
     using TDataBuffer::SagyoNeedNinzu;
     using TDataBuffer::SagyoNinzu;
+    using TQelDataBuffer::TQelDataBuffer;
 
     using Maps = std::array<TRowMap, 6>;
-    Maps Copy() const { return {HitoSagyo, HitoKinmu, HitoExtra, SagyoNinzu, SagyoNeedNinzu, SagyoExtra}; }
+    Maps Copy() const
+    {
+        return {HitoSagyo, HitoKinmu, HitoExtra, SagyoNinzu, SagyoNeedNinzu, SagyoExtra};
+    }
 };
 
 // The first place where the counts of the buffer differ from a recount of the
@@ -43,7 +46,10 @@ inline QString FirstCountMismatch(const TQelDataBuffer &b, const std::vector<int
                     n += (v == w || (r > 1 && v == -w)) ? 1 : 0;
                 }
                 if (b.GetSagyoNinzu(w, r, c) != n)
-                    return QStringLiteral("head count of %1 at row %2 slot %3").arg(w).arg(r).arg(c);
+                    return QStringLiteral("head count of %1 at row %2 slot %3")
+                        .arg(w)
+                        .arg(r)
+                        .arg(c);
                 total += n;
             }
             if (b.GetSagyoNinzuTotal(w, r) != total)

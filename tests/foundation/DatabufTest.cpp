@@ -214,7 +214,8 @@ TEST_F(ScheduleBuffer, RandomEditsKeepEveryCountEqualToARecount)
             buf.SetHitoSagyo(s, row, column, sign == 0 ? 0 : sign == 1 ? w : -w);
         }
         if (i % 5000 == 4999) {
-            ASSERT_EQ(FirstCountMismatch(buf, staff, {5, 6}).toStdString(), "") << "after " << i + 1 << " edits";
+            ASSERT_EQ(FirstCountMismatch(buf, staff, {5, 6}).toStdString(), "")
+                << "after " << i + 1 << " edits";
         }
     }
 }
