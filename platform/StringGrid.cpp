@@ -164,6 +164,15 @@ void TStringGrid::SetColCount(int count)
         return;
     if (m_editCol >= count)
         HideEditor();
+    if (count < m_colCount) {
+        // Columns taken away lose their texts; growing again gives empty ones.
+        for (auto &line : m_cells)
+            if (int(line.size()) > count)
+                line.resize(count);
+        for (auto &line : m_objects)
+            if (int(line.size()) > count)
+                line.resize(count);
+    }
     m_colCount = count;
     m_colWidths.resize(count, m_defaultColWidth);
     if (m_fixedCols >= count)
@@ -183,6 +192,12 @@ void TStringGrid::SetRowCount(int count)
         return;
     if (m_editRow >= count)
         HideEditor();
+    if (count < m_rowCount) {
+        if (int(m_cells.size()) > count)
+            m_cells.resize(count);
+        if (int(m_objects.size()) > count)
+            m_objects.resize(count);
+    }
     m_rowCount = count;
     m_rowHeights.resize(count, m_defaultRowHeight);
     if (m_fixedRows >= count)

@@ -233,7 +233,9 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void checkIndex(int col, int row) const;
 
-    std::vector<std::vector<QString>> m_cells;    // by row, then column; may reach past the counts
+    // By row, then column. Texts set beyond the counts are kept until the
+    // counts shrink below them.
+    std::vector<std::vector<QString>> m_cells;
     std::vector<std::vector<QVariant>> m_objects;
     std::vector<int> m_colWidths;
     std::vector<int> m_rowHeights;
