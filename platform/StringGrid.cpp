@@ -84,7 +84,12 @@ TStringGrid::TStringGrid(QWidget *parent) : QAbstractScrollArea(parent)
     updateScrollBars();
 }
 
-TStringGrid::~TStringGrid() = default;
+TStringGrid::~TStringGrid()
+{
+    // The widget's own destruction moves the focus away; by then this grid is
+    // no grid any more and must not hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 // ----- content -----
 
@@ -768,7 +773,8 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         ~Reset() { painter = nullptr; }
     } reset{m_painter};
 
-    const QRect dirty = event->rect();
+    const QRegion &region = event->region();
+    const QRect dirty = region.boundingRect();
     const std::vector<Line> cols = visibleCols();
     const std::vector<Line> rows = visibleRows();
     const int right = cols.empty() ? 0 : cols.back().pos + cols.back().size + m_lineWidth;
@@ -785,6 +791,8 @@ void TStringGrid::paintEvent(QPaintEvent *event)
             if (c.pos + c.size <= dirty.left() || c.pos > dirty.right())
                 continue;
             const QRect rect(c.pos, r.pos, c.size, r.size);
+            if (!region.intersects(rect))
+                continue;
             DrawState state;
             if (c.index < m_fixedCols || r.index < m_fixedRows) {
                 state |= StateFixed;
