@@ -58,8 +58,8 @@ int main(int argc, char **argv)
     const QSize area = grid.viewport()->size();
     const int visibleCols = std::min(Cols, 1 + (area.width() - 160) / 20 + 1);
     const int visibleRows = std::min(Rows, area.height() / 24 + 1);
-    std::printf("viewport %dx%d, about %d x %d cells visible\n", area.width(), area.height(), visibleCols,
-                visibleRows);
+    std::printf("viewport %dx%d, about %d x %d cells visible\n", area.width(), area.height(),
+                visibleCols, visibleRows);
 
     // The same cells, painted straight onto an image of the viewport's size.
     QImage image(area, QImage::Format_ARGB32_Premultiplied);
@@ -91,7 +91,8 @@ int main(int argc, char **argv)
 
     Bench::Report("full repaint", fullMs, "direct painting", baseMs, 1.5);
     Bench::Report("one-row scroll", scrollMs, "direct painting", baseMs, 1.5);
-    std::printf("full repaint %.2f ms, one-row scroll %.2f ms: goal %.2f ms (one frame at 60 Hz) %s\n", fullMs,
-                scrollMs, FrameMs, std::max(fullMs, scrollMs) <= FrameMs ? "ok" : "OVER");
+    std::printf(
+        "full repaint %.2f ms, one-row scroll %.2f ms: goal %.2f ms (one frame at 60 Hz) %s\n",
+        fullMs, scrollMs, FrameMs, std::max(fullMs, scrollMs) <= FrameMs ? "ok" : "OVER");
     return 0;
 }

@@ -322,7 +322,8 @@ void TMoreStringGrid::Button(const QRect &rect, bool pushed)
     style()->drawControl(QStyle::CE_PushButtonBevel, &opt, p, this);
 }
 
-void TMoreStringGrid::ButtonEx(const QRect &rect, bool pushed, const QString &caption, const QColor &color)
+void TMoreStringGrid::ButtonEx(const QRect &rect, bool pushed, const QString &caption,
+                               const QColor &color)
 {
     QPainter *p = UsingCanvas();
     if (!p)
@@ -374,19 +375,23 @@ void TMoreStringGrid::LineRB(const QRect &rect, int width, const QColor &color, 
     QPainter *p = UsingCanvas();
     if (!p)
         return;
-    drawWithPen(p, width, color, right, QLine(rect.right(), rect.top(), rect.right(), rect.bottom()));
-    drawWithPen(p, width, color, bottom, QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
+    drawWithPen(p, width, color, right,
+                QLine(rect.right(), rect.top(), rect.right(), rect.bottom()));
+    drawWithPen(p, width, color, bottom,
+                QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
 }
 
-void TMoreStringGrid::LineRBHH(const QRect &rect, int width, const QColor &color, Qt::PenStyle right,
-                               Qt::PenStyle bottom)
+void TMoreStringGrid::LineRBHH(const QRect &rect, int width, const QColor &color,
+                               Qt::PenStyle right, Qt::PenStyle bottom)
 {
     QPainter *p = UsingCanvas();
     if (!p)
         return;
     const int middle = rect.top() + rect.height() / 2;
-    drawWithPen(p, width, color, right, QLine(rect.right(), middle + 1, rect.right(), rect.bottom()));
-    drawWithPen(p, width, color, bottom, QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
+    drawWithPen(p, width, color, right,
+                QLine(rect.right(), middle + 1, rect.right(), rect.bottom()));
+    drawWithPen(p, width, color, bottom,
+                QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
 }
 
 void TMoreStringGrid::LineH(const QRect &rect, int offset, int width, const QColor &color)

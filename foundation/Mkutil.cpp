@@ -111,15 +111,42 @@ void drawAligned(QPainter *painter, const QRect &rect, int alignment, const QStr
 
 } // namespace
 
-void TDraw::DrawLT(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignLeft | Qt::AlignTop, t); }
-void TDraw::DrawCT(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignHCenter | Qt::AlignTop, t); }
-void TDraw::DrawRT(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignRight | Qt::AlignTop, t); }
-void TDraw::DrawLC(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignLeft | Qt::AlignVCenter, t); }
-void TDraw::DrawCC(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignCenter, t); }
-void TDraw::DrawRC(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignRight | Qt::AlignVCenter, t); }
-void TDraw::DrawLB(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignLeft | Qt::AlignBottom, t); }
-void TDraw::DrawCB(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignHCenter | Qt::AlignBottom, t); }
-void TDraw::DrawRB(QPainter *p, const QRect &r, const QString &t) { drawAligned(p, r, Qt::AlignRight | Qt::AlignBottom, t); }
+void TDraw::DrawLT(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignLeft | Qt::AlignTop, t);
+}
+void TDraw::DrawCT(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignHCenter | Qt::AlignTop, t);
+}
+void TDraw::DrawRT(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignRight | Qt::AlignTop, t);
+}
+void TDraw::DrawLC(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignLeft | Qt::AlignVCenter, t);
+}
+void TDraw::DrawCC(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignCenter, t);
+}
+void TDraw::DrawRC(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignRight | Qt::AlignVCenter, t);
+}
+void TDraw::DrawLB(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignLeft | Qt::AlignBottom, t);
+}
+void TDraw::DrawCB(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignHCenter | Qt::AlignBottom, t);
+}
+void TDraw::DrawRB(QPainter *p, const QRect &r, const QString &t)
+{
+    drawAligned(p, r, Qt::AlignRight | Qt::AlignBottom, t);
+}
 
 // ----- TDrawCross -----
 

@@ -624,7 +624,8 @@ void TStringGrid::scrollContentsBy(int, int)
 {
     if (m_syncingBars)
         return;
-    moveTopLeft(m_fixedCols + horizontalScrollBar()->value(), m_fixedRows + verticalScrollBar()->value());
+    moveTopLeft(m_fixedCols + horizontalScrollBar()->value(),
+                m_fixedRows + verticalScrollBar()->value());
 }
 
 // ----- geometry -----
@@ -811,7 +812,8 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     paintLines(p, cols, rows);
 }
 
-void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols, const std::vector<Line> &rows)
+void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
+                             const std::vector<Line> &rows)
 {
     const int lw = m_lineWidth;
     if (lw <= 0 || cols.empty() || rows.empty())
@@ -854,10 +856,11 @@ void TStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState state)
         OnDrawCell(this, m_painter, col, row, rect, state);
 }
 
-void TStringGrid::paintDefaultCell(QPainter &p, int col, int row, const QRect &rect, DrawState state)
+void TStringGrid::paintDefaultCell(QPainter &p, int col, int row, const QRect &rect,
+                                   DrawState state)
 {
-    const bool highlighted = (state & StateSelected) &&
-                             (!(state & StateFocused) || (m_options & DrawFocusSelected));
+    const bool highlighted =
+        (state & StateSelected) && (!(state & StateFocused) || (m_options & DrawFocusSelected));
     QColor back = m_color;
     QColor fore = palette().color(QPalette::Text);
     if (state & StateFixed) {
@@ -897,7 +900,8 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
                     OnClick(this);
             } else {
                 m_selecting = true;
-                const bool extend = (event->modifiers() & Qt::ShiftModifier) && (m_options & RangeSelect);
+                const bool extend =
+                    (event->modifiers() & Qt::ShiftModifier) && (m_options & RangeSelect);
                 moveCurrent(col, row, !extend, true);
             }
         }
@@ -956,7 +960,8 @@ bool TStringGrid::focusNextPrevChild(bool next)
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
-bool TStringGrid::handleKey(int key, Qt::KeyboardModifiers modifiers, const QString &text, bool fromEditor)
+bool TStringGrid::handleKey(int key, Qt::KeyboardModifiers modifiers, const QString &text,
+                            bool fromEditor)
 {
     int k = key;
     if (OnKeyDown)

@@ -49,12 +49,12 @@ public:
         FixedHorzLine = 0x2,
         VertLine = 0x4,
         HorzLine = 0x8,
-        RangeSelect = 0x10,      // the mouse and shifted keys select a block
+        RangeSelect = 0x10,       // the mouse and shifted keys select a block
         DrawFocusSelected = 0x20, // the focused cell is drawn selected too
-        Editing = 0x40,          // the in-place editor may open
-        Tabs = 0x80,             // Tab and Shift+Tab move between cells
-        RowSelect = 0x100,       // the selection always covers whole rows
-        AlwaysShowEditor = 0x200 // the editor stays open while moving
+        Editing = 0x40,           // the in-place editor may open
+        Tabs = 0x80,              // Tab and Shift+Tab move between cells
+        RowSelect = 0x100,        // the selection always covers whole rows
+        AlwaysShowEditor = 0x200  // the editor stays open while moving
     };
     Q_DECLARE_FLAGS(GridOptions, GridOption)
 

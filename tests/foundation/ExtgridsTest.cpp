@@ -148,9 +148,9 @@ TEST(MoreStringGrid, KickReachesTheHandlerWithTheGridAsSender)
 
 TEST_F(ShownMoreGrid, HeadingsOfTheOldAndNewColumnAndRowRepaintOnSelectCell)
 {
-    EXPECT_EQ(pixel({45, 5}), grid.ColorCurFixed);  // heading of current column 1
+    EXPECT_EQ(pixel({45, 5}), grid.ColorCurFixed); // heading of current column 1
     EXPECT_EQ(pixel({85, 5}), grid.ColorFixed);
-    EXPECT_EQ(pixel({5, 25}), grid.ColorCurFixed);  // heading of current row 1
+    EXPECT_EQ(pixel({5, 25}), grid.ColorCurFixed); // heading of current row 1
     drawn.clear();
     grid.SetCol(3);
     settle();
@@ -181,15 +181,17 @@ TEST_F(ShownMoreGrid, CellsArePrefilledByStateUnlessTheScreenPaintsThemAlone)
     const QColor highlight = grid.palette().color(QPalette::Highlight);
     const Case cases[] = {
         {false, false, grid.ColorSelected, grid.ColorNormal},
-        {true, false, QColor(Qt::black), QColor(Qt::black)}, // nothing fills: the screen's black stays
-        {false, true, highlight, grid.Color()},              // the grid's own default drawing
+        {true, false, QColor(Qt::black),
+         QColor(Qt::black)},                    // nothing fills: the screen's black stays
+        {false, true, highlight, grid.Color()}, // the grid's own default drawing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fullCustom);
         grid.FullCustomDrawing = c.fullCustom;
         grid.SetDefaultDrawing(c.defaultDrawing);
         // The black background of the "screen" is laid under the cell first.
-        grid.OnDrawCell = [](TStringGrid *, QPainter *, int, int, const QRect &, TStringGrid::DrawState) {};
+        grid.OnDrawCell = [](TStringGrid *, QPainter *, int, int, const QRect &,
+                             TStringGrid::DrawState) {};
         QImage image(grid.viewport()->size(), QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter p(&image);
@@ -291,8 +293,9 @@ TEST(MkcommGrid, GridClearAndWidthsFromCommaLists)
 
     Mkcomm::SetGridWidth(&grid, QStringLiteral("NO,勤務体系,分類,略称,勤務時間,実働時間"),
                          QStringLiteral("32,150,40,65,80"));
-    EXPECT_EQ(grid.RowTexts(0), (QStringList{QStringLiteral("NO"), QStringLiteral("勤務体系"), QStringLiteral("分類"),
-                                             QStringLiteral("略称"), QStringLiteral("勤務時間")}));
+    EXPECT_EQ(grid.RowTexts(0),
+              (QStringList{QStringLiteral("NO"), QStringLiteral("勤務体系"), QStringLiteral("分類"),
+                           QStringLiteral("略称"), QStringLiteral("勤務時間")}));
     EXPECT_EQ(grid.ColWidths(1), 150);
     EXPECT_EQ(grid.ColWidths(4), 80);
     EXPECT_THROW(Mkcomm::SetGridWidth(&grid, QString(), QStringLiteral("10,x")), Exception);
@@ -318,7 +321,8 @@ TEST(TimeRuler, TitlesLabelEachHourAfterTheDateChangeHour)
         int col;
         const char *tens, *units;
     };
-    const Case cases[] = {{4, "0", "6"}, {44, "1", "6"}, {72, "2", "3"}, {76, "0", "0"}, {92, "0", "4"}};
+    const Case cases[] = {
+        {4, "0", "6"}, {44, "1", "6"}, {72, "2", "3"}, {76, "0", "0"}, {92, "0", "4"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.col);
         EXPECT_EQ(grid.Cells(c.col, 0), QString::fromUtf8(c.tens));
@@ -349,13 +353,17 @@ TEST(TimeRuler, DemoGridShowsHourLabelsAcrossColumnBoundaries)
     for (int r = 1; r < names.size(); ++r)
         grid.SetCells(0, r, names[r]);
     grid.SetCol(10);
-    grid.OnDrawCell = [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect, TStringGrid::DrawState) {
+    grid.OnDrawCell = [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
+                          TStringGrid::DrawState) {
         if (row == 0 && col > 0) {
-            Mkcommc::DrawTimeRulerCell(&grid, col, row, rect, 5, QColor(0xFF, 0xFF, 0xF0), QColor(0xBF, 0xBF, 0xFF));
+            Mkcommc::DrawTimeRulerCell(&grid, col, row, rect, 5, QColor(0xFF, 0xFF, 0xF0),
+                                       QColor(0xBF, 0xBF, 0xFF));
         } else if (col == 0) {
             grid.Button(rect.adjusted(0, 0, -30, 0), row == 2);
             grid.DrawLCE(rect.adjusted(6, 0, -34, 0), grid.Cells(0, row));
-            grid.DrawRC(rect.adjusted(0, 0, -4, 0), row > 0 ? Mkcommc::MinutesToText(row * 75, QStringLiteral("%d:%.2d")) : QString());
+            grid.DrawRC(rect.adjusted(0, 0, -4, 0),
+                        row > 0 ? Mkcommc::MinutesToText(row * 75, QStringLiteral("%d:%.2d"))
+                                : QString());
         } else if (row >= 1 && row <= 4 && col >= 12 + 4 * row && col < 40 + 2 * row) {
             grid.FillBack(rect, QColor(0xDF, 0xFF, 0xBF));
             p->setPen(Qt::black);
@@ -365,7 +373,8 @@ TEST(TimeRuler, DemoGridShowsHourLabelsAcrossColumnBoundaries)
         grid.Blt();
     };
     if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT"))
-        grid.grab().save(QDir(qEnvironmentVariable("KELMORA_GRID_SHOT")).filePath(QStringLiteral("demo-grid.png")));
+        grid.grab().save(QDir(qEnvironmentVariable("KELMORA_GRID_SHOT"))
+                             .filePath(QStringLiteral("demo-grid.png")));
     const QImage image = grid.viewport()->grab().toImage();
     // Column 4 (x 120 + 3 * 20 = 180 .. 199) carries "6:" in its upper right.
     bool ink = false;
@@ -395,16 +404,16 @@ TEST(Mkutil, DrawStateBitsAndTheCrossHairsPlaceInFrontOfTheGridsHandlers)
     grid.OnMouseMove = [&](TStringGrid *, QMouseEvent *) { ++moves; };
     {
         TDrawCross cross(&grid);
-        QMouseEvent event(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton, Qt::NoButton,
-                          Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid.viewport(), &event);
         EXPECT_EQ(moves, 1);
         EXPECT_EQ(cross.LastPoint(), QPoint(30, 40));
         cross.DoDrawCross(-5, 10); // a negative point erases and draws none
         EXPECT_EQ(cross.LastPoint(), QPoint(-1, -1));
     }
-    QMouseEvent event(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &event);
     EXPECT_EQ(moves, 2); // the grid's own handler is back in place
 }

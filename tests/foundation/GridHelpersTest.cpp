@@ -19,13 +19,15 @@ TEST(MinutesToText, HoursAndMinutesWithTheSignInFront)
         const char *text;
     };
     const Case cases[] = {
-        {0, "%d時間%d分", "0時間0分"},   {59, "%d時間%d分", "0時間59分"}, {-60, "%d時間%d分", "-1時間0分"},
-        {-90, "%d時間%d分", "-1時間30分"}, {1505, "%d時間%d分", "25時間5分"}, {75, "%d:%.2d", "1:15"},
-        {75, "%2d h %s", " 1 h %s"},      {75, "100%% %d", "100% 1"},
+        {0, "%d時間%d分", "0時間0分"},     {59, "%d時間%d分", "0時間59分"},
+        {-60, "%d時間%d分", "-1時間0分"},  {-90, "%d時間%d分", "-1時間30分"},
+        {1505, "%d時間%d分", "25時間5分"}, {75, "%d:%.2d", "1:15"},
+        {75, "%2d h %s", " 1 h %s"},       {75, "100%% %d", "100% 1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.minutes);
-        EXPECT_EQ(Mkcommc::MinutesToText(c.minutes, QString::fromUtf8(c.format)), QString::fromUtf8(c.text));
+        EXPECT_EQ(Mkcommc::MinutesToText(c.minutes, QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.text));
     }
 }
 
@@ -61,7 +63,8 @@ TEST(CellEdit, ActsOnlyWhenTheSameTextArrivesTwice)
     Fjutil::TCellEditTexts texts;
     Fjutil::BeginCellEdit(texts, QStringLiteral("0900"));
     EXPECT_EQ(texts.InitialText, QStringLiteral("0900"));
-    EXPECT_FALSE(Fjutil::SameAsLastEdit(texts, QStringLiteral("0900"))); // the cell's own text, first time
+    EXPECT_FALSE(
+        Fjutil::SameAsLastEdit(texts, QStringLiteral("0900"))); // the cell's own text, first time
     EXPECT_TRUE(Fjutil::SameAsLastEdit(texts, QStringLiteral("0900")));
     Fjutil::BeginCellEdit(texts, QStringLiteral("0900"));
     EXPECT_FALSE(Fjutil::SameAsLastEdit(texts, QStringLiteral("9")));
@@ -73,8 +76,8 @@ TEST(CellEdit, ActsOnlyWhenTheSameTextArrivesTwice)
 TEST(GridCellColor, FixedFocusedSelectedThenRowStripes)
 {
     struct Colors {
-        int FixedColor = 0xFFDFDF, FocusedColor = 0xDCFFB9, SelectedColor = 0xBFBFFF, OddRowColor = 0xDFFFFF,
-            EvenRowColor = 0xFFFFFF;
+        int FixedColor = 0xFFDFDF, FocusedColor = 0xDCFFB9, SelectedColor = 0xBFBFFF,
+            OddRowColor = 0xDFFFFF, EvenRowColor = 0xFFFFFF;
     } colors;
     using S = TStringGrid;
     struct Case {
@@ -93,7 +96,8 @@ TEST(GridCellColor, FixedFocusedSelectedThenRowStripes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bgr);
-        EXPECT_EQ(Fjutil::GetGridCellColor(1, c.row, c.state, c.ignoreFocus, colors), Fjutil::BgrToColor(c.bgr));
+        EXPECT_EQ(Fjutil::GetGridCellColor(1, c.row, c.state, c.ignoreFocus, colors),
+                  Fjutil::BgrToColor(c.bgr));
     }
     EXPECT_EQ(Fjutil::BgrToColor(0x0000FF), QColor(255, 0, 0)); // red lies in the low byte
 }

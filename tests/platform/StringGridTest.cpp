@@ -1,5 +1,5 @@
-#include "platform/Exception.h"
 #include "platform/StringGrid.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -51,14 +51,15 @@ TEST_F(ShownGrid, FixedRowAndColumnStayWhileTheRestScrolls)
     EXPECT_EQ(grid.CellRect(4, 0), QRect(41, 0, 40, 20));  // heading follows its column across
     EXPECT_EQ(grid.CellRect(0, 10), QRect(0, 21, 40, 20)); // row heading follows its row down
     EXPECT_EQ(grid.CellRect(5, 11), QRect(82, 42, 40, 20));
-    EXPECT_TRUE(grid.CellRect(1, 1).isEmpty());   // scrolled out
+    EXPECT_TRUE(grid.CellRect(1, 1).isEmpty()); // scrolled out
     EXPECT_TRUE(grid.CellRect(3, 10).isEmpty());
-    EXPECT_TRUE(grid.CellRect(4, 40).isEmpty());  // below the window
+    EXPECT_TRUE(grid.CellRect(4, 40).isEmpty()); // below the window
 
     // Only what shows is painted: the fixed cells and the cells from the
     // top-left cell on, never the rows and columns scrolled away.
     QSet<Cell> drawn;
-    grid.OnDrawCell = [&](TStringGrid *, QPainter *, int col, int row, const QRect &, TStringGrid::DrawState) {
+    grid.OnDrawCell = [&](TStringGrid *, QPainter *, int col, int row, const QRect &,
+                          TStringGrid::DrawState) {
         drawn.insert({col, row});
     };
     grid.viewport()->grab();
@@ -78,13 +79,20 @@ TEST_F(ShownGrid, MouseToCellCountsFixedCellsScrollingAndHiddenColumns)
     struct Case {
         int top, left, x, y, col, row;
     };
-    const Case cases[] = {
-        {1, 1, 5, 5, 0, 0},       {1, 1, 45, 25, 1, 1},     {1, 1, 40, 20, 0, 0}, // the line belongs to the cell before it
-        {1, 1, 85, 25, 3, 1},     {20, 5, 5, 30, 0, 20},    {20, 5, 45, 5, 5, 0},
-        {20, 5, 130, 50, 7, 21},
-    };
+    const Case cases[] =
+        {
+            {1, 1, 5, 5, 0, 0},   {1, 1, 45, 25, 1, 1},
+            {1, 1, 40, 20, 0, 0}, // the line belongs to the cell before it
+            {1, 1, 85, 25, 3, 1}, {20, 5, 5, 30, 0, 20},
+            {20, 5, 45, 5, 5, 0}, {20, 5, 130, 50, 7, 21},
+        };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1,%2 at %3,%4").arg(c.top).arg(c.left).arg(c.x).arg(c.y).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1,%2 at %3,%4")
+                         .arg(c.top)
+                         .arg(c.left)
+                         .arg(c.x)
+                         .arg(c.y)
+                         .toStdString());
         grid.SetTopRow(c.top);
         grid.SetLeftCol(c.left);
         int col = 0, row = 0;
@@ -261,7 +269,8 @@ TEST(StringGrid, ShrinkingDropsTextsSoGrowingShowsEmptyCells)
     EXPECT_EQ(grid.Cells(7, 9), QString());
 
     grid.SetRowTexts(1, {QStringLiteral("a"), QStringLiteral("b")});
-    EXPECT_EQ(grid.RowTexts(1).mid(0, 3), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}));
+    EXPECT_EQ(grid.RowTexts(1).mid(0, 3),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}));
     EXPECT_THROW(grid.SetColWidths(8, 10), Exception);
     EXPECT_THROW(grid.SetFixedRows(10), Exception);
 }
