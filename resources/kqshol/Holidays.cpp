@@ -110,11 +110,11 @@ bool isNationalHoliday(const QDate &d)
         return y >= 2003 && day == nthMonday(y, 9, 3);
     case 10:
         // 体育の日, from 2020 スポーツの日 (which 2020 and 2021 held in July)
+        if (y == 2019 && day == 22)
+            return true; // 即位礼正殿の儀
         if (y >= 1966 && y <= 1999)
             return day == 10;
-        if (y >= 2000 && y != 2020 && y != 2021)
-            return day == nthMonday(y, 10, 2);
-        return y == 2019 && day == 22; // 即位礼正殿の儀
+        return y >= 2000 && y != 2020 && y != 2021 && day == nthMonday(y, 10, 2);
     case 11:
         if (day == 3 || day == 23)
             return true; // 文化の日, 勤労感謝の日
