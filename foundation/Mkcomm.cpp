@@ -19,7 +19,8 @@ TMKCommon *MKCommon = nullptr;
 
 namespace {
 
-int showMessage(Seams::MessageKind kind, const QString &title, const QString &text, int defaultButton)
+int showMessage(Seams::MessageKind kind, const QString &title, const QString &text,
+                int defaultButton)
 {
     return Seams::ShowMessage(QApplication::activeWindow(), {kind, title, text, defaultButton});
 }
@@ -94,7 +95,8 @@ bool isHostName(const QString &host)
 // meet.
 QString serverName(const QString &name)
 {
-    const QByteArray root = QCryptographicHash::hash(Paths::DataRoot().toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray root =
+        QCryptographicHash::hash(Paths::DataRoot().toUtf8(), QCryptographicHash::Sha1);
     return QStringLiteral("kelmora-%1-%2").arg(name, QString::fromLatin1(root.toHex().left(12)));
 }
 
@@ -132,7 +134,8 @@ int TMKCommon::QueryMsg(const QString &text, int type)
 
 int TMKCommon::QueryMsgEx(const QString &text, int type)
 {
-    const int defaultButton = type == 1 ? Seams::IdYes : (type == 2 ? Seams::IdNo : Seams::IdCancel);
+    const int defaultButton =
+        type == 1 ? Seams::IdYes : (type == 2 ? Seams::IdNo : Seams::IdCancel);
     return showMessage(Seams::MessageKind::QueryEx, QStringLiteral("確認"), text, defaultButton);
 }
 
@@ -168,17 +171,17 @@ bool TMKCommon::DualBootCheck(const QString &name)
         QLocalServer::removeServer(server);
         listener->listen(server);
     }
-    QObject::connect(listener.get(), &QLocalServer::newConnection, listener.get(),
-                     [this, srv = listener.get()] {
-                         while (QLocalSocket *socket = srv->nextPendingConnection()) {
-                             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                                 if (socket->readAll().contains(RaiseRequest.trimmed()))
-                                     raiseFirstInstance();
-                             });
-                             QObject::connect(socket, &QLocalSocket::disconnected, socket,
-                                              &QObject::deleteLater);
-                         }
-                     });
+    QObject::connect(
+        listener.get(), &QLocalServer::newConnection, listener.get(), [this, srv = listener.get()] {
+            while (QLocalSocket *socket = srv->nextPendingConnection()) {
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                    if (socket->readAll().contains(RaiseRequest.trimmed()))
+                        raiseFirstInstance();
+                });
+                QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                                 &QObject::deleteLater);
+            }
+        });
     m_lock = std::move(lock);
     m_server = std::move(listener);
     m_instanceName = name;
@@ -232,7 +235,8 @@ QString TMKCommon::YYYYMMDDHHNNSSSep(const QString &text) const
 {
     if (text.isEmpty())
         return {};
-    return YYYYMMDDSep(text) + u' ' + text.mid(8, 2) + u':' + text.mid(10, 2) + u':' + text.mid(12, 2);
+    return YYYYMMDDSep(text) + u' ' + text.mid(8, 2) + u':' + text.mid(10, 2) + u':' +
+           text.mid(12, 2);
 }
 
 QString TMKCommon::YYYYMMDDHHNNSep(const QString &text) const

@@ -60,7 +60,8 @@ public:
                 continue;
             for (const QString &line : s.lines) {
                 const qsizetype eq = line.indexOf(u'=');
-                if (eq >= 0 && QStringView(line).left(eq).compare(ident, Qt::CaseInsensitive) == 0) {
+                if (eq >= 0 &&
+                    QStringView(line).left(eq).compare(ident, Qt::CaseInsensitive) == 0) {
                     value = line.mid(eq + 1);
                     return true;
                 }
@@ -104,8 +105,8 @@ void TCaptionManager::LoadCaptions()
 {
     m_ini.reset();
     try {
-        LoadCaptionsFromText(Resmodule::Load(vizodod_ModuleHandle(), QStringLiteral("CAPTION_RESOURCE"),
-                                             QStringLiteral("TEXT")));
+        LoadCaptionsFromText(Resmodule::Load(
+            vizodod_ModuleHandle(), QStringLiteral("CAPTION_RESOURCE"), QStringLiteral("TEXT")));
     } catch (...) {
         // Without the captions every form keeps its design texts.
         m_ini.reset();
@@ -237,10 +238,12 @@ void TCaptionManager::applyComponent(QObject *component)
         auto *w = static_cast<QHeaderView *>(component);
         if (QAbstractItemModel *model = w->model())
             for (int i = 0; i < w->count(); ++i)
-                model->setHeaderData(i, w->orientation(),
-                                     GetCaption(name, i, model->headerData(i, w->orientation()).toString()));
+                model->setHeaderData(
+                    i, w->orientation(),
+                    GetCaption(name, i, model->headerData(i, w->orientation()).toString()));
     } else if (kind == "TQRLabel") {
-        component->setProperty("text", GetCaption(name, -1, component->property("text").toString()));
+        component->setProperty("text",
+                               GetCaption(name, -1, component->property("text").toString()));
     }
 }
 
@@ -305,17 +308,18 @@ void LoadGridHints(QStringList &hints)
     static const char *const keys[] = {"GRIDHINT_TIME", "GRIDHINT_ONESAGYO", "GRIDHINT_ALLSAGYO",
                                        "GRIDHINT_DISPHITO", "GRIDHINT_JIKYUFLAG"};
     for (int i = 0; i < 5 && i < hints.size(); ++i)
-        hints[i] = CaptionManager->ReadText(QStringLiteral("KKeikakuComm"), QString::fromLatin1(keys[i]),
-                                            hints[i]);
+        hints[i] = CaptionManager->ReadText(QStringLiteral("KKeikakuComm"),
+                                            QString::fromLatin1(keys[i]), hints[i]);
 }
 
 int ReadConfDefaultColor()
 {
     bool ok = false;
-    const int color = CaptionManager
-                          ->ReadText(QStringLiteral("ReadDirectFJ"), QStringLiteral("ConfDefaultColor"),
-                                     QString::number(ConfDefaultColor))
-                          .toInt(&ok);
+    const int color =
+        CaptionManager
+            ->ReadText(QStringLiteral("ReadDirectFJ"), QStringLiteral("ConfDefaultColor"),
+                       QString::number(ConfDefaultColor))
+            .toInt(&ok);
     return ok ? color : ConfDefaultColor;
 }
 

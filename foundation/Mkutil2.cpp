@@ -5,7 +5,6 @@
 #include "resources/Resourcelibs.h"
 
 #include <QAbstractScrollArea>
-#include <QBitmap>
 #include <QCursor>
 #include <QImage>
 #include <QLineEdit>

@@ -68,7 +68,7 @@ bool isNationalHoliday(const QDate &d)
         if (day == 11 && y >= 1967)
             return true; // 建国記念の日
         if (day == 23 && y >= 2020)
-            return true; // 天皇誕生日
+            return true;               // 天皇誕生日
         return y == 1989 && day == 24; // 昭和天皇の大喪の礼
     case 3:
         return y >= 1949 && day == vernalEquinoxDay(y); // 春分の日
@@ -76,13 +76,13 @@ bool isNationalHoliday(const QDate &d)
         if (day == 29 && y >= 1949)
             return true; // 天皇誕生日, みどりの日, 昭和の日
         if (y == 1959 && day == 10)
-            return true; // 皇太子明仁親王の結婚の儀
+            return true;               // 皇太子明仁親王の結婚の儀
         return y == 2019 && day == 30; // 即位に伴う休日
     case 5:
         if (y >= 1949 && (day == 3 || day == 5))
             return true; // 憲法記念日, こどもの日
         if (day == 4 && y >= 2007)
-            return true; // みどりの日
+            return true;                            // みどりの日
         return y == 2019 && (day == 1 || day == 2); // 天皇の即位の日, 休日
     case 6:
         return y == 1993 && day == 9; // 皇太子徳仁親王の結婚の儀
@@ -117,7 +117,7 @@ bool isNationalHoliday(const QDate &d)
         return y >= 2000 && y != 2020 && y != 2021 && day == nthMonday(y, 10, 2);
     case 11:
         if (day == 3 || day == 23)
-            return true; // 文化の日, 勤労感謝の日
+            return true;               // 文化の日, 勤労感謝の日
         return y == 1990 && day == 12; // 即位礼正殿の儀
     case 12:
         return y >= 1989 && y <= 2018 && day == 23; // 天皇誕生日
@@ -156,7 +156,8 @@ bool isHoliday(const QDate &d)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) std::int32_t kqshol_DayColor(std::int32_t dayNumber)
+extern "C" __attribute__((visibility("default"))) std::int32_t
+kqshol_DayColor(std::int32_t dayNumber)
 {
     const QDate date = QDate(1899, 12, 30).addDays(dayNumber);
     if (!date.isValid())

@@ -80,7 +80,8 @@ void envelope(QPainter &p, qreal x = 1.5, qreal y = 4, qreal w = 13, qreal h = 9
     p.drawLine(QPointF(x + w, y + 0.3), QPointF(x + w / 2, y + h * 0.6));
 }
 
-void calendar(QPainter &p, const QColor &accent, qreal x = 1.5, qreal y = 2.5, qreal w = 13, qreal h = 12)
+void calendar(QPainter &p, const QColor &accent, qreal x = 1.5, qreal y = 2.5, qreal w = 13,
+              qreal h = 12)
 {
     p.setPen(pen(Ink, 0.8));
     p.setBrush(Paper);
@@ -378,7 +379,8 @@ void coin(QPainter &p, qreal cx, qreal cy, qreal r)
     p.drawText(QRectF(cx - r, cy - r, 2 * r, 2 * r), Qt::AlignCenter, QStringLiteral("¥"));
 }
 
-void textGlyph(QPainter &p, const QString &text, const QColor &c, const QRectF &r, int px, bool bold = true)
+void textGlyph(QPainter &p, const QString &text, const QColor &c, const QRectF &r, int px,
+               bool bold = true)
 {
     QFont f(QStringLiteral("Noto Sans CJK JP"));
     f.setPixelSize(px);
@@ -436,26 +438,61 @@ struct Picture {
 QList<Picture> glyphs()
 {
     return {
-        {"ADDNEW", [](QPainter &p) { page(p, 2, 1.5); pageLines(p, 4, 6, 5); badge(p, Green); plusSign(p); }},
-        {"BTN_CALCCOMMIT", [](QPainter &p) { coin(p, 6.5, 7, 5); check(p, Green, 6.5, 11.5, 0.7); }},
-        {"BTN_CALCRECALC", [](QPainter &p) {
+        {"ADDNEW",
+         [](QPainter &p) {
+             page(p, 2, 1.5);
+             pageLines(p, 4, 6, 5);
+             badge(p, Green);
+             plusSign(p);
+         }},
+        {"BTN_CALCCOMMIT",
+         [](QPainter &p) {
+             coin(p, 6.5, 7, 5);
+             check(p, Green, 6.5, 11.5, 0.7);
+         }},
+        {"BTN_CALCRECALC",
+         [](QPainter &p) {
              coin(p, 8, 8, 4.2);
              p.setPen(pen(Blue, 1.4));
              p.setBrush(Qt::NoBrush);
              p.drawArc(QRectF(1.5, 1.5, 13, 13), 30 * 16, 120 * 16);
              p.drawArc(QRectF(1.5, 1.5, 13, 13), 210 * 16, 120 * 16);
          }},
-        {"BTN_CALCROLLBK", [](QPainter &p) { coin(p, 10, 10, 4.5); curvedArrow(p, false, Red); }},
-        {"BTN_CALCSELECT", [](QPainter &p) { page(p); pageLines(p); coin(p, 11.5, 11.5, 3.5); }},
-        {"BTN_CLOSEDETAIL", [](QPainter &p) { window(p); cross(p, Red, 8, 9.5, 2.3, 1.6); }},
-        {"BTN_MAILCOPY", [](QPainter &p) { envelope(p, 0.5, 2, 11, 7.5); envelope(p, 4.5, 6.5, 11, 7.5); }},
-        {"BTN_MAILNEW", [](QPainter &p) { envelope(p, 0.5, 3, 12, 8.5); badge(p, Green, 12, 12, 3.4); plusSign(p); }},
+        {"BTN_CALCROLLBK",
+         [](QPainter &p) {
+             coin(p, 10, 10, 4.5);
+             curvedArrow(p, false, Red);
+         }},
+        {"BTN_CALCSELECT",
+         [](QPainter &p) {
+             page(p);
+             pageLines(p);
+             coin(p, 11.5, 11.5, 3.5);
+         }},
+        {"BTN_CLOSEDETAIL",
+         [](QPainter &p) {
+             window(p);
+             cross(p, Red, 8, 9.5, 2.3, 1.6);
+         }},
+        {"BTN_MAILCOPY",
+         [](QPainter &p) {
+             envelope(p, 0.5, 2, 11, 7.5);
+             envelope(p, 4.5, 6.5, 11, 7.5);
+         }},
+        {"BTN_MAILNEW",
+         [](QPainter &p) {
+             envelope(p, 0.5, 3, 12, 8.5);
+             badge(p, Green, 12, 12, 3.4);
+             plusSign(p);
+         }},
         {"CANCEL", [](QPainter &p) { cross(p, Red); }},
-        {"CHANGE", [](QPainter &p) {
+        {"CHANGE",
+         [](QPainter &p) {
              straightArrow(p, {2, 5}, {14, 5}, Blue);
              straightArrow(p, {14, 11}, {2, 11}, Green);
          }},
-        {"CLOSE", [](QPainter &p) {
+        {"CLOSE",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.8));
              p.setBrush(QColor(0xb0, 0x7a, 0x45));
              p.drawRect(QRectF(3, 1.5, 8, 13));
@@ -466,22 +503,48 @@ QList<Picture> glyphs()
              p.drawEllipse(QPointF(9.3, 8.3), 0.9, 0.9);
          }},
         {"COLOR", [](QPainter &p) { palette(p); }},
-        {"COPY", [](QPainter &p) { page(p, 1.5, 1, 8.5, 10.5); page(p, 6, 4.5, 8.5, 10.5); }},
+        {"COPY",
+         [](QPainter &p) {
+             page(p, 1.5, 1, 8.5, 10.5);
+             page(p, 6, 4.5, 8.5, 10.5);
+         }},
         {"DELETE", [](QPainter &p) { trash(p); }},
-        {"DOCUMENT", [](QPainter &p) { page(p); pageLines(p, 5, 6, 6, 4); }},
-        {"FAXCONFIG", [](QPainter &p) { printer(p); gear(p, 12, 12, 3.6, Grey.lighter(120)); }},
-        {"HELP", [](QPainter &p) {
+        {"DOCUMENT",
+         [](QPainter &p) {
+             page(p);
+             pageLines(p, 5, 6, 6, 4);
+         }},
+        {"FAXCONFIG",
+         [](QPainter &p) {
+             printer(p);
+             gear(p, 12, 12, 3.6, Grey.lighter(120));
+         }},
+        {"HELP",
+         [](QPainter &p) {
              badge(p, Blue, 8, 8, 6.5);
              textGlyph(p, QStringLiteral("?"), Qt::white, QRectF(1.5, 1, 13, 13.5), 11);
          }},
         {"HOLIDAY", [](QPainter &p) { calendar(p, Red); }},
-        {"HOLIDAY_SAGYO", [](QPainter &p) { calendar(p, Red, 0.5, 2.5, 11, 10); person(p, 12, 7, 0.7, Green); }},
-        {"JISSEKI3", [](QPainter &p) { clock(p, 7, 7, 5.5); check(p, Green, 7.5, 11.5, 0.6, 1.8); }},
+        {"HOLIDAY_SAGYO",
+         [](QPainter &p) {
+             calendar(p, Red, 0.5, 2.5, 11, 10);
+             person(p, 12, 7, 0.7, Green);
+         }},
+        {"JISSEKI3",
+         [](QPainter &p) {
+             clock(p, 7, 7, 5.5);
+             check(p, Green, 7.5, 11.5, 0.6, 1.8);
+         }},
         {"KESHIGOMU", [](QPainter &p) { eraser(p); }},
         {"LEFT", [](QPainter &p) { triangle(p, false, 5); }},
-        {"LEFTLEFT", [](QPainter &p) { triangle(p, false, 2.5, 8, 5, 9); triangle(p, false, 8, 8, 5, 9); }},
+        {"LEFTLEFT",
+         [](QPainter &p) {
+             triangle(p, false, 2.5, 8, 5, 9);
+             triangle(p, false, 8, 8, 5, 9);
+         }},
         {"MAIL", [](QPainter &p) { envelope(p); }},
-        {"MASTERCOPY", [](QPainter &p) {
+        {"MASTERCOPY",
+         [](QPainter &p) {
              for (qreal x : {1.5, 6.0}) {
                  p.setPen(pen(Ink, 0.8));
                  p.setBrush(x < 3 ? LightBlue : Blue);
@@ -489,54 +552,121 @@ QList<Picture> glyphs()
                  p.drawEllipse(QRectF(x, 2.5 + (x < 3 ? -2 : 2), 8, 3));
              }
          }},
-        {"MEMO", [](QPainter &p) {
+        {"MEMO",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.8));
              p.setBrush(QColor(0xff, 0xf1, 0x8a));
              p.drawRect(QRectF(2, 2, 12, 12));
              pageLines(p, 4, 5.5, 8, 4);
          }},
-        {"MODIFY", [](QPainter &p) { page(p, 1.5, 1.5); pageLines(p, 3.5, 6, 5); pencil(p, 7, 14.5, 15, 6.5); }},
+        {"MODIFY",
+         [](QPainter &p) {
+             page(p, 1.5, 1.5);
+             pageLines(p, 3.5, 6, 5);
+             pencil(p, 7, 14.5, 15, 6.5);
+         }},
         {"NIKKI", [](QPainter &p) { book(p, Green); }},
         {"OK", [](QPainter &p) { check(p, Green); }},
-        {"OPENFORM", [](QPainter &p) { window(p); straightArrow(p, {5, 12}, {11, 7}, Green, 1.5); }},
+        {"OPENFORM",
+         [](QPainter &p) {
+             window(p);
+             straightArrow(p, {5, 12}, {11, 7}, Green, 1.5);
+         }},
         {"OPTION", [](QPainter &p) { gear(p); }},
         {"PASTE", [](QPainter &p) { clipboard(p); }},
         {"PEN", [](QPainter &p) { pencil(p, 2, 14, 14, 2); }},
-        {"PREVIEW", [](QPainter &p) { page(p, 1.5, 1, 10, 13); pageLines(p, 3.5, 5, 5); magnifier(p, 9.5, 9.5, 3); }},
+        {"PREVIEW",
+         [](QPainter &p) {
+             page(p, 1.5, 1, 10, 13);
+             pageLines(p, 3.5, 5, 5);
+             magnifier(p, 9.5, 9.5, 3);
+         }},
         {"PRINT", [](QPainter &p) { printer(p); }},
         {"REDO", [](QPainter &p) { curvedArrow(p, true); }},
         {"RIGHT", [](QPainter &p) { triangle(p, true, 6); }},
-        {"RIGHTRIGHT", [](QPainter &p) { triangle(p, true, 3, 8, 5, 9); triangle(p, true, 8.5, 8, 5, 9); }},
-        {"ROLLBACK", [](QPainter &p) { page(p, 4, 1.5); curvedArrow(p, false, Red); }},
+        {"RIGHTRIGHT",
+         [](QPainter &p) {
+             triangle(p, true, 3, 8, 5, 9);
+             triangle(p, true, 8.5, 8, 5, 9);
+         }},
+        {"ROLLBACK",
+         [](QPainter &p) {
+             page(p, 4, 1.5);
+             curvedArrow(p, false, Red);
+         }},
         {"SAVE", [](QPainter &p) { floppy(p); }},
         {"SEARCH", [](QPainter &p) { magnifier(p); }},
-        {"SETTING", [](QPainter &p) { gear(p, 6.5, 6.5, 5); gear(p, 11.5, 11.5, 3.6, LightBlue); }},
-        {"SHIFT", [](QPainter &p) { calendar(p, Blue, 0.5, 2.5, 11, 10); clock(p, 11.5, 11.5, 3.8); }},
-        {"SHIFT_KIRIKAE", [](QPainter &p) {
+        {"SETTING",
+         [](QPainter &p) {
+             gear(p, 6.5, 6.5, 5);
+             gear(p, 11.5, 11.5, 3.6, LightBlue);
+         }},
+        {"SHIFT",
+         [](QPainter &p) {
+             calendar(p, Blue, 0.5, 2.5, 11, 10);
+             clock(p, 11.5, 11.5, 3.8);
+         }},
+        {"SHIFT_KIRIKAE",
+         [](QPainter &p) {
              calendar(p, Blue, 0.5, 2.5, 10, 9);
              straightArrow(p, {9, 13.5}, {15, 13.5}, Green, 1.5);
              straightArrow(p, {15, 10.5}, {11, 10.5}, Orange, 1.2);
          }},
-        {"SORT00", [](QPainter &p) {
+        {"SORT00",
+         [](QPainter &p) {
              straightArrow(p, {5, 2}, {5, 14}, Blue);
              textGlyph(p, QStringLiteral("1"), Ink, QRectF(8, 0.5, 7, 7), 7);
              textGlyph(p, QStringLiteral("9"), Ink, QRectF(8, 8, 7, 7), 7);
          }},
-        {"STAFF_ADDKEIYAKU", [](QPainter &p) { page(p, 7, 1.5, 8, 10); pageLines(p, 8.5, 5, 4, 3); person(p, 5, 4, 0.9); }},
-        {"STAFF_ADDNEW", [](QPainter &p) { person(p); badge(p, Green); plusSign(p); }},
-        {"STAFF_ADDRIREKI", [](QPainter &p) { person(p, 5.5); clock(p, 12, 5, 3.3); badge(p, Green, 12.5, 12.5, 3); plusSign(p, 12.5, 12.5, 1.7); }},
-        {"STAFF_DELRIREKI", [](QPainter &p) { person(p, 5.5); clock(p, 12, 5, 3.3); badge(p, Red, 12.5, 12.5, 3); minusSign(p, 12.5, 12.5, 1.7); }},
-        {"STAFF_MODRIREKI", [](QPainter &p) { person(p, 5.5); clock(p, 12, 5, 3.3); pencil(p, 8, 15, 15.5, 8.5); }},
-        {"STAFF_NOTICE", [](QPainter &p) {
+        {"STAFF_ADDKEIYAKU",
+         [](QPainter &p) {
+             page(p, 7, 1.5, 8, 10);
+             pageLines(p, 8.5, 5, 4, 3);
+             person(p, 5, 4, 0.9);
+         }},
+        {"STAFF_ADDNEW",
+         [](QPainter &p) {
+             person(p);
+             badge(p, Green);
+             plusSign(p);
+         }},
+        {"STAFF_ADDRIREKI",
+         [](QPainter &p) {
+             person(p, 5.5);
+             clock(p, 12, 5, 3.3);
+             badge(p, Green, 12.5, 12.5, 3);
+             plusSign(p, 12.5, 12.5, 1.7);
+         }},
+        {"STAFF_DELRIREKI",
+         [](QPainter &p) {
+             person(p, 5.5);
+             clock(p, 12, 5, 3.3);
+             badge(p, Red, 12.5, 12.5, 3);
+             minusSign(p, 12.5, 12.5, 1.7);
+         }},
+        {"STAFF_MODRIREKI",
+         [](QPainter &p) {
+             person(p, 5.5);
+             clock(p, 12, 5, 3.3);
+             pencil(p, 8, 15, 15.5, 8.5);
+         }},
+        {"STAFF_NOTICE",
+         [](QPainter &p) {
              page(p);
              pageLines(p, 5, 6, 6, 2);
              p.setPen(pen(Red, 1.0));
              p.setBrush(Qt::NoBrush);
              p.drawEllipse(QPointF(10, 11.5), 2, 2);
          }},
-        {"TOROKU", [](QPainter &p) { page(p, 1.5, 1.5); pageLines(p, 3.5, 6, 5); check(p, Green, 6, 11, 0.8, 2); }},
+        {"TOROKU",
+         [](QPainter &p) {
+             page(p, 1.5, 1.5);
+             pageLines(p, 3.5, 6, 5);
+             check(p, Green, 6, 11, 0.8, 2);
+         }},
         {"UNDO", [](QPainter &p) { curvedArrow(p, false); }},
-        {"WIZARD", [](QPainter &p) {
+        {"WIZARD",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 2.0));
              p.drawLine(QPointF(2.5, 13.5), QPointF(10, 6));
              p.setPen(Qt::NoPen);
@@ -559,7 +689,8 @@ QList<Picture> glyphs()
 QList<Picture> menuIcons()
 {
     return {
-        {"ICO1", [](QPainter &p) {
+        {"ICO1",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.8));
              p.setBrush(QColor(0xff, 0xf1, 0x8a));
              p.drawRoundedRect(QRectF(1.5, 2, 13, 9), 3, 3);
@@ -572,9 +703,18 @@ QList<Picture> menuIcons()
                  p.drawEllipse(QPointF(x, 6.5), 0.9, 0.9);
          }},
         {"ICO2", [](QPainter &p) { book(p, Blue); }},
-        {"ICO3", [](QPainter &p) { gear(p, 6.5, 6.5, 5.5); gear(p, 11.5, 11.5, 3.8, LightBlue); }},
-        {"ICO4", [](QPainter &p) { person(p, 5.5, 2, 0.95, Blue); person(p, 10.5, 3.5, 0.8, Green); }},
-        {"ICO5", [](QPainter &p) {
+        {"ICO3",
+         [](QPainter &p) {
+             gear(p, 6.5, 6.5, 5.5);
+             gear(p, 11.5, 11.5, 3.8, LightBlue);
+         }},
+        {"ICO4",
+         [](QPainter &p) {
+             person(p, 5.5, 2, 0.95, Blue);
+             person(p, 10.5, 3.5, 0.8, Green);
+         }},
+        {"ICO5",
+         [](QPainter &p) {
              calendar(p, Blue, 0.5, 2.5, 10, 9.5);
              p.setPen(pen(Ink, 0.6));
              const qreal hs[] = {3, 5, 4};
@@ -584,8 +724,13 @@ QList<Picture> menuIcons()
                  p.drawRect(QRectF(9 + i * 2.2, 15 - hs[i], 1.8, hs[i]));
              }
          }},
-        {"ICO6", [](QPainter &p) { clock(p, 6, 6, 5); coin(p, 11, 11, 4); }},
-        {"ICO7", [](QPainter &p) {
+        {"ICO6",
+         [](QPainter &p) {
+             clock(p, 6, 6, 5);
+             coin(p, 11, 11, 4);
+         }},
+        {"ICO7",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.8));
              p.setBrush(Orange);
              QPolygonF horn;
@@ -596,7 +741,8 @@ QList<Picture> menuIcons()
              p.drawArc(QRectF(10, 4.5, 5, 7), -60 * 16, 120 * 16);
          }},
         {"ICO8", [](QPainter &p) { calendar(p, Red); }},
-        {"ICO9", [](QPainter &p) {
+        {"ICO9",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.9));
              p.drawLine(QPointF(8, 5), QPointF(3, 11));
              p.drawLine(QPointF(8, 5), QPointF(13, 11));
@@ -606,7 +752,8 @@ QList<Picture> menuIcons()
                  p.drawRoundedRect(QRectF(c.x() - 2.3, c.y() - 2, 4.6, 3.6), 0.6, 0.6);
              }
          }},
-        {"ICO10", [](QPainter &p) {
+        {"ICO10",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.8));
              for (int i = 2; i >= 0; --i) {
                  p.setBrush(i == 0 ? LightBlue : Blue);
@@ -621,22 +768,61 @@ QList<Picture> menuIcons()
              p.drawArc(QRectF(3, 9, 10, 3.5), 180 * 16, 180 * 16);
          }},
         {"ICO11", [](QPainter &p) { window(p); }},
-        {"ICO12", [](QPainter &p) {
+        {"ICO12",
+         [](QPainter &p) {
              p.setPen(pen(Ink, 0.8));
              p.setBrush(QColor(0xb0, 0x7a, 0x45));
              p.drawRect(QRectF(2, 1.5, 8, 13));
              straightArrow(p, {8, 8}, {15, 8}, Red, 1.8);
          }},
-        {"ICO40", [](QPainter &p) { window(p); cross(p, Red, 8, 9.5, 2.3, 1.6); }},
-        {"ICO41", [](QPainter &p) { page(p, 5, 1.5); straightArrow(p, {1, 9}, {8.5, 9}, Green, 1.8); }},
-        {"ICO42", [](QPainter &p) { page(p, 1.5, 1.5); straightArrow(p, {7, 9}, {15, 9}, Blue, 1.8); }},
-        {"ICO43", [](QPainter &p) { page(p, 1.5, 1.5); pageLines(p, 3.5, 6, 5); badge(p, Red); minusSign(p); }},
+        {"ICO40",
+         [](QPainter &p) {
+             window(p);
+             cross(p, Red, 8, 9.5, 2.3, 1.6);
+         }},
+        {"ICO41",
+         [](QPainter &p) {
+             page(p, 5, 1.5);
+             straightArrow(p, {1, 9}, {8.5, 9}, Green, 1.8);
+         }},
+        {"ICO42",
+         [](QPainter &p) {
+             page(p, 1.5, 1.5);
+             straightArrow(p, {7, 9}, {15, 9}, Blue, 1.8);
+         }},
+        {"ICO43",
+         [](QPainter &p) {
+             page(p, 1.5, 1.5);
+             pageLines(p, 3.5, 6, 5);
+             badge(p, Red);
+             minusSign(p);
+         }},
         {"ICO44", [](QPainter &p) { page(p); }},
-        {"ICO45", [](QPainter &p) { page(p); pageLines(p); }},
-        {"ICO50", [](QPainter &p) { window(p); cross(p, Red, 8, 9.5, 2.3, 1.6); }},
-        {"ICO51", [](QPainter &p) { floppy(p); straightArrow(p, {12, 1}, {12, 7}, Green, 1.5); }},
-        {"ICO52", [](QPainter &p) { floppy(p); curvedArrow(p, false, Orange); }},
-        {"ICO53", [](QPainter &p) { calendar(p, Grey, 0.5, 2.5, 11, 10); eraser(p, 11.5, 11.5, 0.7); }},
+        {"ICO45",
+         [](QPainter &p) {
+             page(p);
+             pageLines(p);
+         }},
+        {"ICO50",
+         [](QPainter &p) {
+             window(p);
+             cross(p, Red, 8, 9.5, 2.3, 1.6);
+         }},
+        {"ICO51",
+         [](QPainter &p) {
+             floppy(p);
+             straightArrow(p, {12, 1}, {12, 7}, Green, 1.5);
+         }},
+        {"ICO52",
+         [](QPainter &p) {
+             floppy(p);
+             curvedArrow(p, false, Orange);
+         }},
+        {"ICO53",
+         [](QPainter &p) {
+             calendar(p, Grey, 0.5, 2.5, 11, 10);
+             eraser(p, 11.5, 11.5, 0.7);
+         }},
     };
 }
 
@@ -645,7 +831,9 @@ QList<Picture> menuIcons()
 Draw weather(int picture, bool night)
 {
     return [picture, night](QPainter &p) {
-        auto light = [&](qreal cx, qreal cy, qreal r) { night ? moon(p, cx, cy, r) : sun(p, cx, cy, r); };
+        auto light = [&](qreal cx, qreal cy, qreal r) {
+            night ? moon(p, cx, cy, r) : sun(p, cx, cy, r);
+        };
         switch (picture) {
         case 1:
             p.setPen(pen(Grey, 1.2));
@@ -869,15 +1057,25 @@ int main(int argc, char **argv)
         // MAILSEND is also the mail-sent mark of an image list.
         ok &= save(render(16, g.draw, Qt::transparent), bitmaps + QLatin1String(g.name) + ".png");
     }
-    ok &= save(render(16, [](QPainter &p) { envelope(p, 0.5, 3, 12, 8.5); straightArrow(p, {9, 13}, {15.5, 13}, Green, 1.6); }, Key),
+    ok &= save(render(
+                   16,
+                   [](QPainter &p) {
+                       envelope(p, 0.5, 3, 12, 8.5);
+                       straightArrow(p, {9, 13}, {15.5, 13}, Green, 1.6);
+                   },
+                   Key),
                bitmaps + "MAILSEND.png");
     for (const Picture &icon : menuIcons())
         ok &= save(render(32, icon.draw, Key), bitmaps + QLatin1String(icon.name) + ".png");
     for (int k = 1; k <= 7; ++k) {
-        ok &= save(render(16, weather(k, false), Key), bitmaps + QStringLiteral("CALDMINDAY%1.png").arg(k));
-        ok &= save(render(16, weather(k, true), Key), bitmaps + QStringLiteral("CALDMINNGH%1.png").arg(k));
-        ok &= save(render(32, weather(k, false), Key), bitmaps + QStringLiteral("CALDMAXDAY%1.png").arg(k));
-        ok &= save(render(32, weather(k, true), Key), bitmaps + QStringLiteral("CALDMAXNGH%1.png").arg(k));
+        ok &= save(render(16, weather(k, false), Key),
+                   bitmaps + QStringLiteral("CALDMINDAY%1.png").arg(k));
+        ok &= save(render(16, weather(k, true), Key),
+                   bitmaps + QStringLiteral("CALDMINNGH%1.png").arg(k));
+        ok &= save(render(32, weather(k, false), Key),
+                   bitmaps + QStringLiteral("CALDMAXDAY%1.png").arg(k));
+        ok &= save(render(32, weather(k, true), Key),
+                   bitmaps + QStringLiteral("CALDMAXNGH%1.png").arg(k));
     }
     ok &= save(titlePicture(196, 34, true), bitmaps + "APPTITLE.png");
     ok &= save(versionPicture(true), bitmaps + "VER01.png");
@@ -886,9 +1084,13 @@ int main(int argc, char **argv)
     ok &= save(eraseCursor(QColor(0x80, 0x80, 0xff)), cursors + "ERASESHIFT.png");
     ok &= save(eraseCursor(QColor(0x80, 0xd0, 0x80)), cursors + "ERASESAGYO.png");
 
-    ok &= save(panelBackground(QColor(0xf2, 0xf7, 0xfd), QColor(0xdc, 0xea, 0xf8), true), backgrounds + "CAL0.png");
-    ok &= save(panelBackground(QColor(0xf2, 0xf7, 0xfd), QColor(0xdc, 0xea, 0xf8), false), backgrounds + "BACK1.png");
-    ok &= save(panelBackground(QColor(0xf4, 0xfa, 0xf1), QColor(0xdf, 0xef, 0xd8), false), backgrounds + "BACK2.png");
-    ok &= save(panelBackground(QColor(0xfd, 0xf6, 0xee), QColor(0xf6, 0xe6, 0xd2), false), backgrounds + "BACK3.png");
+    ok &= save(panelBackground(QColor(0xf2, 0xf7, 0xfd), QColor(0xdc, 0xea, 0xf8), true),
+               backgrounds + "CAL0.png");
+    ok &= save(panelBackground(QColor(0xf2, 0xf7, 0xfd), QColor(0xdc, 0xea, 0xf8), false),
+               backgrounds + "BACK1.png");
+    ok &= save(panelBackground(QColor(0xf4, 0xfa, 0xf1), QColor(0xdf, 0xef, 0xd8), false),
+               backgrounds + "BACK2.png");
+    ok &= save(panelBackground(QColor(0xfd, 0xf6, 0xee), QColor(0xf6, 0xe6, 0xd2), false),
+               backgrounds + "BACK3.png");
     return ok ? 0 : 1;
 }

@@ -5,12 +5,12 @@
 // the bitmap file format, text length, the text lines ended by CR LF (the
 // numbers as 4-byte little-endian integers).
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QBuffer>
 #include <QSaveFile>
 #include <QtEndian>
 

@@ -76,8 +76,10 @@ TEST(MessageHelper, DateTexts)
     TMKCommon mk;
     EXPECT_EQ(mk.YYYYMMDDSep(QStringLiteral("20240315")), QStringLiteral("2024/03/15"));
     EXPECT_EQ(mk.YYYYMMDDSep(QString()), QString());
-    EXPECT_EQ(mk.YYYYMMDDHHNNSSSep(QStringLiteral("20240315093007")), QStringLiteral("2024/03/15 09:30:07"));
-    EXPECT_EQ(mk.YYYYMMDDHHNNSep(QStringLiteral("202403150930")), QStringLiteral("2024/03/15 09:30"));
+    EXPECT_EQ(mk.YYYYMMDDHHNNSSSep(QStringLiteral("20240315093007")),
+              QStringLiteral("2024/03/15 09:30:07"));
+    EXPECT_EQ(mk.YYYYMMDDHHNNSep(QStringLiteral("202403150930")),
+              QStringLiteral("2024/03/15 09:30"));
     EXPECT_EQ(mk.FirstDay(QDate(2024, 2, 17)), QDate(2024, 2, 1));
     EXPECT_EQ(mk.LastDay(QDate(2024, 2, 17)), QDate(2024, 2, 29));
     EXPECT_EQ(mk.LastDay(QDate(2023, 12, 31)), QDate(2023, 12, 31));
@@ -94,7 +96,7 @@ TEST(MessageHelper, CutStringCountsShiftJisBytesAndKeepsCharactersWhole)
     const Case cases[] = {
         {"abcdefghi山田", 10, "abcdefghi"}, // the 10th byte starts 山: 9 bytes
         {"abcdefghi山田", 11, "abcdefghi山"},
-        {"ｱｲｳｴｵ山", 5, "ｱｲｳｴｵ"},          // half-width kana take one byte
+        {"ｱｲｳｴｵ山", 5, "ｱｲｳｴｵ"}, // half-width kana take one byte
         {"山田太郎", 3, "山"},
         {"abc", 10, "abc"},
         {"abc", 0, ""},
@@ -124,7 +126,8 @@ TEST(MessageHelper, InputFilterTakesBackAViolatingChange)
 
     // Without allow, the set lists forbidden characters.
     QLineEdit names;
-    QObject::connect(&names, &QLineEdit::textChanged, [&] { mk.CheckEdit(&names, QStringLiteral(",\""), false); });
+    QObject::connect(&names, &QLineEdit::textChanged,
+                     [&] { mk.CheckEdit(&names, QStringLiteral(",\""), false); });
     mk.SetCheckEdit(&names);
     names.setText(QStringLiteral("山田"));
     names.setText(QStringLiteral("山田,"));
@@ -142,12 +145,12 @@ TEST(MessageHelper, MailAddressAndServerSyntax)
         {"", true, false},
         {"taro@example.co.jp", true, false},
         {"taro.yamada-1@mail.example.com", true, false},
-        {"a?b@example.shop", true, false},      // any top-level domain of letters
+        {"a?b@example.shop", true, false}, // any top-level domain of letters
         {"taro@localhost", true, false},
         {"taro@192.168.1.10", true, false},
         {"@example.com", false, false},
         {"taro@", false, false},
-        {"taro@example.c", false, false},      // one-letter last label
+        {"taro@example.c", false, false}, // one-letter last label
         {"taro@@example.com", false, false},
         {"taro@exa@mple.com", false, false},
         {"_taro@example.com", false, false},

@@ -18,29 +18,28 @@ public:
     using QLineEdit::QLineEdit;
 };
 
-const char *const CaptionsText =
-    "; captions of the test form\r\n"
-    "Stray=before any section\r\n"
-    "[TestForm]\r\n"
-    "TestForm_CAPTION=<dai>の設定\r\n"
-    "Label1_CAPTION=<DAI>と<CHU>\\nと<SHO>\r\n"
-    "Label1_HINT=一行目\\n二行目\r\n"
-    "BtnSave_CAPTION=\r\n"
-    "BtnSave_HINT=<SHO>を保存します\r\n"
-    "EdtAmount_HINT=金額\r\n"
-    "EdtName_HINT=氏名を入力します\r\n"
-    "StatusBar1_CAPTION0=左\r\n"
-    "StatusBar1_CAPTION1=中\r\n"
-    "StatusBar1_CAPTION2=右\r\n"
-    "TabSheet1_CAPTION=基本\r\n"
-    "[mkcommc]\r\n"
-    "WD01=Sun\r\n"
-    "MinToDisp=\r\n"
-    "[ReadDirectFJ]\r\n"
-    "SaveTransactionA_1=<SHO>を保存しました。\\n続けますか？\r\n"
-    "ConfDefaultColor=red\r\n"
-    "[KKeikakuComm]\r\n"
-    "GRIDHINT_ONESAGYO=<SHO>ごとの人数\r\n";
+const char *const CaptionsText = "; captions of the test form\r\n"
+                                 "Stray=before any section\r\n"
+                                 "[TestForm]\r\n"
+                                 "TestForm_CAPTION=<dai>の設定\r\n"
+                                 "Label1_CAPTION=<DAI>と<CHU>\\nと<SHO>\r\n"
+                                 "Label1_HINT=一行目\\n二行目\r\n"
+                                 "BtnSave_CAPTION=\r\n"
+                                 "BtnSave_HINT=<SHO>を保存します\r\n"
+                                 "EdtAmount_HINT=金額\r\n"
+                                 "EdtName_HINT=氏名を入力します\r\n"
+                                 "StatusBar1_CAPTION0=左\r\n"
+                                 "StatusBar1_CAPTION1=中\r\n"
+                                 "StatusBar1_CAPTION2=右\r\n"
+                                 "TabSheet1_CAPTION=基本\r\n"
+                                 "[mkcommc]\r\n"
+                                 "WD01=Sun\r\n"
+                                 "MinToDisp=\r\n"
+                                 "[ReadDirectFJ]\r\n"
+                                 "SaveTransactionA_1=<SHO>を保存しました。\\n続けますか？\r\n"
+                                 "ConfDefaultColor=red\r\n"
+                                 "[KKeikakuComm]\r\n"
+                                 "GRIDHINT_ONESAGYO=<SHO>ごとの人数\r\n";
 
 // The caption manager over the test captions, with the category words.
 class Captions : public ::testing::Test {
@@ -105,7 +104,7 @@ TEST_F(Captions, AppliedToAFormByComponentName)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("店舗の設定")); // lower-case <dai> too
     EXPECT_EQ(label->text(), QStringLiteral("店舗と部門\nと売場"));
     EXPECT_EQ(label->toolTip(), QStringLiteral("一行目\\n二行目")); // hints keep "\n"
-    EXPECT_EQ(save->text(), QStringLiteral("保存"));              // empty value: design text
+    EXPECT_EQ(save->text(), QStringLiteral("保存"));                // empty value: design text
     EXPECT_EQ(save->toolTip(), QStringLiteral("売場を保存します"));
     EXPECT_EQ(amount->toolTip(), QStringLiteral("own hint")); // derived class untouched
     EXPECT_EQ(name->toolTip(), QStringLiteral("氏名を入力します"));
@@ -118,13 +117,17 @@ TEST_F(Captions, AppliedToAFormByComponentName)
 
 TEST_F(Captions, ReadTextGivesTheValueOrTheDefault)
 {
-    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("MKCOMMC"), QStringLiteral("wd01"), QStringLiteral("日")),
+    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("MKCOMMC"), QStringLiteral("wd01"),
+                                       QStringLiteral("日")),
               QStringLiteral("Sun"));
-    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("mkcommc"), QStringLiteral("MinToDisp"), QStringLiteral("x")),
+    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("mkcommc"), QStringLiteral("MinToDisp"),
+                                       QStringLiteral("x")),
               QString()); // present but empty
-    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("mkcommc"), QStringLiteral("WD02"), QStringLiteral("<SHO>\\n月")),
+    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("mkcommc"), QStringLiteral("WD02"),
+                                       QStringLiteral("<SHO>\\n月")),
               QStringLiteral("売場\n月")); // the default is replaced too
-    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("none"), QStringLiteral("Stray"), QStringLiteral("d")),
+    EXPECT_EQ(CaptionManager->ReadText(QStringLiteral("none"), QStringLiteral("Stray"),
+                                       QStringLiteral("d")),
               QStringLiteral("d"));
 }
 
@@ -135,7 +138,8 @@ TEST_F(Captions, CommonTextsTakeTheLibraryTextOrTheirDefaults)
     EXPECT_EQ(MKCommCaptions->WD07, QStringLiteral("土"));
     EXPECT_EQ(MKCommCaptions->MinToDisp, QString());
     EXPECT_EQ(MKCommCaptions->DateCaption, QStringLiteral("'今日は、'yyyy'年'm'月'd'日'"));
-    EXPECT_EQ(MKCommCaptions->GetSakuseiDate, QStringLiteral("'作成日 'ggg' 'e'年'm'月'd'日'h'時'n'分'"));
+    EXPECT_EQ(MKCommCaptions->GetSakuseiDate,
+              QStringLiteral("'作成日 'ggg' 'e'年'm'月'd'日'h'時'n'分'"));
     EXPECT_EQ(MKCommCaptions->FrmPRYotei, QStringLiteral("週間予定表"));
 
     MessageTexts texts;
@@ -161,9 +165,11 @@ TEST(CaptionsLibrary, WithoutTextsEveryFormKeepsItsDesignAndEveryTextItsDefault)
     form.setWindowTitle(QStringLiteral("設定"));
     captions.ApplyForm(&form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("設定"));
-    EXPECT_EQ(captions.ReadText(QStringLiteral("mkcommc"), QStringLiteral("WD01"), QStringLiteral("日")),
-              QStringLiteral("日"));
-    EXPECT_EQ(captions.GetCaption(QStringLiteral("Label1"), 0, QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(
+        captions.ReadText(QStringLiteral("mkcommc"), QStringLiteral("WD01"), QStringLiteral("日")),
+        QStringLiteral("日"));
+    EXPECT_EQ(captions.GetCaption(QStringLiteral("Label1"), 0, QStringLiteral("d")),
+              QStringLiteral("d"));
 }
 
 #include "MkcommcTest.moc"

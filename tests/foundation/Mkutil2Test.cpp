@@ -23,9 +23,9 @@ TEST(ResourceQuery, KeyLookup)
         const char *value;
     };
     const Case cases[] = {
-        {"qm_sel_shift", "SELECT 1"},                   // letter case does not matter
-        {"QM_DUP", "first"},                            // the first line wins
-        {"QM_BLANK", ""},                               // the blank belongs to the key
+        {"qm_sel_shift", "SELECT 1"}, // letter case does not matter
+        {"QM_DUP", "first"},          // the first line wins
+        {"QM_BLANK", ""},             // the blank belongs to the key
         {"QM_BLANK ", " spaced"},
         {"QM_LEAD", " leading blank"},                  // the value is not trimmed
         {"QM_EQ", "SELECT * FROM T WHERE A=1 AND B=2"}, // only the first "=" separates
@@ -47,7 +47,8 @@ TEST(ResourceQuery, CreatedOnceOverTheLibraryAndRaisesWithoutItsResource)
     Mkutil2::RSQDestroy();
     EXPECT_EQ(RSQ, nullptr);
 
-    EXPECT_THROW(Mkutil2::RSQCreate(QStringLiteral("NOSUCHTEXT"), QStringLiteral("TEXT")), Exception);
+    EXPECT_THROW(Mkutil2::RSQCreate(QStringLiteral("NOSUCHTEXT"), QStringLiteral("TEXT")),
+                 Exception);
     EXPECT_EQ(RSQ, nullptr);
 }
 
@@ -75,9 +76,10 @@ TEST(Srep, FillsAllPlaceholdersInOnePass)
 {
     // A subject typed as "$HONBUN$" must be stored as typed, not replaced by the body.
     const QString sql = QStringLiteral("VALUES ($YMDHNS$, $SUBJECT$, $HONBUN$)");
-    const QString filled = Mkutil2::SREP(sql, {{QStringLiteral("$YMDHNS$"), QStringLiteral("'20240101120000'")},
-                                               {QStringLiteral("$SUBJECT$"), QStringLiteral("'$HONBUN$'")},
-                                               {QStringLiteral("$HONBUN$"), QStringLiteral("'本文'")}});
+    const QString filled =
+        Mkutil2::SREP(sql, {{QStringLiteral("$YMDHNS$"), QStringLiteral("'20240101120000'")},
+                            {QStringLiteral("$SUBJECT$"), QStringLiteral("'$HONBUN$'")},
+                            {QStringLiteral("$HONBUN$"), QStringLiteral("'本文'")}});
     EXPECT_EQ(filled, QStringLiteral("VALUES ('20240101120000', '$HONBUN$', '本文')"));
 }
 

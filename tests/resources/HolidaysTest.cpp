@@ -16,7 +16,8 @@ int colorOf(const QDate &date)
 QStringList redWeekdays(int year, int fromMonth = 1, int toMonth = 12)
 {
     QStringList days;
-    for (QDate d(year, fromMonth, 1); d <= QDate(year, toMonth, 1).addMonths(1).addDays(-1); d = d.addDays(1))
+    for (QDate d(year, fromMonth, 1); d <= QDate(year, toMonth, 1).addMonths(1).addDays(-1);
+         d = d.addDays(1))
         if (d.dayOfWeek() != 7 && colorOf(d) == 2)
             days << d.toString(QStringLiteral("MMdd"));
     return days;
@@ -74,7 +75,8 @@ TEST(Holidays, EquinoxDays)
     struct Case {
         int year, spring, autumn;
     };
-    const Case cases[] = {{2024, 20, 22}, {2025, 20, 23}, {2026, 20, 23}, {2012, 20, 22}, {1979, 21, 24}};
+    const Case cases[] = {
+        {2024, 20, 22}, {2025, 20, 23}, {2026, 20, 23}, {2012, 20, 22}, {1979, 21, 24}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.year);
         EXPECT_EQ(colorOf(QDate(c.year, 3, c.spring)), 2);
