@@ -383,4 +383,14 @@ void Mkcomm::SetGridWidth(TStringGrid *grid, const QString &titles, const QStrin
     }
 }
 
+void TMKCommon::GridClear(TStringGrid *grid) const
+{
+    Mkcomm::GridClear(grid);
+}
+
+void TMKCommon::SetGridWidth(TStringGrid *grid, const QString &titles, const QString &widths) const
+{
+    Mkcomm::SetGridWidth(grid, titles, widths);
+}
+
 // ===== end of section: grid helpers of the message helper =====

@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QLocalServer;
+class TStringGrid;
 class QLockFile;
 class QWidget;
 
@@ -72,6 +73,12 @@ public:
 
     // The form covers the desktop's work area.
     void SetFormSizeMax(QWidget *form) const;
+
+    // Empties the data rows of a grid, leaving one, and makes the first data
+    // cell current.
+    void GridClear(TStringGrid *grid) const;
+    // Row 0 takes the titles and column i the width of item i (comma lists).
+    void SetGridWidth(TStringGrid *grid, const QString &titles, const QString &widths) const;
 
 private:
     void raiseFirstInstance() const;

@@ -169,7 +169,6 @@ bool TGridEditTracker::IsEditDone(const QString &text)
 #include <QTabWidget>
 #include <QWidget>
 
-TIniFileControl *IniFileControl = nullptr;
 TCaptionManager *CaptionManager = nullptr;
 TMKCommCaptions *MKCommCaptions = nullptr;
 std::uintptr_t ExplanationModule = 0;

@@ -134,15 +134,6 @@ namespace Mkcommc {
 class CaptionIni;
 }
 
-// Stand-in for the program ini's category captions until TIniFileControl of
-// the program ini joins this unit; the start-up routine sets the three words.
-class TIniFileControl {
-public:
-    QString DaiBunrui;
-    QString ChuBunrui;
-    QString ShoBunrui;
-};
-extern TIniFileControl *IniFileControl;
 
 // Applies the captions and hints of the captions library to forms, keyed by
 // form and component name, and answers single texts by section and key. Every

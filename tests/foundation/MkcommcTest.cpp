@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "tests/common/TestHome.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,7 @@ const char *const CaptionsText = "; captions of the test form\r\n"
 // The caption manager over the test captions, with the category words.
 class Captions : public ::testing::Test {
 protected:
+    TestHome home; // the program ini lives in its dat/
     void SetUp() override
     {
         IniFileControl = new TIniFileControl;
