@@ -13,7 +13,9 @@ namespace Usezlib {
 
 namespace {
 
-constexpr qint64 Chunk = 256 * 1024;
+// Small enough to stay below the allocator's mmap threshold: larger buffers
+// page-fault on every call, which the many small day files feel.
+constexpr qint64 Chunk = 64 * 1024;
 
 [[noreturn]] void raise(const QString &text)
 {

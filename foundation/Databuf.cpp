@@ -1,0 +1,764 @@
+#include "foundation/Databuf.h"
+
+#include "foundation/Usezlib.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+TQelDataBuffer *QelDataBuffer = nullptr;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------
+
+QString withSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+void makeWritable(const QString &path, bool folder)
+{
+    QFileDevice::Permissions wanted = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (folder)
+        wanted |= QFileDevice::ExeOwner;
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if ((now & wanted) != wanted)
+        QFile::setPermissions(path, now | wanted);
+}
+
+// ---------------------------------------------------------------------------
+// The stored form of the maps: little-endian int32 everywhere. A map section
+// is the number of entries, then per entry its key and the 105 values of one
+// day row (424 bytes a record), keys ascending.
+// ---------------------------------------------------------------------------
+
+using TDayRow = TDataBuffer::TDayRow;
+using TRowMap = TDataBuffer::TRowMap;
+using TKept = std::map<int, TDayRow>;
+
+constexpr int RowBytes = TDataBuffer::ColumnCount * 4;
+constexpr int RecordBytes = 4 + RowBytes;
+constexpr int DayFileSections = 5;                          // maps 1, 2, 3, 5, 6
+constexpr int SnapshotSections = TDataBuffer::RowCount * 6; // every row of every map
+
+char *putInt(char *p, qint32 value)
+{
+    qToLittleEndian<qint32>(value, p);
+    return p + 4;
+}
+
+char *putRow(char *p, const TDayRow &row)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(p, row.data(), RowBytes);
+    } else {
+        for (int i = 0; i < TDataBuffer::ColumnCount; ++i)
+            qToLittleEndian<qint32>(row[i], p + 4 * i);
+    }
+    return p + RowBytes;
+}
+
+void getRow(const char *p, TDayRow &row)
+{
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(row.data(), p, RowBytes);
+    } else {
+        for (int i = 0; i < TDataBuffer::ColumnCount; ++i)
+            row[i] = qFromLittleEndian<qint32>(p + 4 * i);
+    }
+}
+
+qint32 getInt(const char *p)
+{
+    return qFromLittleEndian<qint32>(p);
+}
+
+// Number of records of a day-file section: the buffer's entries and the kept
+// records of keys the buffer does not hold.
+qint32 mergedCount(const TRowMap &map, const TKept &kept)
+{
+    qint64 n = qint64(map.size());
+    for (const auto &k : kept)
+        if (map.find(k.first) == map.end())
+            ++n;
+    return qint32(n);
+}
+
+char *putDaySection(char *p, const TRowMap &map, const TKept &kept, int rowIndex)
+{
+    p = putInt(p, mergedCount(map, kept));
+    auto m = map.begin();
+    auto k = kept.begin();
+    while (m != map.end() || k != kept.end()) {
+        if (k == kept.end() || (m != map.end() && m->first <= k->first)) {
+            if (k != kept.end() && k->first == m->first)
+                ++k; // the buffer's own entry wins over an old record
+            p = putInt(p, m->first);
+            p = putRow(p, m->second[rowIndex]);
+            ++m;
+        } else {
+            p = putInt(p, k->first);
+            p = putRow(p, k->second);
+            ++k;
+        }
+    }
+    return p;
+}
+
+char *putSection(char *p, const TRowMap &map, int rowIndex)
+{
+    p = putInt(p, qint32(map.size()));
+    for (const auto &[key, rows] : map) {
+        p = putInt(p, key);
+        p = putRow(p, rows[rowIndex]);
+    }
+    return p;
+}
+
+// The entry of key, searched from the entry found for the record before: the
+// records of a file come in ascending key order, so this walks each map once
+// instead of searching its tree for every record.
+TRowMap::iterator findFrom(TRowMap &map, TRowMap::iterator &from, int key)
+{
+    if (from == map.end() || from->first > key)
+        from = map.lower_bound(key);
+    else
+        while (from != map.end() && from->first < key)
+            ++from;
+    return from != map.end() && from->first == key ? from : map.end();
+}
+
+struct Section {
+    qint32 count = 0;
+    const char *records = nullptr;
+};
+
+// Checks that the given number of sections fit in the data before anything is
+// applied, so that a short or damaged file leaves the buffer as it was.
+std::vector<Section> splitSections(const QByteArray &data, int sectionCount)
+{
+    std::vector<Section> sections(sectionCount);
+    const char *p = data.constData();
+    qint64 left = data.size();
+    for (Section &s : sections) {
+        if (left < 4)
+            throw Exception(QStringLiteral("データが途中で終わっています。"));
+        s.count = getInt(p);
+        p += 4;
+        left -= 4;
+        if (s.count < 0 || qint64(s.count) * RecordBytes > left)
+            throw Exception(QStringLiteral("データの形式が正しくありません。"));
+        s.records = p;
+        p += qint64(s.count) * RecordBytes;
+        left -= qint64(s.count) * RecordBytes;
+    }
+    return sections;
+}
+
+QString nativeName(const QString &file)
+{
+    return QDir::toNativeSeparators(file);
+}
+
+// Packs the bytes into the file through a temporary name, so that a failure
+// leaves the file as it was.
+void writePacked(const QString &file, const QByteArray &bytes)
+{
+    // A read-only file could not be replaced; the plan's own files are ours to
+    // write, so their read-only mark is cleared first.
+    if (QFileInfo::exists(file))
+        makeWritable(file, false);
+    QBuffer source;
+    source.setData(bytes);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Exception(source.errorString());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Exception(out.errorString());
+    Usezlib::Compress(source, out);
+    // commit() does not notice when its own final flush fails (a full disk
+    // with a small file still in the write buffer), so flush here and check.
+    if (!out.flush() || !out.commit())
+        throw Exception(out.errorString());
+}
+
+// The unpacked bytes of a packed file; false when the file does not exist.
+bool readPacked(const QString &file, QByteArray &bytes)
+{
+    QFile in(file);
+    if (!in.exists())
+        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        throw Exception(in.errorString());
+    // Room for the stated length, as far as the packed size can hold it
+    // (deflate packs at most about 1032 to 1), so a damaged length cannot ask
+    // for more memory than the file could ever give.
+    char stated[4];
+    if (in.peek(stated, 4) == 4) {
+        const qint64 bound = qMin<qint64>(qFromLittleEndian<qint32>(stated), in.size() * 1032);
+        if (bound > 0)
+            bytes.reserve(bound);
+    }
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    Usezlib::DeCompress(in, out);
+    return true;
+}
+
+QString saveError(const QString &file, const QString &message)
+{
+    return QStringLiteral("%1 を保存できません。%2").arg(nativeName(file), message);
+}
+
+QString loadError(const QString &file, const QString &message)
+{
+    return QStringLiteral("%1 を読み込めません。%2").arg(nativeName(file), message);
+}
+
+QString rowError(int row)
+{
+    return QStringLiteral("日の番号 %1 は 1 から %2 の範囲にありません。")
+        .arg(row)
+        .arg(TDataBuffer::RowCount);
+}
+
+bool validRow(int row)
+{
+    return row >= 1 && row <= TDataBuffer::RowCount;
+}
+
+bool validSlot(int row, int column)
+{
+    return validRow(row) && column >= 1 && column <= TDataBuffer::SlotCount;
+}
+
+bool validCell(int row, int column)
+{
+    return validRow(row) && column >= 0 && column < TDataBuffer::ColumnCount;
+}
+
+// The value at (row, column) of key's entry, or fallback for an absent key or
+// a cell outside the buffer.
+int cell(const TRowMap &map, int key, int row, int column, int fallback)
+{
+    if (!validCell(row, column))
+        return fallback;
+    const auto it = map.find(key);
+    return it == map.end() ? fallback : it->second[row - 1][column];
+}
+
+// Applies the counting rule shared by the work types and the work marks of a
+// staff row when the value at (row, column) changes from old to value: a
+// positive value counts on its own row, a negative one (the continuation of a
+// shift begun the day before) on the row before, and a negative value on row 1
+// nowhere, as the day before the period is not loaded.
+void moveCount(TDataBuffer::TDayRows &rows, int row, qint32 old, qint32 value)
+{
+    if (old > 0)
+        --rows[row - 1][0];
+    else if (old < 0 && row > 1)
+        --rows[row - 2][0];
+    if (value > 0)
+        ++rows[row - 1][0];
+    else if (value < 0 && row > 1)
+        ++rows[row - 2][0];
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TTempFileManager
+// ---------------------------------------------------------------------------
+
+TTempFileManager::TTempFileManager() = default;
+
+TTempFileManager::~TTempFileManager()
+{
+    if (!Folder.isEmpty())
+        DeleteTree(Folder);
+}
+
+void TTempFileManager::SetFolder(const QString &path)
+{
+    if (!Folder.isEmpty())
+        DeleteTree(Folder);
+    Folder = withSlash(path);
+    if (!Folder.isEmpty()) {
+        DeleteTree(Folder);
+        QDir().mkpath(Folder);
+    }
+}
+
+QString TTempFileManager::GetFolder()
+{
+    if (!Folder.isEmpty() && !QFileInfo(Folder).isDir())
+        QDir().mkpath(Folder);
+    return Folder;
+}
+
+bool TTempFileManager::ClearFolder()
+{
+    return Folder.isEmpty() || DeleteContents(Folder);
+}
+
+bool TTempFileManager::DeleteFolder()
+{
+    return Folder.isEmpty() || DeleteTree(Folder);
+}
+
+bool TTempFileManager::DeleteTree(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QFileInfo info(clean);
+    if (info.isSymLink())
+        return QFile::remove(clean);
+    if (!info.isDir())
+        return true;
+    makeWritable(clean, true);
+    const bool contents = DeleteContents(clean);
+    if (!QDir().rmdir(clean))
+        return false;
+    return contents;
+}
+
+bool TTempFileManager::DeleteContents(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!QFileInfo(clean).isDir())
+        return true;
+    // Entries can only go when their folder is writable.
+    makeWritable(clean, true);
+    const QDir dir(clean);
+    const auto entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool ok = true;
+    for (const QFileInfo &fi : entries) {
+        const QString entry = fi.absoluteFilePath();
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (!DeleteContents(entry))
+                ok = false;
+            if (!QDir().rmdir(entry))
+                ok = false;
+        } else {
+            if (!fi.isSymLink())
+                makeWritable(entry, false);
+            if (!QFile::remove(entry))
+                ok = false;
+        }
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// TDataBuffer
+// ---------------------------------------------------------------------------
+
+TDataBuffer::TDataBuffer(const QString &tempFolder)
+{
+    m_tempFiles.SetFolder(tempFolder);
+}
+
+TDataBuffer::~TDataBuffer() = default;
+
+void TDataBuffer::ClearAll()
+{
+    for (TRowMap *map :
+         {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra})
+        map->clear();
+    for (auto &row : m_keptRecords)
+        for (auto &kept : row)
+            kept.clear();
+}
+
+// ---------------------------------------------------------------------------
+// TQelDataBuffer: entries and cells
+// ---------------------------------------------------------------------------
+
+void TQelDataBuffer::AddHito(int staff)
+{
+    if (HitoSagyo.find(staff) != HitoSagyo.end())
+        return;
+    HitoSagyo[staff] = TDayRows{};
+    HitoKinmu[staff] = TDayRows{};
+    HitoExtra[staff] = TDayRows{};
+}
+
+void TQelDataBuffer::AddSagyo(int sagyo)
+{
+    if (SagyoNinzu.find(sagyo) != SagyoNinzu.end())
+        return;
+    SagyoNinzu[sagyo] = TDayRows{};
+    SagyoNeedNinzu[sagyo] = TDayRows{};
+    SagyoExtra[sagyo] = TDayRows{};
+}
+
+void TQelDataBuffer::moveNinzu(qint64 sagyo, int row, int column, int delta)
+{
+    // Head counts move only for the work types the month loaded.
+    if (sagyo > std::numeric_limits<int>::max())
+        return;
+    const auto it = SagyoNinzu.find(int(sagyo));
+    if (it == SagyoNinzu.end())
+        return;
+    TDayRow &r = it->second[row - 1];
+    r[column] += delta;
+    r[0] += delta;
+}
+
+void TQelDataBuffer::SetHitoSagyo(int staff, int row, int column, int value)
+{
+    if (!validSlot(row, column))
+        return;
+    const auto it = HitoSagyo.find(staff);
+    if (it != HitoSagyo.end())
+        setSagyoCell(it->second, row, column, value);
+}
+
+void TQelDataBuffer::setSagyoCell(TDayRows &rows, int row, int column, qint32 value)
+{
+    const qint32 old = rows[row - 1][column];
+    if (old == value)
+        return;
+    // A continuation (negative) is staffed on its own day, so its head count
+    // sits on this row even though the staff member's count is on the row
+    // before.
+    if (old > 0)
+        moveNinzu(old, row, column, -1);
+    else if (old < 0 && row > 1)
+        moveNinzu(-qint64(old), row, column, -1);
+    if (value > 0)
+        moveNinzu(value, row, column, +1);
+    else if (value < 0 && row > 1)
+        moveNinzu(-qint64(value), row, column, +1);
+    moveCount(rows, row, old, value);
+    rows[row - 1][column] = value;
+}
+
+int TQelDataBuffer::GetHitoSagyo(int staff, int row, int column) const
+{
+    return cell(HitoSagyo, staff, row, column, -1);
+}
+
+int TQelDataBuffer::GetHitoSagyoCount(int staff, int row) const
+{
+    return cell(HitoSagyo, staff, row, 0, -1);
+}
+
+void TQelDataBuffer::SetHitoKinmu(int staff, int row, int column, int value)
+{
+    if (!validSlot(row, column))
+        return;
+    const auto it = HitoKinmu.find(staff);
+    if (it == HitoKinmu.end())
+        return;
+    TDayRows &rows = it->second;
+    moveCount(rows, row, rows[row - 1][column], value);
+    rows[row - 1][column] = value;
+}
+
+int TQelDataBuffer::GetHitoKinmu(int staff, int row, int column) const
+{
+    return cell(HitoKinmu, staff, row, column, 0);
+}
+
+void TQelDataBuffer::SetHitoDayState(int staff, int row, int value)
+{
+    const auto it = HitoKinmu.find(staff);
+    if (it != HitoKinmu.end() && validRow(row))
+        it->second[row - 1][DayStateColumn] = value;
+}
+
+int TQelDataBuffer::GetHitoDayState(int staff, int row) const
+{
+    return cell(HitoKinmu, staff, row, DayStateColumn, -1);
+}
+
+void TQelDataBuffer::SetHitoDayFlag(int staff, int row, int value)
+{
+    const auto it = HitoKinmu.find(staff);
+    if (it != HitoKinmu.end() && validRow(row))
+        it->second[row - 1][DayFlagColumn] = value;
+}
+
+int TQelDataBuffer::GetHitoDayFlag(int staff, int row) const
+{
+    return cell(HitoKinmu, staff, row, DayFlagColumn, -1);
+}
+
+int TQelDataBuffer::GetSagyoNinzu(int sagyo, int row, int column) const
+{
+    return cell(SagyoNinzu, sagyo, row, column, -1);
+}
+
+int TQelDataBuffer::GetSagyoNinzuTotal(int sagyo, int row) const
+{
+    return cell(SagyoNinzu, sagyo, row, 0, -1);
+}
+
+int TQelDataBuffer::GetSagyoNeedNinzu(int sagyo, int row, int column) const
+{
+    return cell(SagyoNeedNinzu, sagyo, row, column, -1);
+}
+
+// ---------------------------------------------------------------------------
+// Day files: maps 1, 2, 3, 5 and 6 of one row. The head counts (map 4) are
+// not stored; loading rebuilds them from the work types.
+// ---------------------------------------------------------------------------
+
+QString TQelDataBuffer::SaveDay(int row, const QString &file)
+{
+    if (!validRow(row))
+        return saveError(file, rowError(row));
+    try {
+        const auto &kept = m_keptRecords[row - 1];
+        const TRowMap *maps[DayFileSections] = {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNeedNinzu,
+                                                &SagyoExtra};
+        qint64 size = 0;
+        for (int i = 0; i < DayFileSections; ++i)
+            size += 4 + qint64(mergedCount(*maps[i], kept[i])) * RecordBytes;
+        QByteArray bytes(size, Qt::Uninitialized);
+        char *p = bytes.data();
+        for (int i = 0; i < DayFileSections; ++i)
+            p = putDaySection(p, *maps[i], kept[i], row - 1);
+        writePacked(file, bytes);
+        return QString();
+    } catch (const Exception &e) {
+        return saveError(file, e.Message());
+    } catch (const std::exception &e) {
+        return saveError(file, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString TQelDataBuffer::LoadDay(int row, const QString &file)
+{
+    if (!validRow(row))
+        return loadError(file, rowError(row));
+    try {
+        QByteArray bytes;
+        if (!readPacked(file, bytes))
+            return QString();
+        const std::vector<Section> sections = splitSections(bytes, DayFileSections);
+
+        auto &kept = m_keptRecords[row - 1];
+        for (auto &k : kept)
+            k.clear();
+        TDayRow values;
+
+        // Work types go through the setter so that the counts and the head
+        // counts follow; the stored counts of map 1 are not used.
+        const char *p = sections[0].records;
+        auto from = HitoSagyo.begin();
+        for (qint32 i = 0; i < sections[0].count; ++i, p += RecordBytes) {
+            const int key = getInt(p);
+            getRow(p + 4, values);
+            const auto it = findFrom(HitoSagyo, from, key);
+            if (it == HitoSagyo.end()) {
+                kept[0][key] = values;
+                continue;
+            }
+            for (int c = 1; c <= SlotCount; ++c)
+                setSagyoCell(it->second, row, c, values[c]);
+        }
+
+        TRowMap *wholeRows[] = {&HitoKinmu, &HitoExtra, &SagyoNeedNinzu, &SagyoExtra};
+        for (int s = 1; s < DayFileSections; ++s) {
+            TRowMap &map = *wholeRows[s - 1];
+            p = sections[s].records;
+            from = map.begin();
+            for (qint32 i = 0; i < sections[s].count; ++i, p += RecordBytes) {
+                const int key = getInt(p);
+                const auto it = findFrom(map, from, key);
+                if (it == map.end())
+                    getRow(p + 4, kept[s][key]);
+                else
+                    getRow(p + 4, it->second[row - 1]);
+            }
+        }
+        return QString();
+    } catch (const Exception &e) {
+        return loadError(file, e.Message());
+    } catch (const std::exception &e) {
+        return loadError(file, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Snapshots: every row, then within it the six maps in order.
+// ---------------------------------------------------------------------------
+
+QString TQelDataBuffer::SaveAll(const QString &file)
+{
+    try {
+        const TRowMap *maps[] = {&HitoSagyo,  &HitoKinmu,      &HitoExtra,
+                                 &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
+        qint64 perRow = 0;
+        for (const TRowMap *map : maps)
+            perRow += 4 + qint64(map->size()) * RecordBytes;
+        QByteArray bytes(perRow * RowCount, Qt::Uninitialized);
+        char *p = bytes.data();
+        for (int r = 0; r < RowCount; ++r)
+            for (const TRowMap *map : maps)
+                p = putSection(p, *map, r);
+        writePacked(file, bytes);
+        return QString();
+    } catch (const Exception &e) {
+        return saveError(file, e.Message());
+    } catch (const std::exception &e) {
+        return saveError(file, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString TQelDataBuffer::LoadAll(const QString &file)
+{
+    try {
+        QByteArray bytes;
+        if (!readPacked(file, bytes))
+            return QString();
+        const std::vector<Section> sections = splitSections(bytes, SnapshotSections);
+        TRowMap *maps[] = {&HitoSagyo,  &HitoKinmu,      &HitoExtra,
+                           &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
+        for (int s = 0; s < SnapshotSections; ++s) {
+            const int r = s / 6;
+            TRowMap &map = *maps[s % 6];
+            const char *p = sections[s].records;
+            auto from = map.begin();
+            for (qint32 i = 0; i < sections[s].count; ++i, p += RecordBytes) {
+                const auto it = findFrom(map, from, getInt(p));
+                if (it != map.end())
+                    getRow(p + 4, it->second[r]);
+            }
+        }
+        return QString();
+    } catch (const Exception &e) {
+        return loadError(file, e.Message());
+    } catch (const std::exception &e) {
+        return loadError(file, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo history
+// ---------------------------------------------------------------------------
+
+QString TQelDataBuffer::snapshotPath(int number)
+{
+    return m_tempFiles.GetFolder() + QString::number(number) + QStringLiteral(".bin");
+}
+
+QString TQelDataBuffer::SaveUndo()
+{
+    ++m_undoPosition;
+    m_undoLast = m_undoPosition;
+    const QString error = SaveAll(snapshotPath(m_undoPosition));
+    // A file of this number may be left from before an Undo; it shows another
+    // state, so the number is marked until a later snapshot takes it.
+    if (error.isEmpty())
+        m_unwrittenSnapshots.erase(m_undoPosition);
+    else
+        m_unwrittenSnapshots.insert(m_undoPosition);
+    return error;
+}
+
+void TQelDataBuffer::Undo()
+{
+    if (m_undoPosition <= 1 || m_unwrittenSnapshots.count(m_undoPosition - 1))
+        return;
+    --m_undoPosition;
+    LoadAll(snapshotPath(m_undoPosition));
+}
+
+void TQelDataBuffer::Redo()
+{
+    if (m_undoPosition >= m_undoLast || m_unwrittenSnapshots.count(m_undoPosition + 1))
+        return;
+    ++m_undoPosition;
+    LoadAll(snapshotPath(m_undoPosition));
+}
+
+void TQelDataBuffer::ClearUndo()
+{
+    m_undoPosition = 0;
+    m_undoLast = 0;
+    m_unwrittenSnapshots.clear();
+    m_tempFiles.ClearFolder();
+}
+
+// ---------------------------------------------------------------------------
+// The global buffer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Held while the buffer lives: a folder below tmp/ whose lock can be taken
+// belongs to no running program.
+std::unique_ptr<QLockFile> UndoFolderLock;
+
+QString lockPath(const QString &tmp, const QString &folderName)
+{
+    return tmp + folderName + QStringLiteral(".lock");
+}
+
+void removeAbandonedFolders(const QString &tmp)
+{
+    const auto folders = QDir(tmp).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : folders) {
+        QLockFile lock(lockPath(tmp, fi.fileName()));
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0)) {
+            TTempFileManager::DeleteTree(fi.absoluteFilePath());
+            lock.unlock();
+        }
+    }
+}
+
+} // namespace
+
+namespace Databuf {
+
+void InitQelDataBuffer()
+{
+    FreeQelDataBuffer();
+    const QString tmp = Paths::TmpDir();
+    QDir().mkpath(tmp);
+    // The lock is taken before the folder exists, so that a program starting
+    // meanwhile never takes the new folder for an abandoned one.
+    QString name;
+    for (int attempt = 0; attempt < 16 && !UndoFolderLock; ++attempt) {
+        name = QStringLiteral("%1-%2")
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        auto lock = std::make_unique<QLockFile>(lockPath(tmp, name));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0))
+            UndoFolderLock = std::move(lock);
+    }
+    removeAbandonedFolders(tmp);
+    QelDataBuffer = new TQelDataBuffer(tmp + name + u'/');
+}
+
+void FreeQelDataBuffer()
+{
+    delete QelDataBuffer;
+    QelDataBuffer = nullptr;
+    UndoFolderLock.reset();
+}
+
+} // namespace Databuf

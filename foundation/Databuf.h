@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <map>
+#include <set>
+
+// One working folder that this object owns: setting it empties it, and the
+// object removes it with everything inside when it ends. The schedule buffer
+// keeps its undo snapshots in one; the branch opening, restore and import use
+// others for their unpacked data.
+class TTempFileManager {
+public:
+    TTempFileManager();
+    virtual ~TTempFileManager();
+    TTempFileManager(const TTempFileManager &) = delete;
+    TTempFileManager &operator=(const TTempFileManager &) = delete;
+
+    // Removes the folder set before (if any), then makes path an existing,
+    // empty folder (parents included). An empty path sets no folder.
+    void SetFolder(const QString &path);
+    // The folder with a trailing '/', created again when something removed it.
+    QString GetFolder();
+    // Deletes everything inside the folder and keeps the folder.
+    bool ClearFolder();
+    // Removes the folder with its contents; it is made again by GetFolder.
+    bool DeleteFolder();
+
+    // Both make read-only files and folders writable before deleting them.
+    // Links are removed, never followed. A path that is no folder gives true.
+    static bool DeleteTree(const QString &path);
+    // True only when every entry went; a failure does not stop the walk.
+    static bool DeleteContents(const QString &path);
+
+private:
+    QString Folder;
+};
+
+// The planned schedule of the loaded month. Six maps, three keyed by staff
+// number and three by work-type number, hold for each key 32 day rows of 105
+// integers: row r is day r of the pay period (the row after the last day is
+// the following day, where shifts past midnight of the last day continue).
+class TDataBuffer {
+public:
+    static constexpr int RowCount = 32;
+    static constexpr int ColumnCount = 105;
+    static constexpr int SlotCount = 96;
+    static constexpr int DayStateColumn = 97; // staff work marks: the day's shift pattern
+    static constexpr int DayFlagColumn = 99;  // staff work marks: the day's wage type
+
+    using TDayRow = std::array<qint32, ColumnCount>;
+    using TDayRows = std::array<TDayRow, RowCount>;
+    using TRowMap = std::map<int, TDayRows>;
+
+    // tempFolder holds the undo snapshots; it is emptied now and removed
+    // when the buffer ends.
+    explicit TDataBuffer(const QString &tempFolder);
+    virtual ~TDataBuffer();
+    TDataBuffer(const TDataBuffer &) = delete;
+    TDataBuffer &operator=(const TDataBuffer &) = delete;
+
+    // Frees every entry of the six maps (a new month is about to be loaded),
+    // and forgets the day-file records of keys the month did not load.
+    void ClearAll();
+
+    int UndoPosition() const { return m_undoPosition; } // the snapshot that matches the buffer
+    int UndoLast() const { return m_undoLast; }         // the highest snapshot that may be redone
+
+protected:
+    // The six maps, in the order the day files and snapshots store them.
+    // Staff rows: the work type per slot (negative = carried from a shift that
+    // began the day before); column 0 counts the slots of the shifts that
+    // began on the row's day.
+    TRowMap HitoSagyo;
+    // Staff rows: 1 working, -1 carried, 0 free, counted like the work types;
+    // column 97 holds the day's shift pattern, column 99 its wage type.
+    TRowMap HitoKinmu;
+    TRowMap HitoExtra; // kept, stored and loaded only
+    // Work-type rows: the staff planned per slot, continuations included;
+    // column 0 the staff-slots of the day.
+    TRowMap SagyoNinzu;
+    TRowMap SagyoNeedNinzu; // required head count per slot, from the day files
+    TRowMap SagyoExtra;     // kept, stored and loaded only
+
+    // Records of the day files for keys the buffer did not hold when the day
+    // was loaded, per day row and per stored map (1, 2, 3, 5, 6). Saving the
+    // day writes them back, so a month loaded with fewer staff or work types
+    // never erases the plans of the others.
+    std::array<std::array<std::map<int, TDayRow>, 5>, RowCount> m_keptRecords;
+
+    int m_undoPosition = 0;
+    int m_undoLast = 0;
+    // Snapshot numbers whose file could not be written: Undo and Redo never
+    // step onto them.
+    std::set<int> m_unwrittenSnapshots;
+    TTempFileManager m_tempFiles;
+};
+
+class TQelDataBuffer : public TDataBuffer {
+public:
+    using TDataBuffer::TDataBuffer;
+
+    // Entries are created zeroed and only when the first map of their side
+    // has none yet.
+    void AddHito(int staff);
+    void AddSagyo(int sagyo);
+
+    // Rows are 1-32, slot columns 1-96 for the setters and 0-104 for the
+    // getters. A key the buffer does not hold, or a row or column outside the
+    // buffer, is never written; the getters give -1 for it (GetHitoKinmu 0).
+    void SetHitoSagyo(int staff, int row, int column, int value);
+    int GetHitoSagyo(int staff, int row, int column) const;
+    int GetHitoSagyoCount(int staff, int row) const;
+    void SetHitoKinmu(int staff, int row, int column, int value);
+    int GetHitoKinmu(int staff, int row, int column) const;
+    void SetHitoDayState(int staff, int row, int value);
+    int GetHitoDayState(int staff, int row) const;
+    void SetHitoDayFlag(int staff, int row, int value);
+    int GetHitoDayFlag(int staff, int row) const;
+    int GetSagyoNinzu(int sagyo, int row, int column) const;
+    int GetSagyoNinzuTotal(int sagyo, int row) const;
+    int GetSagyoNeedNinzu(int sagyo, int row, int column) const;
+
+    // Day files and snapshots: the result is an error text, empty on success.
+    // A missing file is no failure for the loaders and changes nothing; a
+    // damaged one changes nothing either.
+    QString SaveDay(int row, const QString &file);
+    QString LoadDay(int row, const QString &file);
+    QString SaveAll(const QString &file);
+    QString LoadAll(const QString &file);
+
+    // Undo history of the planning screens: snapshot n (n.bin in the
+    // buffer's folder) is the buffer after the (n-1)-th change.
+    QString SaveUndo(); // error text of the snapshot, empty on success
+    void Undo();
+    void Redo();
+    void ClearUndo();
+
+private:
+    void setSagyoCell(TDayRows &rows, int row, int column, qint32 value);
+    void moveNinzu(qint64 sagyo, int row, int column, int delta);
+    QString snapshotPath(int number);
+};
+
+extern TQelDataBuffer *QelDataBuffer;
+
+namespace Databuf {
+
+// Creates QelDataBuffer with its snapshot folder below tmp/ of the data root.
+// The folder belongs to this process alone, so a second start of the program
+// cannot empty the snapshots of the running one; folders left by ended runs
+// are removed here.
+void InitQelDataBuffer();
+// Frees QelDataBuffer and removes its folder.
+void FreeQelDataBuffer();
+
+} // namespace Databuf

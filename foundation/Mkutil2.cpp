@@ -1,0 +1,175 @@
+#include "foundation/Mkutil2.h"
+
+#include "foundation/Resmodule.h"
+#include "platform/Exception.h"
+#include "resources/Resourcelibs.h"
+
+#include <QAbstractScrollArea>
+#include <QCursor>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+TResourceQuery *RSQ = nullptr;
+TResourceBitmap *RSB = nullptr;
+
+// ---------------------------------------------------------------------------
+// TResourceQuery
+
+TResourceQuery::TResourceQuery(std::uintptr_t module, const QString &resName,
+                               const QString &resType)
+{
+    load(Resmodule::Load(module, resName, resType));
+}
+
+TResourceQuery::TResourceQuery(const QByteArray &text)
+{
+    load(text);
+}
+
+TResourceQuery::~TResourceQuery() = default;
+
+void TResourceQuery::load(const QByteArray &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = QString::fromUtf8(text).split(lineEnd);
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).toUpper();
+        if (!m_values.contains(key))
+            m_values.insert(key, line.mid(eq + 1));
+    }
+}
+
+QString TResourceQuery::Get(const QString &key) const
+{
+    return m_values.value(key.toUpper());
+}
+
+// ---------------------------------------------------------------------------
+// TResourceBitmap
+
+namespace {
+const QString BitmapType = QStringLiteral("BITMAP");
+const QString CursorType = QStringLiteral("CURSOR");
+} // namespace
+
+TResourceBitmap::TResourceBitmap(std::uintptr_t module) : m_module(module) {}
+
+TResourceBitmap::~TResourceBitmap() = default;
+
+void TResourceBitmap::Get(QPixmap &bitmap, const QString &name) const
+{
+    QPixmap picture;
+    if (!picture.loadFromData(Resmodule::Load(m_module, name, BitmapType)))
+        throw Exception(QStringLiteral("リソースが見つかりません: %1 (%2)").arg(name, BitmapType));
+    bitmap = picture;
+}
+
+void TResourceBitmap::Get(QList<QPixmap> &imageList, const QString &name) const
+{
+    try {
+        QImage picture;
+        if (!picture.loadFromData(Resmodule::Load(m_module, name, BitmapType)) || picture.isNull())
+            return;
+        QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb transparent = image.pixel(0, image.height() - 1);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] == transparent)
+                    line[x] = qRgba(0, 0, 0, 0);
+        }
+        imageList.append(QPixmap::fromImage(image));
+    } catch (const Exception &) {
+        // A menu without one of its icons still works.
+    }
+}
+
+std::optional<QCursor> TResourceBitmap::Cursor(const QString &name) const
+{
+    const QString path = Resmodule::Find(m_module, name, CursorType);
+    QImage image(path);
+    if (path.isEmpty() || image.isNull())
+        return std::nullopt;
+    // The hot spot is kept in the picture's "HotSpot" text as "x,y".
+    const QStringList spot = image.text(QStringLiteral("HotSpot")).split(u',');
+    const int x = spot.size() == 2 ? spot[0].toInt() : -1;
+    const int y = spot.size() == 2 ? spot[1].toInt() : -1;
+    return QCursor(QPixmap::fromImage(image), x, y);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace Mkutil2 {
+
+void RSQCreate(const QString &resName, const QString &resType)
+{
+    if (RSQ)
+        return;
+    RSQ = new TResourceQuery(kqssql_ModuleHandle(), resName, resType);
+}
+
+void RSQDestroy()
+{
+    delete RSQ;
+    RSQ = nullptr;
+}
+
+void RSBCreate()
+{
+    if (!RSB)
+        RSB = new TResourceBitmap(kqsbmp_ModuleHandle());
+}
+
+void RSBDestroy()
+{
+    delete RSB;
+    RSB = nullptr;
+}
+
+QString SREP(const QString &text, const QString &pattern, const QString &replacement)
+{
+    return SREP(text, {{pattern, replacement}});
+}
+
+QString SREP(const QString &text, const QList<QPair<QString, QString>> &replacements)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        bool replaced = false;
+        for (const auto &[pattern, replacement] : replacements) {
+            if (!pattern.isEmpty() &&
+                QStringView(text).mid(i).startsWith(pattern, Qt::CaseInsensitive)) {
+                result += replacement;
+                i += pattern.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            result += text[i++];
+    }
+    return result;
+}
+
+QLineEdit *GetGridEditor(QWidget *grid)
+{
+    if (!grid)
+        return nullptr;
+    QList<QWidget *> parents{grid};
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(grid))
+        parents.append(area->viewport());
+    for (QWidget *parent : parents) {
+        for (QObject *child : parent->children())
+            if (auto *edit = qobject_cast<QLineEdit *>(child))
+                return edit;
+    }
+    return nullptr;
+}
+
+} // namespace Mkutil2

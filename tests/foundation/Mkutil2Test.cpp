@@ -1,0 +1,123 @@
+#include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
+#include "resources/Resourcelibs.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+TEST(ResourceQuery, KeyLookup)
+{
+    const TResourceQuery q(QByteArray("QM_SEL_SHIFT=SELECT 1\r\n"
+                                      "QM_DUP=first\n"
+                                      "QM_DUP=second\r"
+                                      "QM_BLANK = spaced\n"
+                                      "QM_LEAD= leading blank\n"
+                                      "QM_EQ=SELECT * FROM T WHERE A=1 AND B=2\n"
+                                      "no equals sign on this line\n"));
+    struct Case {
+        const char *key;
+        const char *value;
+    };
+    const Case cases[] = {
+        {"qm_sel_shift", "SELECT 1"}, // letter case does not matter
+        {"QM_DUP", "first"},          // the first line wins
+        {"QM_BLANK", ""},             // the blank belongs to the key
+        {"QM_BLANK ", " spaced"},
+        {"QM_LEAD", " leading blank"},                  // the value is not trimmed
+        {"QM_EQ", "SELECT * FROM T WHERE A=1 AND B=2"}, // only the first "=" separates
+        {"QM_MISSING", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(q.Get(QString::fromLatin1(c.key)), QString::fromLatin1(c.value));
+    }
+}
+
+TEST(ResourceQuery, CreatedOnceOverTheLibraryAndRaisesWithoutItsResource)
+{
+    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    TResourceQuery *first = RSQ;
+    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    EXPECT_EQ(RSQ, first);
+    EXPECT_TRUE(RSQ->Get(QStringLiteral("QM_SEL_SHIFT")).startsWith(u"SELECT"));
+    Mkutil2::RSQDestroy();
+    EXPECT_EQ(RSQ, nullptr);
+
+    EXPECT_THROW(Mkutil2::RSQCreate(QStringLiteral("NOSUCHTEXT"), QStringLiteral("TEXT")),
+                 Exception);
+    EXPECT_EQ(RSQ, nullptr);
+}
+
+TEST(Srep, ReplacesEveryOccurrenceIgnoringCaseWithoutRescanning)
+{
+    struct Case {
+        const char *text, *pattern, *replacement, *result;
+    };
+    const Case cases[] = {
+        {"A=$KEY$ OR B=$key$", "$KEY$", "'x'", "A='x' OR B='x'"},
+        {"$KEY$", "$KEY$", "$KEY$$KEY$", "$KEY$$KEY$"}, // not replaced again
+        {"aaaa", "aa", "a", "aa"},                      // non-overlapping, left to right
+        {"text", "", "x", "text"},
+        {"", "$KEY$", "x", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Mkutil2::SREP(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern),
+                                QString::fromUtf8(c.replacement)),
+                  QString::fromUtf8(c.result));
+    }
+}
+
+TEST(Srep, FillsAllPlaceholdersInOnePass)
+{
+    // A subject typed as "$HONBUN$" must be stored as typed, not replaced by the body.
+    const QString sql = QStringLiteral("VALUES ($YMDHNS$, $SUBJECT$, $HONBUN$)");
+    const QString filled =
+        Mkutil2::SREP(sql, {{QStringLiteral("$YMDHNS$"), QStringLiteral("'20240101120000'")},
+                            {QStringLiteral("$SUBJECT$"), QStringLiteral("'$HONBUN$'")},
+                            {QStringLiteral("$HONBUN$"), QStringLiteral("'本文'")}});
+    EXPECT_EQ(filled, QStringLiteral("VALUES ('20240101120000', '$HONBUN$', '本文')"));
+}
+
+TEST(ResourceBitmap, ImageListPictureIsTransparentWhereItHasTheBottomLeftColour)
+{
+    const TResourceBitmap bitmaps(kqsbmp_ModuleHandle());
+    QPixmap plain;
+    bitmaps.Get(plain, QStringLiteral("ICO3"));
+    const QImage source = plain.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = source.pixel(0, source.height() - 1);
+
+    QList<QPixmap> list;
+    bitmaps.Get(list, QStringLiteral("ICO3"));
+    bitmaps.Get(list, QStringLiteral("NOSUCHPICTURE")); // adds nothing, raises nothing
+    ASSERT_EQ(list.size(), 1);
+    const QImage masked = list.first().toImage().convertToFormat(QImage::Format_ARGB32);
+    int keyed = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const bool isKey = source.pixel(x, y) == key;
+            keyed += isKey;
+            EXPECT_EQ(qAlpha(masked.pixel(x, y)) == 0, isKey) << x << "," << y;
+        }
+    EXPECT_GT(keyed, 0);
+    EXPECT_LT(keyed, source.width() * source.height());
+
+    QPixmap missing;
+    EXPECT_THROW(bitmaps.Get(missing, QStringLiteral("NOSUCHPICTURE")), Exception);
+    EXPECT_FALSE(bitmaps.Cursor(QStringLiteral("NOSUCHCURSOR")).has_value());
+}
+
+TEST(GridEditor, FirstLineEditAmongTheGridsChildren)
+{
+    QScrollArea grid;
+    EXPECT_EQ(Mkutil2::GetGridEditor(&grid), nullptr);
+    new QLabel(grid.viewport());
+    auto *editor = new QLineEdit(grid.viewport());
+    new QLineEdit(grid.viewport());
+    EXPECT_EQ(Mkutil2::GetGridEditor(&grid), editor);
+    EXPECT_EQ(Mkutil2::GetGridEditor(nullptr), nullptr);
+}
