@@ -3,6 +3,7 @@
 
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
@@ -125,7 +126,7 @@ bool TFrmCalendar::FormCreate()
     OpenDataFolder->SetFolder(Paths::OpenDir());
     try {
         Mkcommc::LoadCommonCaptions();
-        Mkcommc::LoadCommonMessages();
+        Mkcommc::LoadCommonMessages(*FJUtilCaptions);
         // A first start that was not registered ends the program here.
         if (!RunFirstBoot(this))
             return false;

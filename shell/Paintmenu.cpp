@@ -33,12 +33,16 @@ void TMenuPaintBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const bool enabled = isEnabled();
     p.setPen(QColor(128, 128, 128));
-    p.setBrush(m_highlighted ? QColor(255, 202, 228) : QColor(236, 255, 255));
+    p.setBrush(!enabled ? QColor(240, 240, 240) : m_highlighted ? QColor(255, 202, 228) : QColor(236, 255, 255));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    // An item whose screen the program does not have yet shows greyed.
+    p.setOpacity(enabled ? 1.0 : 0.35);
     if (!m_icon.isNull())
         p.drawPixmap(m_iconOffset, m_icon);
-    p.setPen(Qt::black);
+    p.setOpacity(1.0);
+    p.setPen(enabled ? QColor(Qt::black) : QColor(150, 150, 150));
     p.drawText(QRect(40, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                m_caption);
 }
@@ -46,7 +50,8 @@ void TMenuPaintBox::paintEvent(QPaintEvent *)
 void TMenuPaintBox::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    emit hovered(this);
+    if (isEnabled())
+        emit hovered(this);
 }
 
 void TMenuPaintBox::mouseMoveEvent(QMouseEvent *event)

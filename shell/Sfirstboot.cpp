@@ -9,7 +9,9 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/Seams.h"
 #include "platform/Sjis.h"
+#include "platform/Sysutils.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -25,23 +27,16 @@ constexpr int SysClosingDay = 10001;
 constexpr int SysMonthBase = 10024;
 const char *const MonthBaseTitle = "月度表示調整(0:しない -1:する【7月分を6/21-7/20とする】)";
 
-// printf-style filling of a form text with %s and %d, as the message texts on
-// the form are written.
-QString fill(const QString &format, const QStringList &values)
+// A button glyph of the bitmap library; none when it is missing.
+QIcon glyph(const QString &name)
 {
-    QString out;
-    int next = 0;
-    for (int i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size()
-            && (format[i + 1] == u's' || format[i + 1] == u'd')) {
-            out += next < values.size() ? values[next] : QString();
-            ++next;
-            ++i;
-        } else {
-            out += format[i];
-        }
+    QPixmap pixmap;
+    try {
+        if (RSB)
+            RSB->Get(pixmap, name);
+    } catch (const Exception &) {
     }
-    return out;
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -94,7 +89,7 @@ bool CheckTenpoName(const QString &name, const QString &messageFormat)
         return false;
     }
     const auto refuse = [&] {
-        MKCommon->ErrorMsg(fill(messageFormat, {name}));
+        MKCommon->ErrorMsg(Sysutils::Format(messageFormat, {name}));
         return false;
     };
     const QDir dat(Paths::DatDir());
@@ -158,12 +153,12 @@ TSFirstBootForm::TSFirstBootForm(QWidget *owner) : QDialog(owner), ui(std::make_
     connect(ui->RbtnGatudoLastBase, &QRadioButton::clicked, this, &TSFirstBootForm::RbtnGatudoFirstBaseClick);
     ui->EdtTenpo->installEventFilter(this);
     for (QPushButton *b : {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next})
-        b->setIcon(QIcon(Mkutil2::Glyph(QStringLiteral("RIGHT"))));
+        b->setIcon(glyph(QStringLiteral("RIGHT")));
     for (QPushButton *b : {ui->Btn2Back, ui->Btn3Back, ui->Btn4Back})
-        b->setIcon(QIcon(Mkutil2::Glyph(QStringLiteral("LEFT"))));
-    ui->Btn4Next->setIcon(QIcon(Mkutil2::Glyph(QStringLiteral("OK"))));
+        b->setIcon(glyph(QStringLiteral("LEFT")));
+    ui->Btn4Next->setIcon(glyph(QStringLiteral("OK")));
     for (QPushButton *b : {ui->Btn1Stop, ui->Btn2Stop, ui->Btn3Stop, ui->Btn4Stop})
-        b->setIcon(QIcon(Mkutil2::Glyph(QStringLiteral("CLOSE"))));
+        b->setIcon(glyph(QStringLiteral("CLOSE")));
     FormCreate();
 }
 
@@ -270,7 +265,8 @@ void TSFirstBootForm::UpdateGatudoPreview()
     for (int i = 0; i < 2; ++i) {
         month[i]->setText(Era::FormatDateTime(format, dates[i]));
         QDate start, end;
-        Fjutil::GetClosingPeriod(dates[i].year(), dates[i].month(), closingDay, base, start, end);
+        int days = 0;
+        Fjutil::GetClosingPeriod(dates[i].year(), dates[i].month(), closingDay, base, start, end, days);
         period[i]->setText(Fjutil::FormatPeriodText(start, end));
     }
 }
@@ -280,14 +276,14 @@ void TSFirstBootForm::Btn4NextClick()
     const QString name = ui->EdtTenpo->text();
     const int index = ui->CmbShime->currentIndex();
     const QString shime = index + 1 == 29 ? ui->LblShime1->text()
-                                          : fill(ui->LblShime2->text(), {QString::number(index + 1)});
-    if (MKCommon->QueryMsg(fill(ui->LblFinalConfirm->text(), {name, shime}), 1) != Seams::IdYes) {
+                                          : Sysutils::Format(ui->LblShime2->text(), {index + 1});
+    if (MKCommon->QueryMsg(Sysutils::Format(ui->LblFinalConfirm->text(), {name, shime}), 1) != Seams::IdYes) {
         ui->CmbShime->setFocus();
         return;
     }
     try {
         QStringList list;
-        list << Mkutil2::SREPFormat(RSQ->Get(QStringLiteral("QM_UPD_SYSTEM")), {index + 1, SysClosingDay});
+        list << Sysutils::Format(RSQ->Get(QStringLiteral("QM_UPD_SYSTEM")), {index + 1, SysClosingDay});
         list << QStringLiteral("DELETE FROM M_SYSTEM WHERE SYS_NO=%1").arg(SysMonthBase);
         list << QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) VALUES(%1,%2,%3)")
                     .arg(SysMonthBase)

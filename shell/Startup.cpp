@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
@@ -93,9 +94,10 @@ int WinMain()
     Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
     Fjutil::InitFJUtilCaptions();
     Mkcommc::InitCaptionManager();
+    Databuf::InitOpenDataFolder();
     const auto endUnits = [] {
         Dbunit::FreeDatabase();
-        QDir(Paths::OpenDir()).removeRecursively();
+        Databuf::FreeOpenDataFolder();
         Mkcommc::FreeCaptionManager();
         Fjutil::FreeFJUtilCaptions();
         Mkutil3::FreeKickAndKill();
