@@ -289,14 +289,16 @@ QString TCaptionManager::GetCaption(const QString &name, int index, const QStrin
 {
     const QString text = Mkcommc::ReplaceCategoryWords(
         Mkcommc::lineBreaks(readCurrent(Mkcommc::indexedKey(name, "_CAPTION", index))));
-    return text.isEmpty() ? designText : text;
+    // The form's own text stands in for a missing library text, with the
+    // category words replaced all the same.
+    return text.isEmpty() ? Mkcommc::ReplaceCategoryWords(designText) : text;
 }
 
 QString TCaptionManager::GetHint(const QString &name, int index, const QString &designHint) const
 {
     const QString text =
         Mkcommc::ReplaceCategoryWords(readCurrent(Mkcommc::indexedKey(name, "_HINT", index)));
-    return text.isEmpty() ? designHint : text;
+    return text.isEmpty() ? Mkcommc::ReplaceCategoryWords(designHint) : text;
 }
 
 void TCaptionManager::ApplyForm(QWidget *form)

@@ -32,6 +32,26 @@ QString archivePath()
 
 } // namespace
 
+void InitUnits()
+{
+    Mkcomm::InitMKCommon();
+    Mkutil3::InitKickAndKill();
+    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
+    Fjutil::InitFJUtilCaptions();
+    Mkcommc::InitCaptionManager();
+    Databuf::InitOpenDataFolder();
+}
+
+void FreeUnits()
+{
+    Dbunit::FreeDatabase(); // packs a database that is still open
+    Databuf::FreeOpenDataFolder();
+    Mkcommc::FreeCaptionManager();
+    Fjutil::FreeFJUtilCaptions();
+    Mkutil3::FreeKickAndKill();
+    Mkcomm::FreeMKCommon();
+}
+
 void OnDatabaseOpened()
 {
     // The database updates of 2005 are applied here once their screens exist;
@@ -89,23 +109,10 @@ int WinMain()
         QMessageBox::critical(nullptr, QStringLiteral("エラー"), error);
         return 1;
     }
-    Mkcomm::InitMKCommon();
-    Mkutil3::InitKickAndKill();
-    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    Fjutil::InitFJUtilCaptions();
-    Mkcommc::InitCaptionManager();
-    Databuf::InitOpenDataFolder();
-    const auto endUnits = [] {
-        Dbunit::FreeDatabase();
-        Databuf::FreeOpenDataFolder();
-        Mkcommc::FreeCaptionManager();
-        Fjutil::FreeFJUtilCaptions();
-        Mkutil3::FreeKickAndKill();
-        Mkcomm::FreeMKCommon();
-    };
+    InitUnits();
 
     if (!MKCommon->DualBootCheck(QString::fromLatin1(Mkcomm::InstanceName))) {
-        endUnits();
+        FreeUnits();
         return 0;
     }
     try {
@@ -131,7 +138,7 @@ int WinMain()
     } catch (const std::exception &e) {
         QMessageBox::critical(nullptr, QStringLiteral("Kumora"), QString::fromLocal8Bit(e.what()));
     }
-    endUnits();
+    FreeUnits();
     return 0;
 }
 
