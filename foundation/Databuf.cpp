@@ -20,6 +20,8 @@
 #include <vector>
 
 TQelDataBuffer *QelDataBuffer = nullptr;
+TTempFileManager *OpenDataFolder = nullptr;
+QString CurrentDataFolder;
 
 namespace {
 
@@ -759,6 +761,18 @@ void FreeQelDataBuffer()
     delete QelDataBuffer;
     QelDataBuffer = nullptr;
     UndoFolderLock.reset();
+}
+
+void InitOpenDataFolder()
+{
+    if (!OpenDataFolder)
+        OpenDataFolder = new TTempFileManager;
+}
+
+void FreeOpenDataFolder()
+{
+    delete OpenDataFolder;
+    OpenDataFolder = nullptr;
 }
 
 } // namespace Databuf

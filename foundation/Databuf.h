@@ -145,6 +145,14 @@ private:
 
 extern TQelDataBuffer *QelDataBuffer;
 
+// The working folder dat/open/ into which an imported branch is unpacked while
+// it is open; emptied when the menu window opens, removed at the end.
+extern TTempFileManager *OpenDataFolder;
+// The folder of the day files of the branch in use (with a trailing '/'):
+// dat/ for this installation, dat/open/ for an imported branch, empty while
+// no branch is open.
+extern QString CurrentDataFolder;
+
 namespace Databuf {
 
 // Creates QelDataBuffer with its snapshot folder below tmp/ of the data root.
@@ -154,5 +162,8 @@ namespace Databuf {
 void InitQelDataBuffer();
 // Frees QelDataBuffer and removes its folder.
 void FreeQelDataBuffer();
+// Creates OpenDataFolder (no folder set yet) / frees it, removing its folder.
+void InitOpenDataFolder();
+void FreeOpenDataFolder();
 
 } // namespace Databuf

@@ -289,14 +289,16 @@ QString TCaptionManager::GetCaption(const QString &name, int index, const QStrin
 {
     const QString text = Mkcommc::ReplaceCategoryWords(
         Mkcommc::lineBreaks(readCurrent(Mkcommc::indexedKey(name, "_CAPTION", index))));
-    return text.isEmpty() ? designText : text;
+    // The form's own text stands in for a missing library text, with the
+    // category words replaced all the same.
+    return text.isEmpty() ? Mkcommc::ReplaceCategoryWords(designText) : text;
 }
 
 QString TCaptionManager::GetHint(const QString &name, int index, const QString &designHint) const
 {
     const QString text =
         Mkcommc::ReplaceCategoryWords(readCurrent(Mkcommc::indexedKey(name, "_HINT", index)));
-    return text.isEmpty() ? designHint : text;
+    return text.isEmpty() ? Mkcommc::ReplaceCategoryWords(designHint) : text;
 }
 
 void TCaptionManager::ApplyForm(QWidget *form)
@@ -474,7 +476,18 @@ int ReadConfDefaultColor()
 
 
 // ===== section: grids, combos and form helpers =====
+#include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
+#include "foundation/Resmodule.h"
+#include "platform/Era.h"
+#include "platform/Exception.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWindow>
+#include <QtEndian>
 
 #include <QPainter>
 #include <QWidget>
@@ -639,5 +652,152 @@ void Mkcommc::DrawTimeRulerCell(TMoreStringGrid *grid, int col, int row, const Q
     p->setPen(oldPen);
     grid->LineH(rect, -2, 1, Qt::black);
 }
+
+namespace Mkcommc {
+
+QString GetWeekdayText(int n)
+{
+    if (!MKCommCaptions)
+        return GetWeekdayText(n, {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+                                  QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")});
+    const TMKCommCaptions &c = *MKCommCaptions;
+    return GetWeekdayText(n, {c.WD01, c.WD02, c.WD03, c.WD04, c.WD05, c.WD06, c.WD07});
+}
+
+QString MinutesToText(int minutes)
+{
+    const QString format = MKCommCaptions && !MKCommCaptions->MinToDisp.isEmpty() ? MKCommCaptions->MinToDisp
+                                                                                  : QStringLiteral("%d時間%d分");
+    return MinutesToText(minutes, format);
+}
+
+void ApplyCaptions(QWidget *form)
+{
+    if (CaptionManager)
+        CaptionManager->ApplyForm(form);
+}
+
+static QString titlePrefix()
+{
+    return QStringLiteral("[") + QApplication::applicationDisplayName() + QStringLiteral("] ");
+}
+
+void ApplyCaptionsWithTitle(QWidget *form)
+{
+    ApplyCaptions(form);
+    // The form's own caption without an earlier prefix, so that applying
+    // twice does not stack the program's name.
+    QString own = form->windowTitle();
+    if (own.startsWith(titlePrefix()))
+        own = own.mid(titlePrefix().size());
+    form->setWindowTitle(titlePrefix() + own);
+}
+
+void ApplyCaptionsWithTitleAndDate(QWidget *form)
+{
+    ApplyCaptions(form);
+    const QString format = MKCommCaptions && !MKCommCaptions->DateCaption.isEmpty()
+                               ? MKCommCaptions->DateCaption
+                               : QStringLiteral("yyyy'年'm'月'd'日'");
+    const QDateTime now = QDateTime::currentDateTime();
+    form->setWindowTitle(titlePrefix() + Era::FormatDateTime(format, now) + QStringLiteral("(")
+                         + GetWeekdayText(now.date().dayOfWeek() % 7 + 1) + QStringLiteral(")"));
+}
+
+void SetAppWindowParams(QWidget *form)
+{
+    if (!form->isWindow())
+        return;
+    form->winId();
+    if (QWindow *w = form->windowHandle())
+        w->setTransientParent(nullptr);
+}
+
+void PressHelpKey()
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    if (!target)
+        return;
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+QString GetSystemTitle()
+{
+    if (!Database || !Database->IsOpen())
+        return {};
+    try {
+        TRecordSet rs(Database);
+        QString error;
+        if (!rs.Open(QStringLiteral("SELECT TITLE FROM M_SYSTEM WHERE SYS_NO=10010"), error) || !rs.NotXOF())
+            return {};
+        return rs.NVLValue(QStringLiteral("TITLE"));
+    } catch (const Exception &) {
+        return {};
+    }
+}
+
+void LoadExplanationPage(std::uintptr_t module, int page, QLabel *picture, const std::array<QLabel *, 10> &labels,
+                         QLabel *background)
+{
+    const auto pixmapOf = [](const QByteArray &bytes) {
+        QPixmap pixmap;
+        pixmap.loadFromData(bytes);
+        return pixmap;
+    };
+    if (page <= 0) {
+        if (picture)
+            picture->hide();
+        for (QLabel *label : labels)
+            if (label)
+                label->clear();
+        if (background)
+            background->setPixmap(pixmapOf(Resmodule::Load(module, QStringLiteral("CAL0"), QStringLiteral("BITMAP"))));
+        return;
+    }
+    if (picture)
+        picture->show();
+    const QByteArray data = Resmodule::Load(module, QStringLiteral("CAL%1").arg(page), QStringLiteral("EXPFILE"));
+    qsizetype pos = 0;
+    const auto readInt = [&]() {
+        if (pos + 4 > data.size())
+            throw Exception(QStringLiteral("説明ページ %1 が壊れています。").arg(page));
+        const qint32 v = qFromLittleEndian<qint32>(data.constData() + pos);
+        pos += 4;
+        return v;
+    };
+    const auto readBlock = [&]() {
+        const qint32 n = readInt();
+        if (n < 0 || n > data.size() - pos)
+            throw Exception(QStringLiteral("説明ページ %1 が壊れています。").arg(page));
+        const QByteArray block = data.mid(pos, n);
+        pos += n;
+        return block;
+    };
+    const qint32 back = readInt();
+    const QByteArray bitmap = readBlock();
+    const QByteArray text = readBlock();
+    if (background)
+        background->setPixmap(
+            pixmapOf(Resmodule::Load(module, QStringLiteral("BACK%1").arg(back), QStringLiteral("BITMAP"))));
+    if (picture)
+        picture->setPixmap(pixmapOf(bitmap));
+    QString body = QString::fromUtf8(text);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = body.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (int i = 0; i < 10 && i < lines.size(); ++i)
+        if (labels[i])
+            labels[i]->setText(ReplaceCategoryWords(lines[i]));
+}
+
+} // namespace Mkcommc
 
 // ===== end of section: grids, combos and form helpers =====

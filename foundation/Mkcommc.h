@@ -293,6 +293,9 @@ template <class Record> void LoadCommonMessages(Record &r)
 
 // ===== section: grids, combos and form helpers =====
 #include <QColor>
+#include <array>
+#include <cstdint>
+class QLabel;
 #include <QRect>
 #include <QStringList>
 
@@ -327,6 +330,30 @@ void SetTimeRulerTitles(TMoreStringGrid *grid, int dateChangeHour);
 // filled with currentColor when its row or column is current, else normalColor.
 void DrawTimeRulerCell(TMoreStringGrid *grid, int col, int row, const QRect &rect, int dateChangeHour,
                        const QColor &normalColor, const QColor &currentColor);
+
+// The one-argument forms read the common captions (MKCommCaptions).
+QString GetWeekdayText(int n);
+QString MinutesToText(int minutes);
+
+// Captions of a form from the captions library, and the window title with
+// the program's name in front ("[Kumora] メニュー").
+void ApplyCaptions(QWidget *form);
+void ApplyCaptionsWithTitle(QWidget *form);
+// As above, the title then showing the current date and weekday.
+void ApplyCaptionsWithTitleAndDate(QWidget *form);
+// Gives a top-level form a taskbar entry of its own (no owner window).
+void SetAppWindowParams(QWidget *form);
+// What a help button does: F1 on the active form.
+void PressHelpKey();
+// The company name (system value 10010); empty when it cannot be read.
+QString GetSystemTitle();
+
+// Fills a menu's explanation panel with page n of the explanation library:
+// its background, its picture and up to ten lines (labels beyond the page's
+// lines keep their texts). Page 0 hides the picture, empties the labels and
+// shows the default background. A missing page raises Exception.
+void LoadExplanationPage(std::uintptr_t module, int page, QLabel *picture, const std::array<QLabel *, 10> &labels,
+                         QLabel *background);
 
 } // namespace Mkcommc
 

@@ -1,0 +1,318 @@
+#include "shell/Calendar.h"
+#include "ui_Calendar.h"
+
+#include "foundation/Databuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "packing/Packing.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "shell/Calendar4.h"
+#include "shell/Calendar5.h"
+#include "shell/Helpchm.h"
+#include "shell/Paintmenu.h"
+#include "shell/Sfirstboot.h"
+#include "shell/Versionunit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+
+TFrmCalendar *FrmCalendar = nullptr;
+
+namespace Calendar {
+
+void RunModal(QWidget *owner, const std::function<void()> &screen)
+{
+    if (owner)
+        owner->hide();
+    try {
+        screen();
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+    } catch (const std::exception &e) {
+        MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
+    }
+    if (owner)
+        owner->show();
+}
+
+QString BranchArchive(const QString &name)
+{
+    return Paths::DatDir() + name + QStringLiteral(".qel");
+}
+
+TExplanationPanel PanelOf(QWidget *form)
+{
+    TExplanationPanel panel;
+    panel.background = form->findChild<QLabel *>(QStringLiteral("Image1"));
+    panel.picture = form->findChild<QLabel *>(QStringLiteral("Image2"));
+    for (int i = 0; i < 10; ++i)
+        panel.labels[i] = form->findChild<QLabel *>(QStringLiteral("Label%1").arg(i + 1));
+    return panel;
+}
+
+namespace {
+class MouseOff : public QObject {
+public:
+    MouseOff(QObject *parent, TPaintedMenu *menu) : QObject(parent), m_menu(menu) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_menu->ClearHighlight();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TPaintedMenu *m_menu;
+};
+} // namespace
+
+void TrackMouseOff(QWidget *form, TPaintedMenu *menu, const QList<QWidget *> &widgets)
+{
+    auto *filter = new MouseOff(form, menu);
+    for (QWidget *w : widgets) {
+        w->setMouseTracking(true);
+        w->installEventFilter(filter);
+    }
+}
+
+void LoadMenuItems(QWidget *form, TPaintedMenu *menu, const QString &iconPrefix, int iconBase,
+                   const QList<QPair<int, QLabel *>> &captions)
+{
+    try {
+        for (const auto &[number, label] : captions) {
+            auto *box = form->findChild<TMenuPaintBox *>(QStringLiteral("PaintBox%1").arg(number));
+            QList<QPixmap> icon;
+            RSB->Get(icon, iconPrefix + QString::number(number - iconBase));
+            box->setIconOffset(QPoint(4, 1));
+            menu->AddItem(box, label->text(), icon.value(0));
+        }
+        menu->ShowDefaultExplanation();
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+    }
+}
+
+} // namespace Calendar
+
+TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TFrmCalendar>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    setAttribute(Qt::WA_StyledBackground);
+    m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
+    ui->ImgTitle->installEventFilter(this);
+    Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2, ui->ImgTitle});
+    ui->CBTenpo->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+TFrmCalendar::~TFrmCalendar() = default;
+
+QComboBox *TFrmCalendar::BranchCombo() const
+{
+    return ui->CBTenpo;
+}
+
+bool TFrmCalendar::FormCreate()
+{
+    Mkcommc::ApplyCaptionsWithTitle(this);
+    OpenDataFolder->SetFolder(Paths::OpenDir());
+    try {
+        Mkcommc::LoadCommonCaptions();
+        Mkcommc::LoadCommonMessages(*FJUtilCaptions);
+        // A first start that was not registered ends the program here.
+        if (!RunFirstBoot(this))
+            return false;
+        Mkcommc::ApplyCaptionsWithTitle(this);
+
+        QList<QPixmap> icons;
+        for (int i = 1; i <= 12; ++i)
+            RSB->Get(icons, QStringLiteral("ICO%1").arg(i));
+        QPixmap title;
+        RSB->Get(title, QStringLiteral("APPTITLE"));
+        ui->ImgTitle->setPixmap(title);
+        Mkcommc::ApplyCaptionsWithTitle(this);
+
+        const auto boxes = findChildren<TMenuPaintBox *>();
+        for (TMenuPaintBox *box : boxes) {
+            const int n = box->ItemNumber();
+            QLabel *caption = findChild<QLabel *>(QStringLiteral("LblDispArray%1").arg(n));
+            m_menu->AddItem(box, caption ? caption->text() : QString(), n - 1 < icons.size() ? icons[n - 1] : QPixmap());
+        }
+        m_menu->ShowDefaultExplanation();
+        RefillBranchList();
+
+        // The branch data exchange stays hidden; the maintenance item takes its place.
+        TMenuPaintBox *item9 = m_menu->Item(9);
+        TMenuPaintBox *item10 = m_menu->Item(10);
+        item9->hide();
+        item10->setGeometry(item9->geometry());
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+        return false;
+    }
+
+    m_menu->SetAction(1, [] { Helpchm::ShowHelpGreeting(); });
+    m_menu->SetAction(9, [this] {
+        ShowBranchDataMenu(this);
+    });
+    m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
+    m_menu->SetAction(12, [this] { close(); });
+    // Items whose screens this program does not have yet stay unusable.
+    for (int n : {3, 4, 5, 6, 7, 8})
+        m_menu->Item(n)->setEnabled(false);
+    return true;
+}
+
+void TFrmCalendar::FillBranchList(QStringList &entries, QStringList &names)
+{
+    entries.clear();
+    names.clear();
+    QString own = Sfirstboot::ReadTenpoName(Paths::DatDir());
+    if (own.isEmpty())
+        own = QStringLiteral("(ローカルデータ)");
+    QStringList archives;
+    const auto files = QDir(Paths::DatDir()).entryInfoList({QStringLiteral("*.qel")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &fi : files) {
+        if (fi.suffix().compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = fi.completeBaseName();
+        // Only names that could have named a branch are branches; never the
+        // archive of this installation's own data folder.
+        if (name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) == 0 || !Sfirstboot::IsBranchName(name))
+            continue;
+        archives << name;
+    }
+    std::sort(archives.begin(), archives.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    entries << own << archives;
+    names << QStringLiteral("0") << archives;
+}
+
+void TFrmCalendar::RefillBranchList()
+{
+    QStringList entries;
+    FillBranchList(entries, m_branchNames);
+    // The own entry's text comes from the form's label when no name is registered.
+    if (!QFileInfo::exists(Sfirstboot::TenpoFilePath(Paths::DatDir())) || Sfirstboot::ReadTenpoName(Paths::DatDir()).isEmpty())
+        entries[0] = ui->LblDummy03->text();
+    ui->CBTenpo->clear();
+    ui->CBTenpo->addItems(entries);
+    if (ui->CBTenpo->count() > 0)
+        ui->CBTenpo->setCurrentIndex(0);
+}
+
+QString TFrmCalendar::OpenBranch(int index)
+{
+    CurrentDataFolder.clear();
+    if (index < 0 || index >= m_branchNames.size())
+        return {};
+    const QString name = m_branchNames[index];
+    OpenDataFolder->ClearFolder();
+    const QString dat = Paths::DatDir();
+    if (index == 0) {
+        ui->CBTenpo->setCurrentIndex(0);
+        if (Dbunit::QelDatabaseChangeFile(dat + QStringLiteral("kelmora.bin")))
+            CurrentDataFolder = dat;
+        else
+            MKCommon->ErrorMsg(ui->LblMsg01->text());
+        return CurrentDataFolder;
+    }
+    const QString archive = Calendar::BranchArchive(name);
+    if (!QFileInfo::exists(archive)) {
+        MKCommon->InfoMsg(ui->LblMsg04->text());
+        return {};
+    }
+    const QString folder = OpenDataFolder->GetFolder();
+    UnpackArchive(this, archive.toUtf8().constData(), folder.toUtf8().constData(),
+                  ui->LblMsg02->text().toUtf8().constData(), 0);
+    if (!QFileInfo::exists(folder + QStringLiteral("kelmora.bin"))) {
+        MKCommon->ErrorMsg(ui->LblMsg03->text());
+        return {};
+    }
+    if (Dbunit::QelDatabaseChangeFile(folder + QStringLiteral("kelmora.bin")))
+        CurrentDataFolder = folder;
+    else
+        MKCommon->ErrorMsg(ui->LblMsg01->text());
+    return CurrentDataFolder;
+}
+
+bool TFrmCalendar::CloseBranch(int index)
+{
+    if (index <= 0 || index >= m_branchNames.size())
+        return true;
+    const QString name = m_branchNames[index];
+    const QString folder = OpenDataFolder->GetFolder();
+    const bool closed = Dbunit::QelDatabaseCloseDatabase();
+    const bool packed = closed
+                        && PackArchive(this, folder.toUtf8().constData(),
+                                       Calendar::BranchArchive(name).toUtf8().constData(),
+                                       ui->LblMsg05->text().toUtf8().constData(), 1);
+    Dbunit::QelDatabaseChangeFile(Paths::DatDir() + QStringLiteral("kelmora.bin"));
+    if (!packed) {
+        // The branch's changes live only in the working folder now: keep it.
+        MKCommon->ErrorMsg(QStringLiteral("支店データを保存できませんでした。作業フォルダ %1 を残します。")
+                               .arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    OpenDataFolder->ClearFolder();
+    return true;
+}
+
+void TFrmCalendar::WithinBranch(const std::function<void()> &action)
+{
+    const int index = ui->CBTenpo->currentIndex();
+    if (OpenBranch(index).isEmpty())
+        return;
+    action();
+    CloseBranch(index);
+}
+
+void TFrmCalendar::ShowMenuExplanation(TMenuPaintBox *item)
+{
+    m_menu->ShowMenuExplanation(item);
+}
+
+void TFrmCalendar::PaintBox1Click(int item)
+{
+    if (TMenuPaintBox *box = m_menu->Item(item))
+        m_menu->Click(box);
+}
+
+void TFrmCalendar::ImgTitleClick()
+{
+    ShowVersionDialog(this);
+}
+
+bool TFrmCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->ImgTitle && event->type() == QEvent::MouseButtonRelease)
+        ImgTitleClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmCalendar::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    QApplication::quit();
+}
+
+bool ShowFrmCalendar(QWidget *owner)
+{
+    FrmCalendar = new TFrmCalendar(owner);
+    FrmCalendar->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(FrmCalendar, &QObject::destroyed, [] { FrmCalendar = nullptr; });
+    if (!FrmCalendar->FormCreate()) {
+        delete FrmCalendar;
+        return false;
+    }
+    FrmCalendar->show();
+    return true;
+}

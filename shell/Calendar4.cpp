@@ -1,0 +1,45 @@
+#include "shell/Calendar4.h"
+#include "ui_Calendar4.h"
+
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
+#include "shell/Calendar.h"
+#include "shell/Paintmenu.h"
+
+TFrmCalendar4::TFrmCalendar4(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmCalendar4>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
+    Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2});
+    FormCreate();
+}
+
+TFrmCalendar4::~TFrmCalendar4() = default;
+
+void TFrmCalendar4::FormCreate()
+{
+    Mkcommc::ApplyCaptionsWithTitle(this);
+    const QList<QPair<int, QLabel *>> captions = {{41, ui->LblDispArray4}, {42, ui->LblDispArray5},
+                                                  {43, ui->LblDispArray2}, {40, ui->LblDispArray1},
+                                                  {44, ui->LblDispArray3}, {45, ui->LblDispArray6}};
+    Calendar::LoadMenuItems(this, m_menu, QStringLiteral("ICO4"), 40, captions);
+    ui->PaintBox44->hide();
+    ui->PaintBox45->hide();
+    m_menu->SetAction(40, [this] { close(); });
+    // Import, export and removal open their screens once the program has them.
+    for (int n : {41, 42, 43})
+        m_menu->Item(n)->setEnabled(false);
+}
+
+void ShowBranchDataMenu(QWidget *owner)
+{
+    Calendar::RunModal(owner, [owner] {
+        TFrmCalendar4 menu(owner);
+        menu.exec();
+    });
+}

@@ -1,0 +1,42 @@
+#include "shell/Calendar5.h"
+#include "ui_Calendar5.h"
+
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
+#include "shell/Calendar.h"
+#include "shell/Paintmenu.h"
+
+TFrmCalendar5::TFrmCalendar5(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmCalendar5>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
+    Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2});
+    FormCreate();
+}
+
+TFrmCalendar5::~TFrmCalendar5() = default;
+
+void TFrmCalendar5::FormCreate()
+{
+    Mkcommc::ApplyCaptionsWithTitle(this);
+    const QList<QPair<int, QLabel *>> captions = {{51, ui->LblDispArray2}, {52, ui->LblDispArray3},
+                                                  {53, ui->LblDispArray4}, {50, ui->LblDispArray1}};
+    Calendar::LoadMenuItems(this, m_menu, QStringLiteral("ICO5"), 50, captions);
+    m_menu->SetAction(50, [this] { close(); });
+    // Backup, restore and clearing open their screens once the program has them.
+    for (int n : {51, 52, 53})
+        m_menu->Item(n)->setEnabled(false);
+}
+
+void ShowMaintenanceMenu(QWidget *owner)
+{
+    Calendar::RunModal(owner, [owner] {
+        TFrmCalendar5 menu(owner);
+        menu.exec();
+    });
+}

@@ -1,0 +1,141 @@
+#include "shell/Helpchm.h"
+
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace Helpchm {
+
+namespace {
+
+std::function<void(int)> &viewerOverride()
+{
+    static std::function<void(int)> viewer;
+    return viewer;
+}
+
+// The one help window; it stays open beside the program until closed.
+QPointer<QWidget> &helpWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QString topicPath(int context)
+{
+    return GetHelpFilePath() + QStringLiteral("%1.html").arg(context);
+}
+
+} // namespace
+
+QString GetHelpFilePath()
+{
+    return Paths::ProgramDir() + QStringLiteral("help/");
+}
+
+void SetHelpViewer(std::function<void(int)> viewer)
+{
+    viewerOverride() = std::move(viewer);
+}
+
+void ShowHelpContext(int context)
+{
+    if (viewerOverride()) {
+        viewerOverride()(context);
+        return;
+    }
+    QWidget *window = helpWindow();
+    QTextBrowser *browser = nullptr;
+    if (!window) {
+        window = new QWidget(nullptr, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("[Kumora] ヘルプ"));
+        window->resize(640, 520);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        browser = new QTextBrowser(window);
+        browser->setObjectName(QStringLiteral("HelpBrowser"));
+        browser->setOpenExternalLinks(false);
+        browser->setSearchPaths({GetHelpFilePath()});
+        layout->addWidget(browser);
+        helpWindow() = window;
+    } else {
+        browser = window->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    }
+    const QString path = topicPath(context);
+    if (QFile::exists(path))
+        browser->setSource(QUrl::fromLocalFile(path));
+    else
+        browser->setHtml(QStringLiteral("<h2>ヘルプ</h2><p>この画面のヘルプはありません（トピック %1）。</p>"
+                                        "<p><a href=\"1.html\">目次へ</a></p>")
+                             .arg(context));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowHelpGreeting()
+{
+    ShowHelpContext(1);
+}
+
+int HelpContextOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property("helpContext");
+        if (v.isValid() && v.toInt() > 0)
+            return v.toInt();
+        if (w->isWindow())
+            break;
+    }
+    return 0;
+}
+
+void ShowHelpForActiveWindow()
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    int context = HelpContextOf(focus && active && active->isAncestorOf(focus) ? focus : active);
+    if (context == 0)
+        context = HelpContextOf(active);
+    ShowHelpContext(context > 0 ? context : 1);
+}
+
+} // namespace Helpchm
+
+TSupportChmHelp::TSupportChmHelp(QObject *owner) : QObject(owner)
+{
+    qApp->installEventFilter(this);
+}
+
+TSupportChmHelp::~TSupportChmHelp()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool TSupportChmHelp::ApplicationHelp(int, int data, bool &callHelp)
+{
+    callHelp = false;
+    Helpchm::ShowHelpContext(data);
+    return true;
+}
+
+bool TSupportChmHelp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
+        && watched->isWidgetType()) {
+        Helpchm::ShowHelpForActiveWindow();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,11 @@
+// The program kelmora.
+
+#include "shell/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    return Startup::WinMain();
+}

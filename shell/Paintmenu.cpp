@@ -1,0 +1,151 @@
+#include "shell/Paintmenu.h"
+
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "platform/Exception.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+TMenuPaintBox::TMenuPaintBox(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(185, 41);
+}
+
+int TMenuPaintBox::ItemNumber() const
+{
+    return objectName().mid(8).toInt();
+}
+
+void TMenuPaintBox::setHighlighted(bool on)
+{
+    if (m_highlighted == on)
+        return;
+    m_highlighted = on;
+    update();
+}
+
+void TMenuPaintBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool enabled = isEnabled();
+    p.setPen(QColor(128, 128, 128));
+    p.setBrush(!enabled ? QColor(240, 240, 240) : m_highlighted ? QColor(255, 202, 228) : QColor(236, 255, 255));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    // An item whose screen the program does not have yet shows greyed.
+    p.setOpacity(enabled ? 1.0 : 0.35);
+    if (!m_icon.isNull())
+        p.drawPixmap(m_iconOffset, m_icon);
+    p.setOpacity(1.0);
+    p.setPen(enabled ? QColor(Qt::black) : QColor(150, 150, 150));
+    p.drawText(QRect(40, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               m_caption);
+}
+
+void TMenuPaintBox::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (isEnabled())
+        emit hovered(this);
+}
+
+void TMenuPaintBox::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    emit hovered(this);
+}
+
+void TMenuPaintBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked(this);
+}
+
+TPaintedMenu::TPaintedMenu(QWidget *form, const TExplanationPanel &panel)
+    : QObject(form), m_form(form), m_panel(panel)
+{
+    // Moving over the form's own background (not an item) ends the highlight.
+    form->setMouseTracking(true);
+    form->installEventFilter(this);
+}
+
+void TPaintedMenu::AddItem(TMenuPaintBox *item, const QString &caption, const QPixmap &icon)
+{
+    item->setCaption(caption);
+    item->setIcon(icon);
+    m_items << item;
+    connect(item, &TMenuPaintBox::hovered, this, &TPaintedMenu::ShowMenuExplanation);
+    connect(item, &TMenuPaintBox::clicked, this, &TPaintedMenu::Click);
+}
+
+void TPaintedMenu::SetAction(int itemNumber, std::function<void()> action)
+{
+    m_actions[itemNumber] = std::move(action);
+}
+
+TMenuPaintBox *TPaintedMenu::Item(int itemNumber) const
+{
+    for (TMenuPaintBox *item : m_items)
+        if (item->ItemNumber() == itemNumber)
+            return item;
+    return nullptr;
+}
+
+void TPaintedMenu::loadPage(int page)
+{
+    m_shownPage = page;
+    try {
+        Mkcommc::LoadExplanationPage(ExplanationModule, page, m_panel.picture, m_panel.labels, m_panel.background);
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+    }
+}
+
+void TPaintedMenu::ShowMenuExplanation(TMenuPaintBox *item)
+{
+    if (!item) {
+        ShowDefaultExplanation();
+        return;
+    }
+    if (item == m_highlighted)
+        return;
+    if (m_highlighted)
+        m_highlighted->setHighlighted(false);
+    m_highlighted = item;
+    item->setHighlighted(true);
+    loadPage(item->ItemNumber());
+}
+
+void TPaintedMenu::ShowDefaultExplanation()
+{
+    loadPage(0);
+}
+
+void TPaintedMenu::ClearHighlight()
+{
+    if (m_highlighted)
+        m_highlighted->setHighlighted(false);
+    m_highlighted = nullptr;
+}
+
+void TPaintedMenu::Click(TMenuPaintBox *item)
+{
+    const auto action = m_actions.value(item->ItemNumber());
+    if (action)
+        action();
+    ClearHighlight();
+    item->update();
+}
+
+bool TPaintedMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && event->type() == QEvent::MouseMove)
+        ClearHighlight();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,145 @@
+#include "shell/Startup.h"
+
+#include "foundation/Databuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "foundation/Mkutil3.h"
+#include "packing/Packing.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "shell/Dummy.h"
+#include "shell/Helpchm.h"
+#include "shell/Slogin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace Startup {
+
+namespace {
+
+TSupportChmHelp *Help = nullptr;
+
+QString archivePath()
+{
+    return Paths::DatDir() + QStringLiteral("kelmora.qel");
+}
+
+} // namespace
+
+void InitUnits()
+{
+    Mkcomm::InitMKCommon();
+    Mkutil3::InitKickAndKill();
+    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
+    Fjutil::InitFJUtilCaptions();
+    Mkcommc::InitCaptionManager();
+    Databuf::InitOpenDataFolder();
+}
+
+void FreeUnits()
+{
+    Dbunit::FreeDatabase(); // packs a database that is still open
+    Databuf::FreeOpenDataFolder();
+    Mkcommc::FreeCaptionManager();
+    Fjutil::FreeFJUtilCaptions();
+    Mkutil3::FreeKickAndKill();
+    Mkcomm::FreeMKCommon();
+}
+
+void OnDatabaseOpened()
+{
+    // The database updates of 2005 are applied here once their screens exist;
+    // databases made by this program have them from the start.
+}
+
+void RestoreDataFolderArchive()
+{
+    // The archive is an older copy of dat/: it is unpacked only when the
+    // database itself is missing, never over newer data.
+    const QString dat = Paths::DatDir();
+    if (QFileInfo::exists(archivePath()) && !QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
+        UnpackArchive(nullptr, archivePath().toUtf8().constData(), dat.toUtf8().constData(),
+                      "[Kumora] 初期化処理中", 1);
+}
+
+void OpenProgramIni()
+{
+    Mkcommc::InitIniFileControl();
+    const struct {
+        QString TIniFileControl::*field;
+        const char *key;
+        const char *defaultText;
+    } captions[] = {{&TIniFileControl::DaiBunrui, "DAIBUNRUI", "導入先"},
+                    {&TIniFileControl::ChuBunrui, "CHUBUNRUI", "＃＃＃＃＃"},
+                    {&TIniFileControl::ShoBunrui, "SHOBUNRUI", "グループ"}};
+    for (const auto &c : captions) {
+        const QString value = IniFileControl->ReadString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key),
+                                                         QString::fromUtf8(c.defaultText));
+        IniFileControl->*c.field = value;
+        IniFileControl->WriteString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key), value);
+    }
+    IniFileControl->UpdateFile();
+}
+
+void Shutdown()
+{
+    delete Help;
+    Help = nullptr;
+    Mkutil2::RSQDestroy();
+    Mkutil2::RSBDestroy();
+    Mkcommc::FreeIniFileControl();
+    if (Database)
+        Dbunit::QelDatabaseCloseDatabase();
+    const QString dat = Paths::DatDir();
+    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
+}
+
+int WinMain()
+{
+    QApplication::setApplicationName(QStringLiteral("kelmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
+    QString error;
+    if (!Paths::EnsureDataRoot(error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("エラー"), error);
+        return 1;
+    }
+    InitUnits();
+
+    if (!MKCommon->DualBootCheck(QString::fromLatin1(Mkcomm::InstanceName))) {
+        FreeUnits();
+        return 0;
+    }
+    try {
+        RestoreDataFolderArchive();
+        OpenProgramIni();
+        OnOpenDatabase = &OnDatabaseOpened;
+        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+        Mkutil2::RSBCreate();
+        Help = new TSupportChmHelp(nullptr);
+        if (ShowLoginForm()) {
+            QApplication::setQuitOnLastWindowClosed(false);
+            FrmDummy = new TFrmDummy;
+            // A menu that could not be made (or a first start left
+            // unregistered) ends the start-up here, before the loop runs.
+            if (FrmDummy->FormCreate())
+                QApplication::exec();
+            delete FrmDummy;
+            FrmDummy = nullptr;
+        }
+        Shutdown();
+    } catch (const Exception &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Kumora"), e.Message());
+    } catch (const std::exception &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Kumora"), QString::fromLocal8Bit(e.what()));
+    }
+    FreeUnits();
+    return 0;
+}
+
+} // namespace Startup

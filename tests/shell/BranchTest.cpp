@@ -1,0 +1,116 @@
+#include "shell/Calendar.h"
+#include "tests/shell/ShellFixture.h"
+
+#include "foundation/Databuf.h"
+#include "packing/Packing.h"
+#include "platform/Paths.h"
+#include "shell/Paintmenu.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <QComboBox>
+#include <QFileInfo>
+
+namespace {
+class Branches : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("tenpo.bin"), "本店\r\n"));
+        ASSERT_TRUE(openDatabase());
+    }
+    // An archive of a branch holding this installation's seed database.
+    void makeBranch(const QString &name, bool withDatabase = true)
+    {
+        const QString folder = home.Path(QStringLiteral("src-") + name + u'/');
+        QDir().mkpath(folder);
+        if (withDatabase)
+            QFile::copy(TestFiles::SeedDir() + QStringLiteral("kelmora.bin"), folder + QStringLiteral("kelmora.bin"));
+        TestFiles::WriteAll(folder + QStringLiteral("tenpo.bin"), name.toUtf8() + "\r\n");
+        ASSERT_TRUE(PackArchive(nullptr, folder.toUtf8().constData(),
+                                Calendar::BranchArchive(name).toUtf8().constData(), "", 1));
+    }
+};
+} // namespace
+
+TEST_F(Branches, ListHoldsTheOwnNameThenTheArchivesSorted)
+{
+    for (const char *name : {"b", "A", "kelmora", "KELMORA"})
+        TestFiles::WriteAll(home.Dat() + QString::fromLatin1(name) + QStringLiteral(".qel"), "x");
+    TestFiles::WriteAll(home.Dat() + QStringLiteral("c.QEL"), "x");
+    QStringList entries, names;
+    TFrmCalendar::FillBranchList(entries, names);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("本店"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    QFile::remove(home.Dat() + QStringLiteral("tenpo.bin"));
+    TFrmCalendar::FillBranchList(entries, names);
+    EXPECT_EQ(entries.first(), QStringLiteral("(ローカルデータ)"));
+}
+
+TEST_F(Branches, OpeningAndClosingABranchRoundTripsItsData)
+{
+    makeBranch(QStringLiteral("支店A"));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    ASSERT_EQ(menu.BranchNames(), (QStringList{QStringLiteral("0"), QStringLiteral("支店A")}));
+
+    const QString folder = menu.OpenBranch(1);
+    ASSERT_EQ(folder, Paths::OpenDir());
+    EXPECT_EQ(CurrentDataFolder, folder);
+    QString error;
+    ASSERT_TRUE(Database->Execute(QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の会社' WHERE SYS_NO=10010"), error));
+    ASSERT_TRUE(menu.CloseBranch(1));
+    EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+    EXPECT_TRUE(QDir(Paths::OpenDir()).isEmpty());
+
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    TRecordSet rs(Database);
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT TITLE FROM M_SYSTEM WHERE SYS_NO=10010"), error));
+    EXPECT_EQ(rs.NVLValue(QStringLiteral("TITLE")), QStringLiteral("支店の会社"));
+    rs.Close();
+    ASSERT_TRUE(menu.CloseBranch(1));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Branches, BranchesThatCannotBeOpenedSayWhy)
+{
+    makeBranch(QStringLiteral("nodb"), false);
+    makeBranch(QStringLiteral("gone"));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    QFile::remove(Calendar::BranchArchive(QStringLiteral("gone")));
+    EXPECT_TRUE(menu.OpenBranch(1).isEmpty());
+    EXPECT_TRUE(menu.OpenBranch(2).isEmpty());
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("支店データが存在しません。"),
+                                    QStringLiteral("支店データの初期化に失敗しました。")}));
+    EXPECT_EQ(messages[0].kind, Seams::MessageKind::Info);
+    EXPECT_EQ(messages[1].kind, Seams::MessageKind::Error);
+    EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+    // This installation opens at once and stays open; closing it does nothing.
+    EXPECT_EQ(menu.OpenBranch(0), Paths::DatDir());
+    EXPECT_TRUE(menu.CloseBranch(0));
+    EXPECT_TRUE(Database->IsOpen());
+}
+
+TEST_F(Branches, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
+{
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    TMenuPaintBox *item9 = menu.Menu()->Item(9);
+    TMenuPaintBox *item10 = menu.Menu()->Item(10);
+    EXPECT_TRUE(item9->isHidden());
+    EXPECT_EQ(item10->geometry(), item9->geometry());
+    EXPECT_EQ(menu.windowTitle(), QStringLiteral("[") + QApplication::applicationDisplayName() + QStringLiteral("] メニュー"));
+    EXPECT_EQ(menu.BranchCombo()->currentText(), QStringLiteral("本店"));
+
+    // The explanation page follows the highlighted item, once per item.
+    menu.ShowMenuExplanation(item10);
+    EXPECT_EQ(menu.Menu()->ShownPage(), 10);
+    menu.ShowMenuExplanation(menu.Menu()->Item(1));
+    EXPECT_EQ(menu.Menu()->ShownPage(), 1);
+    EXPECT_TRUE(menu.Menu()->Item(1)->isHighlighted());
+    EXPECT_FALSE(item10->isHighlighted());
+}

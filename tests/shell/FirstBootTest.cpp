@@ -1,0 +1,86 @@
+#include "shell/Sfirstboot.h"
+#include "tests/shell/ShellFixture.h"
+
+#include "ui_Sfirstboot.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+TEST_F(ShellTest, TenpoNameChecks)
+{
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("Honten.qel"), "x"));
+    struct Case { const char *name; bool ok; };
+    const Case cases[] = {
+        {"渋谷店", true},     {"", false},          {"a/b", false},       {"KELMORA", false},
+        {"Setting2", false},  {"honten", false},    {"20240229", false},  {"20241301", true},
+        {"02024010", true},   {".hidden", false},   {"CON", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        EXPECT_EQ(Sfirstboot::CheckTenpoName(QString::fromUtf8(c.name), QStringLiteral("「%s」は使えません。")), c.ok);
+        EXPECT_EQ(messages.size(), c.ok ? 0 : 1);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.Dat() + QStringLiteral("渋谷店.qel"))) << "the probe file is removed";
+}
+
+TEST_F(ShellTest, WizardRegistersTheInstallation)
+{
+    ASSERT_TRUE(openDatabase());
+    TSFirstBootForm form;
+    auto *ui = form.Form();
+    form.show();
+    EXPECT_EQ(ui->CmbShime->currentIndex(), 28) << "月末 is chosen at first";
+    QTest::mouseClick(ui->Btn1Next, Qt::LeftButton);
+    ui->EdtTenpo->setFocus();
+    ui->EdtTenpo->setText(QStringLiteral("  渋谷店　"));
+    QTest::mouseClick(ui->Btn2Next, Qt::LeftButton);
+    EXPECT_EQ(ui->EdtTenpo->text(), QStringLiteral("渋谷店")) << "trimmed before the check";
+    ASSERT_EQ(form.CurrentPage(), 3);
+    ui->CmbShime->setCurrentIndex(0);
+    QTest::mouseClick(ui->Btn3Next, Qt::LeftButton);
+    ui->RbtnGatudoLastBase->setChecked(true);
+
+    answers = {Seams::IdNo};
+    QTest::mouseClick(ui->Btn4Next, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible()) << "No keeps the wizard on page 4";
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("次の内容で登録します。\n\n導入先名：渋谷店\n賃金締切日：1日\n\nよろしいですか？"));
+    QTest::mouseClick(ui->Btn4Next, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.NotCompleted());
+
+    EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("tenpo.bin")), QByteArray("渋谷店\r\n"));
+    TRecordSet rs(Database);
+    QString error;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT SYS_NO, VAL FROM M_SYSTEM WHERE SYS_NO IN (10001, 10024) ORDER BY 1"), error));
+    EXPECT_EQ(rs.NVLAsInt(QStringLiteral("VAL"), 0), 1);
+    rs.MoveNext();
+    EXPECT_EQ(rs.NVLAsInt(QStringLiteral("VAL"), 0), -1);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF()) << "exactly one row 10024";
+    const QByteArray ini = TestFiles::ReadAll(home.Dat() + QStringLiteral("test_shell.ini"));
+    EXPECT_TRUE(ini.contains("CHUBUNRUI=＃＃＃＃＃"));
+}
+
+TEST_F(ShellTest, StoppingTheWizardAsksAndNoKeepsIt)
+{
+    TSFirstBootForm form;
+    auto *ui = form.Form();
+    form.show();
+    QTest::mouseClick(ui->Btn1Next, Qt::LeftButton);
+    answers = {Seams::IdNo};
+    QTest::mouseClick(ui->Btn2Stop, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.CurrentPage(), 2);
+    EXPECT_EQ(messages.last().defaultButton, int(Seams::IdNo));
+    QTest::mouseClick(ui->Btn2Stop, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ShellTest, RunFirstBootDoesNothingWhenRegistered)
+{
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("tenpo.bin"), QByteArray()));
+    EXPECT_TRUE(RunFirstBoot(nullptr));
+    EXPECT_TRUE(messages.isEmpty());
+}

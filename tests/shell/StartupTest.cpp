@@ -1,0 +1,125 @@
+#include "shell/Slogin.h"
+#include "tests/shell/ShellFixture.h"
+
+#include "foundation/Confcomm.h"
+#include "ui_Slogin.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+TEST_F(ShellTest, MissingPasswordFileStopsTheLoginAndTheShutdownStillPacks)
+{
+    QFile::remove(home.Dat() + QStringLiteral("setting2.bin"));
+    EXPECT_FALSE(ShowLoginForm());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ファイル構成が変更されています。起動できません。")});
+    Startup::Shutdown();
+    EXPECT_TRUE(QFileInfo::exists(home.Dat() + QStringLiteral("kelmora.qel")));
+    EXPECT_FALSE(QFileInfo::exists(home.Dat() + QStringLiteral("kelmora.tmp")));
+    // The ini got its three captions even though the login failed.
+    const QByteArray ini = TestFiles::ReadAll(home.Dat() + QStringLiteral("test_shell.ini"));
+    EXPECT_TRUE(ini.contains("DAIBUNRUI=導入先")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("SHOBUNRUI=グループ"));
+}
+
+TEST_F(ShellTest, WithoutPasswordTheDatabaseOpensWithoutADialog)
+{
+    EXPECT_TRUE(ShowLoginForm());
+    EXPECT_TRUE(Database->IsOpen());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(ColorSettings.FixedColor, 0xFFDFDF);
+}
+
+TEST_F(ShellTest, DamagedDatabaseEndsTheLoginWithItsMessage)
+{
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("kelmora.bin"), "damaged"));
+    EXPECT_FALSE(ShowLoginForm());
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("データベースを開けませんでした。終了します。")});
+}
+
+TEST_F(ShellTest, PasswordDialogKeepsAWrongPasswordOutAndChangesThePassword)
+{
+    QString error;
+    ASSERT_TRUE(Confcomm::WritePassword(QStringLiteral("abc"), error));
+    TSLoginForm form;
+    ASSERT_TRUE(Confcomm::ReadPassword(form.StoredPassword, error));
+    auto *ui = form.Form();
+    form.show();
+
+    ui->editPassword->setText(QStringLiteral("ABC"));
+    QTest::mouseClick(ui->BtnOK, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible()) << "a wrong password keeps the dialog open";
+    EXPECT_FALSE(Database->IsOpen());
+
+    // Change: a wrong current password, then two different new ones, then right.
+    QTest::mouseClick(ui->ChkOption, Qt::LeftButton);
+    EXPECT_FALSE(ui->BtnOK->isEnabled());
+    ui->EdtOldPassword->setText(QStringLiteral("x"));
+    QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
+    ui->EdtOldPassword->setText(QStringLiteral("abc"));
+    ui->EdtNewPassword->setText(QStringLiteral("new1"));
+    ui->EdtNewPassword2->setText(QStringLiteral("new2"));
+    QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
+    ui->EdtNewPassword2->setText(QStringLiteral("new1"));
+    QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("現在のパスワードが間違っています。"),
+                                    QStringLiteral("新しいパスワードは確認のために 2箇所とも同じ内容を入力してください。"),
+                                    QStringLiteral("パスワードを変更しました。忘れないように注意してください。")}));
+    EXPECT_FALSE(ui->ChkOption->isChecked());
+    EXPECT_TRUE(ui->BtnOK->isEnabled());
+
+    // The old password no longer opens, the new one does, in the same dialog.
+    ui->editPassword->setText(QStringLiteral("abc"));
+    QTest::mouseClick(ui->BtnOK, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    ui->editPassword->setText(QStringLiteral("new1"));
+    QTest::mouseClick(ui->BtnOK, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(Database->IsOpen());
+}
+
+TEST_F(ShellTest, EmptyNewPasswordMeansNoDialogNextTime)
+{
+    QString error;
+    ASSERT_TRUE(Confcomm::WritePassword(QStringLiteral("abc"), error));
+    TSLoginForm form;
+    ASSERT_TRUE(Confcomm::ReadPassword(form.StoredPassword, error));
+    auto *ui = form.Form();
+    QTest::mouseClick(ui->ChkOption, Qt::LeftButton);
+    ui->EdtOldPassword->setText(QStringLiteral("abc"));
+    QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
+    QString stored;
+    ASSERT_TRUE(Confcomm::ReadPassword(stored, error));
+    EXPECT_TRUE(stored.isEmpty());
+}
+
+TEST_F(ShellTest, ArchiveIsUnpackedOnlyWhenTheDatabaseIsMissing)
+{
+    Startup::Shutdown(); // packs dat/ into kelmora.qel
+    const QByteArray packed = TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin"));
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("kelmora.bin"), packed + "newer"));
+    Startup::RestoreDataFolderArchive();
+    EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin")), packed + "newer") << "never over newer data";
+    QFile::remove(home.Dat() + QStringLiteral("kelmora.bin"));
+    Startup::RestoreDataFolderArchive();
+    EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin")), packed);
+    Startup::OpenProgramIni();
+    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    Mkutil2::RSBCreate();
+}
+
+TEST_F(ShellTest, F1OpensTheTopicOfTheActiveForm)
+{
+    TSupportChmHelp help;
+    TSLoginForm form;
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    form.Form()->editPassword->setFocus();
+    QTest::keyClick(form.Form()->editPassword, Qt::Key_F1);
+    EXPECT_EQ(helpShown, QList<int>{620});
+    Mkcommc::PressHelpKey();
+    EXPECT_EQ(helpShown, (QList<int>{620, 620}));
+}
