@@ -4,9 +4,9 @@
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <sodium.h>
 
 TColorSettings ColorSettings{};
@@ -137,23 +137,12 @@ bool WritePassword(const QString &password, QString &error)
         }
         line = QByteArray(hash);
     }
-    QSaveFile f(PasswordFilePath());
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
     try {
-        f.write(Usezlib::CompressBytes(line + QByteArrayLiteral("\r\n")));
+        return SafeFile::WriteAll(PasswordFilePath(), Usezlib::CompressBytes(line + QByteArrayLiteral("\r\n")), error);
     } catch (const Exception &e) {
-        f.cancelWriting();
         error = e.Message();
         return false;
     }
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 bool PasswordMatches(const QString &stored, const QString &typed)

@@ -9,6 +9,7 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStringDecoder>
 
@@ -68,17 +68,7 @@ QString ReadTenpoName(const QString &datDir)
 
 bool WriteTenpoName(const QString &datDir, const QString &name, QString &error)
 {
-    QSaveFile f(TenpoFilePath(datDir));
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    f.write(name.toUtf8() + QByteArrayLiteral("\r\n"));
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::WriteAll(TenpoFilePath(datDir), name.toUtf8() + QByteArrayLiteral("\r\n"), error);
 }
 
 bool CheckTenpoName(const QString &name, const QString &messageFormat)
@@ -283,6 +273,11 @@ void TSFirstBootForm::Btn4NextClick()
     }
     try {
         QStringList list;
+        // The update alone would change nothing where the row is missing.
+        list << QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) SELECT %1,%2,29 WHERE NOT EXISTS "
+                               "(SELECT 1 FROM M_SYSTEM WHERE SYS_NO=%1)")
+                    .arg(SysClosingDay)
+                    .arg(Dbunit::Quote(QStringLiteral("賃金締切日")));
         list << Sysutils::Format(RSQ->Get(QStringLiteral("QM_UPD_SYSTEM")), {index + 1, SysClosingDay});
         list << QStringLiteral("DELETE FROM M_SYSTEM WHERE SYS_NO=%1").arg(SysMonthBase);
         list << QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) VALUES(%1,%2,%3)")

@@ -18,6 +18,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace Startup {
 
@@ -70,21 +73,9 @@ void RestoreDataFolderArchive()
 
 void OpenProgramIni()
 {
+    // Reading the three category captions and writing them back (so that a
+    // new ini gets them) is the program ini's own start.
     Mkcommc::InitIniFileControl();
-    const struct {
-        QString TIniFileControl::*field;
-        const char *key;
-        const char *defaultText;
-    } captions[] = {{&TIniFileControl::DaiBunrui, "DAIBUNRUI", "導入先"},
-                    {&TIniFileControl::ChuBunrui, "CHUBUNRUI", "＃＃＃＃＃"},
-                    {&TIniFileControl::ShoBunrui, "SHOBUNRUI", "グループ"}};
-    for (const auto &c : captions) {
-        const QString value = IniFileControl->ReadString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key),
-                                                         QString::fromUtf8(c.defaultText));
-        IniFileControl->*c.field = value;
-        IniFileControl->WriteString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key), value);
-    }
-    IniFileControl->UpdateFile();
 }
 
 void Shutdown()
@@ -127,8 +118,15 @@ int WinMain()
             FrmDummy = new TFrmDummy;
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.
-            if (FrmDummy->FormCreate())
+            if (FrmDummy->FormCreate()) {
+                // For timing the start-up: end as soon as the menu shows.
+                if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START")) {
+                    std::fputs("shown\n", stdout);
+                    std::fflush(stdout);
+                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                }
                 QApplication::exec();
+            }
             delete FrmDummy;
             FrmDummy = nullptr;
         }
