@@ -42,6 +42,8 @@ TEST_F(ShellTest, WizardRegistersTheInstallation)
     ui->CmbShime->setCurrentIndex(0);
     QTest::mouseClick(ui->Btn3Next, Qt::LeftButton);
     ui->RbtnGatudoLastBase->setChecked(true);
+    if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR")) // for looking at it
+        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/wizard4.png"));
 
     answers = {Seams::IdNo};
     QTest::mouseClick(ui->Btn4Next, Qt::LeftButton);

@@ -35,5 +35,7 @@ TEST_F(ShellTest, VersionDialogDissolvesThenFadesTheTextsIn)
     for (int i = 0; i < 4; ++i)
         form.TimLogoTimer();
     EXPECT_EQ(form.GreyLevel(), 0);
+    if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR")) // for looking at it
+        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/version.png"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("[") + QApplication::applicationDisplayName() + QStringLiteral("] バージョン情報"));
 }
