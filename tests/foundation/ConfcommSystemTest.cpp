@@ -1,5 +1,6 @@
 #include "foundation/Confcomm.h"
 #include "tests/foundation/ConfcommFixture.h"
+
 #include <functional>
 #include <memory>
 
