@@ -293,11 +293,6 @@ bool openKey(TRecordSet &rs, const char *key, std::initializer_list<QString> arg
     }
 }
 
-int clamp(int value, int low, int high)
-{
-    return std::clamp(value, low, high);
-}
-
 } // namespace
 
 TConfigHitoBuffer *ConfigHitoBuffer = nullptr;
@@ -361,7 +356,7 @@ void storeSystemRow(TMSystem &s, int no, std::optional<int> val, const QString &
 {
     const auto set = [&](int &field, int low, int high) {
         if (val)
-            field = clamp(*val, low, high);
+            field = std::clamp(*val, low, high);
     };
     constexpr int any = std::numeric_limits<int>::max();
     switch (no) {

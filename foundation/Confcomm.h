@@ -66,7 +66,6 @@ QString PasswordFilePath();
 #include <QStringList>
 
 #include <array>
-#include <memory>
 #include <span>
 #include <variant>
 
