@@ -137,8 +137,12 @@ bool WritePassword(const QString &password, QString &error)
         }
         line = QByteArray(hash);
     }
+    // A read-only password file is replaced all the same.
+    const QString path = PasswordFilePath();
+    if (QFile::exists(path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
     try {
-        return SafeFile::WriteAll(PasswordFilePath(), Usezlib::CompressBytes(line + QByteArrayLiteral("\r\n")), error);
+        return SafeFile::WriteAll(path, Usezlib::CompressBytes(line + QByteArrayLiteral("\r\n")), error);
     } catch (const Exception &e) {
         error = e.Message();
         return false;
@@ -183,29 +187,7 @@ namespace {
 // text or an SQL literal, so a value holding "%s" is never filled again.
 QString fillSql(const QString &tmpl, std::initializer_list<QString> args)
 {
-    QString out;
-    out.reserve(tmpl.size() + 64);
-    auto arg = args.begin();
-    for (qsizetype i = 0; i < tmpl.size(); ++i) {
-        const QChar c = tmpl.at(i);
-        if (c == u'%' && i + 1 < tmpl.size()) {
-            const QChar kind = tmpl.at(i + 1);
-            if (kind == u'%') {
-                out += u'%';
-                ++i;
-                continue;
-            }
-            if (kind == u'd' || kind == u's') {
-                if (arg == args.end())
-                    throw Exception(QStringLiteral("SQL 文の引数が足りません。\r\n\r\n") + tmpl);
-                out += *arg++;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
+    return Sysutils::Format(tmpl, QVariantList(args.begin(), args.end()));
 }
 
 QString num(int value)

@@ -273,11 +273,6 @@ void TSFirstBootForm::Btn4NextClick()
     }
     try {
         QStringList list;
-        // The update alone would change nothing where the row is missing.
-        list << QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) SELECT %1,%2,29 WHERE NOT EXISTS "
-                               "(SELECT 1 FROM M_SYSTEM WHERE SYS_NO=%1)")
-                    .arg(SysClosingDay)
-                    .arg(Dbunit::Quote(QStringLiteral("賃金締切日")));
         list << Sysutils::Format(RSQ->Get(QStringLiteral("QM_UPD_SYSTEM")), {index + 1, SysClosingDay});
         list << QStringLiteral("DELETE FROM M_SYSTEM WHERE SYS_NO=%1").arg(SysMonthBase);
         list << QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) VALUES(%1,%2,%3)")

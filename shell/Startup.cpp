@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "foundation/Confcomm.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
@@ -43,10 +44,12 @@ void InitUnits()
     Fjutil::InitFJUtilCaptions();
     Mkcommc::InitCaptionManager();
     Databuf::InitOpenDataFolder();
+    Confcomm::CreateConfigHitoBuffer();
 }
 
 void FreeUnits()
 {
+    Confcomm::DestroyConfigHitoBuffer();
     Dbunit::FreeDatabase(); // packs a database that is still open
     Databuf::FreeOpenDataFolder();
     Mkcommc::FreeCaptionManager();
