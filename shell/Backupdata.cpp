@@ -36,7 +36,8 @@ QString resolved(const QString &path)
     return QDir::cleanPath(base);
 }
 
-const QString cannotSwap = QStringLiteral("データフォルダを入れ替えられませんでした。データは変更されていません。");
+const QString cannotSwap =
+    QStringLiteral("データフォルダを入れ替えられませんでした。データは変更されていません。");
 
 } // namespace
 
@@ -108,13 +109,14 @@ bool DatabaseOpens(const QString &packedFile, QString &error)
 bool StageBackup(QWidget *owner, const QString &file, const QString &folder, const QString &title)
 {
     const QString suffix = QFileInfo(file).suffix();
-    if (suffix.compare(QStringLiteral("qelb"), Qt::CaseInsensitive) != 0
-        && suffix.compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
+    if (suffix.compare(QStringLiteral("qelb"), Qt::CaseInsensitive) != 0 &&
+        suffix.compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
         return false;
     const QString target = withSlash(folder);
     if (!TTempFileManager::DeleteContents(target) || !QDir().mkpath(target))
         return false;
-    if (!UnpackArchive(owner, file.toUtf8().constData(), target.toUtf8().constData(), title.toUtf8().constData(), 0))
+    if (!UnpackArchive(owner, file.toUtf8().constData(), target.toUtf8().constData(),
+                       title.toUtf8().constData(), 0))
         return false;
     QString error;
     return DatabaseOpens(target + QStringLiteral("kelmora.bin"), error);
@@ -141,8 +143,9 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
     }
     if (!fs.rename(staged, dat)) {
         if (!fs.rename(old, dat)) {
-            error = QStringLiteral("データフォルダを元に戻せませんでした。元のデータは %1 にあります。")
-                        .arg(QDir::toNativeSeparators(old));
+            error =
+                QStringLiteral("データフォルダを元に戻せませんでした。元のデータは %1 にあります。")
+                    .arg(QDir::toNativeSeparators(old));
             return false;
         }
         error = cannotSwap;
@@ -152,7 +155,8 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
     QString openError;
     if (!reopen(openError)) {
         if (!fs.rename(dat, staged) || !fs.rename(old, dat)) {
-            error = QStringLiteral("復元したデータを開けず、元のデータにも戻せませんでした。元のデータは %1 にあります。")
+            error = QStringLiteral("復元したデータを開けず、元のデータにも戻せませんでした。元のデ"
+                                   "ータは %1 にあります。")
                         .arg(QDir::toNativeSeparators(old));
             return false;
         }

@@ -27,7 +27,8 @@ TDelCutoff CutoffOf(int year, const TMSystem &system)
     QDate start;
     TDelCutoff cutoff;
     int days = 0;
-    Fjutil::GetClosingPeriod(year, 12, system.ClosingDay, system.MonthBase, start, cutoff.Date, days);
+    Fjutil::GetClosingPeriod(year, 12, system.ClosingDay, system.MonthBase, start, cutoff.Date,
+                             days);
     cutoff.Year = year;
     cutoff.Text = cutoff.Date.toString(QStringLiteral("yyyyMMdd"));
     cutoff.Month = cutoff.Date.year() * 100 + cutoff.Date.month();
@@ -40,8 +41,9 @@ QList<TClearItem> ClearItems(const QDate &today, const TMSystem &system)
     for (int y = today.year() - 10; y <= today.year() - 1; ++y) {
         const QDate p = CutoffOf(y, system).Date;
         const QDate d(y, 12, 31);
-        const QString text = Sysutils::Format(QStringLiteral("%s%3d年分以前 (%s%2d年%2d月%2d日まで) のデータを削除する"),
-                                              {Era::Name(d), Era::Year(d), Era::Name(p), Era::Year(p), p.month(), p.day()});
+        const QString text = Sysutils::Format(
+            QStringLiteral("%s%3d年分以前 (%s%2d年%2d月%2d日まで) のデータを削除する"),
+            {Era::Name(d), Era::Year(d), Era::Name(p), Era::Year(p), p.month(), p.day()});
         items.append({text, p, y});
     }
     return items;
@@ -73,8 +75,12 @@ namespace {
 // alone, a little in from the left, on the item's own background.
 class ClearItemDelegate : public QStyledItemDelegate {
 public:
-    ClearItemDelegate(const TFrmConfDelData *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    ClearItemDelegate(const TFrmConfDelData *form, QObject *parent)
+        : QStyledItemDelegate(parent), m_form(form)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         m_form->ComboSelectDrawItem(painter, option, index);
     }
@@ -92,10 +98,12 @@ constexpr int YearRole = Qt::UserRole + 1;
 
 } // namespace
 
-TFrmConfDelData::TFrmConfDelData(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmConfDelData>())
+TFrmConfDelData::TFrmConfDelData(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TFrmConfDelData>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     ui->ComboSelect->setItemDelegate(new ClearItemDelegate(this, ui->ComboSelect));
     connect(ui->BtnDelete, &QPushButton::clicked, this, &TFrmConfDelData::BtnDeleteClick);
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmConfDelData::BtnCloseClick);
@@ -165,7 +173,8 @@ QDate TFrmConfDelData::GetSelectedDate() const
 
 void TFrmConfDelData::ComboSelectChange()
 {
-    ui->LblCaution->setVisible(Confdeldata::IsRecent(GetSelectedDate(), QDateTime::currentDateTime()));
+    ui->LblCaution->setVisible(
+        Confdeldata::IsRecent(GetSelectedDate(), QDateTime::currentDateTime()));
 }
 
 void TFrmConfDelData::ComboSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
@@ -175,17 +184,20 @@ void TFrmConfDelData::ComboSelectDrawItem(QPainter *painter, const QStyleOptionV
     const QPalette &palette = option.palette;
     painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
     painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
-    painter->drawText(option.rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter->drawText(option.rect.adjusted(4, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
 }
 
 void TFrmConfDelData::AddLog(const QString &text, int level)
 {
-    ui->MemResult->appendPlainText(QTime::currentTime().toString(QStringLiteral("'['HH:mm:ss'] '"))
-                                   + QString(2 * level, u' ') + text);
+    ui->MemResult->appendPlainText(
+        QTime::currentTime().toString(QStringLiteral("'['HH:mm:ss'] '")) +
+        QString(2 * level, u' ') + text);
 }
 
-bool TFrmConfDelData::runStep(const QString &logText, const QList<std::pair<QString, QVariantList>> &statements,
+bool TFrmConfDelData::runStep(const QString &logText,
+                              const QList<std::pair<QString, QVariantList>> &statements,
                               QString &error)
 {
     AddLog(logText, 1);
@@ -198,48 +210,55 @@ bool TFrmConfDelData::runStep(const QString &logText, const QList<std::pair<QStr
 bool TFrmConfDelData::DeleteHoliday(const TDelCutoff &cutoff, QString &error)
 {
     return runStep(QStringLiteral("休業日設定を削除しています。"),
-                   {{QStringLiteral("DELETE FROM M_HOLIDAY WHERE YYYYMMDD<=?"), {cutoff.Text}}}, error);
+                   {{QStringLiteral("DELETE FROM M_HOLIDAY WHERE YYYYMMDD<=?"), {cutoff.Text}}},
+                   error);
 }
 
 bool TFrmConfDelData::DeleteGatsudo(const TDelCutoff &cutoff, QString &error)
 {
     // Budgets are kept per business month: those of the chosen year's
     // months go, never a month of the year after.
-    return runStep(QStringLiteral("予算情報を削除しています。"),
-                   {{QStringLiteral("DELETE FROM W_GATSUDO WHERE YYYYMM<=?"), {cutoff.Year * 100 + 12}}}, error);
+    return runStep(
+        QStringLiteral("予算情報を削除しています。"),
+        {{QStringLiteral("DELETE FROM W_GATSUDO WHERE YYYYMM<=?"), {cutoff.Year * 100 + 12}}},
+        error);
 }
 
 bool TFrmConfDelData::DeleteMail(const TDelCutoff &cutoff, QString &error)
 {
-    return runStep(QStringLiteral("メール情報を削除しています。"),
-                   {{QStringLiteral("DELETE FROM TR_MAIL_BUF WHERE substr(YMDHNS,1,8)<=?"), {cutoff.Text}},
-                    {QStringLiteral("DELETE FROM TR_MAIL_DETAIL WHERE substr(YMDHNS,1,8)<=?"), {cutoff.Text}}},
-                   error);
+    return runStep(
+        QStringLiteral("メール情報を削除しています。"),
+        {{QStringLiteral("DELETE FROM TR_MAIL_BUF WHERE substr(YMDHNS,1,8)<=?"), {cutoff.Text}},
+         {QStringLiteral("DELETE FROM TR_MAIL_DETAIL WHERE substr(YMDHNS,1,8)<=?"), {cutoff.Text}}},
+        error);
 }
 
 bool TFrmConfDelData::DeleteCalendar(const TDelCutoff &cutoff, QString &error)
 {
-    return runStep(QStringLiteral("予定表情報を削除しています。"),
-                   {{QStringLiteral("DELETE FROM TR_CALENDAR WHERE YYYYMMDD<=?"), {cutoff.Text}},
-                    {QStringLiteral("DELETE FROM TR_CAL_DETAIL WHERE YYYYMMDD<=?"), {cutoff.Text}},
-                    {QStringLiteral("DELETE FROM TR_CAL_YOTEI WHERE (YYYYMMDD<=?)"), {cutoff.Text}}},
-                   error);
+    return runStep(
+        QStringLiteral("予定表情報を削除しています。"),
+        {{QStringLiteral("DELETE FROM TR_CALENDAR WHERE YYYYMMDD<=?"), {cutoff.Text}},
+         {QStringLiteral("DELETE FROM TR_CAL_DETAIL WHERE YYYYMMDD<=?"), {cutoff.Text}},
+         {QStringLiteral("DELETE FROM TR_CAL_YOTEI WHERE (YYYYMMDD<=?)"), {cutoff.Text}}},
+        error);
 }
 
 bool TFrmConfDelData::DeleteJisseki(const TDelCutoff &cutoff, QString &error)
 {
-    return runStep(QStringLiteral("スタッフ別実績を削除しています。"),
-                   {{QStringLiteral("DELETE FROM M_HITO_JISSEKI WHERE (YYYYMMDD<=?)"), {cutoff.Text}}}, error);
+    return runStep(
+        QStringLiteral("スタッフ別実績を削除しています。"),
+        {{QStringLiteral("DELETE FROM M_HITO_JISSEKI WHERE (YYYYMMDD<=?)"), {cutoff.Text}}}, error);
 }
 
 bool TFrmConfDelData::DeleteKoyomi(const TDelCutoff &cutoff, QString &error)
 {
     // Day rows carry yyyymmdd, the month markers yyyymm, both as numbers.
-    return runStep(QStringLiteral("カレンダー設定を削除しています。"),
-                   {{QStringLiteral("DELETE FROM M_KOYOMI WHERE (10000000<=YYYYMMDD) AND (YYYYMMDD<=?)"),
-                     {cutoff.Text.toInt()}},
-                    {QStringLiteral("DELETE FROM M_KOYOMI WHERE (YYYYMMDD<=?)"), {cutoff.Month}}},
-                   error);
+    return runStep(
+        QStringLiteral("カレンダー設定を削除しています。"),
+        {{QStringLiteral("DELETE FROM M_KOYOMI WHERE (10000000<=YYYYMMDD) AND (YYYYMMDD<=?)"),
+          {cutoff.Text.toInt()}},
+         {QStringLiteral("DELETE FROM M_KOYOMI WHERE (YYYYMMDD<=?)"), {cutoff.Month}}},
+        error);
 }
 
 bool TFrmConfDelData::DeleteDaityo(const TDelCutoff &cutoff, QString &error)
@@ -254,7 +273,8 @@ bool TFrmConfDelData::DeleteDaityo(const TDelCutoff &cutoff, QString &error)
 void TFrmConfDelData::DeleteDayFiles(const TDelCutoff &cutoff)
 {
     AddLog(QStringLiteral("計画データを削除しています。"), 1);
-    const auto files = QDir(m_folder).entryInfoList({QStringLiteral("*.bin")}, QDir::Files | QDir::Hidden | QDir::System);
+    const auto files = QDir(m_folder).entryInfoList({QStringLiteral("*.bin")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &fi : files) {
         if (!Confdeldata::IsDayFileUpTo(fi.fileName(), cutoff.Text))
             continue;
@@ -268,7 +288,9 @@ void TFrmConfDelData::DeleteDayFiles(const TDelCutoff &cutoff)
 
 void TFrmConfDelData::ClearBranch(int year)
 {
-    AddLog(QStringLiteral("削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"), 1);
+    AddLog(QStringLiteral(
+               "削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"),
+           1);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // Each branch keeps its own pay periods, so its cut-off is its own.
@@ -281,9 +303,10 @@ void TFrmConfDelData::ClearBranch(int year)
         } else {
             const TDelCutoff cutoff = Confdeldata::CutoffOf(year, system);
             Database->BeginTrans();
-            const bool ok = DeleteHoliday(cutoff, error) && DeleteGatsudo(cutoff, error) && DeleteMail(cutoff, error)
-                            && DeleteCalendar(cutoff, error) && DeleteJisseki(cutoff, error)
-                            && DeleteKoyomi(cutoff, error) && DeleteDaityo(cutoff, error);
+            const bool ok = DeleteHoliday(cutoff, error) && DeleteGatsudo(cutoff, error) &&
+                            DeleteMail(cutoff, error) && DeleteCalendar(cutoff, error) &&
+                            DeleteJisseki(cutoff, error) && DeleteKoyomi(cutoff, error) &&
+                            DeleteDaityo(cutoff, error);
             if (ok) {
                 AddLog(QStringLiteral("削除に成功しました。"), 1);
                 Database->CommitTrans();
@@ -316,12 +339,14 @@ void TFrmConfDelData::BtnDeleteClick()
     const int year = ui->ComboSelect->currentData(YearRole).toInt();
     if (GetSelectedDate().isNull() || year == 0)
         return;
-    if (MKCommon->QueryMsg(ui->ComboSelect->currentText() + QStringLiteral("\r\n\r\n") + QStringLiteral("本当に削除しますか？"), 1)
-        != Seams::IdYes) {
+    if (MKCommon->QueryMsg(ui->ComboSelect->currentText() + QStringLiteral("\r\n\r\n") +
+                               QStringLiteral("本当に削除しますか？"),
+                           1) != Seams::IdYes) {
         MKCommon->InfoMsg(QStringLiteral("削除処理がキャンセルされました。"));
         return;
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->BtnDelete, ui->BtnClose, ui->ComboSelect})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->BtnDelete, ui->BtnClose, ui->ComboSelect})
         w->setEnabled(false);
     AddLog(QStringLiteral("削除処理を開始します。"), 0);
     QComboBox *branches = FrmCalendar->BranchCombo();
@@ -336,7 +361,8 @@ void TFrmConfDelData::BtnDeleteClick()
         AddLog(Sysutils::Format(QStringLiteral("%s の処理を終了しました。"), {name}), 0);
     }
     AddLog(QStringLiteral("削除処理を終了しました。"), 0);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->BtnDelete, ui->BtnClose, ui->ComboSelect})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->BtnDelete, ui->BtnClose, ui->ComboSelect})
         w->setEnabled(true);
 }
 

@@ -22,7 +22,7 @@ class TFrmConfDelData;
 struct TDelCutoff {
     int Year = 0;
     QDate Date;
-    QString Text; // Date as "yyyymmdd"
+    QString Text;  // Date as "yyyymmdd"
     int Month = 0; // year * 100 + month of Date
 };
 
@@ -60,7 +60,8 @@ public:
     void BtnCloseClick();
     void BtnDeleteClick();
     void ComboSelectChange();
-    void ComboSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void ComboSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const;
 
     // The chosen cut-off date; invalid when the settings could not be read or
     // nothing is chosen.

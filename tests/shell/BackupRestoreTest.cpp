@@ -73,7 +73,9 @@ protected:
     void setTitle(const QString &title)
     {
         QString error;
-        ASSERT_TRUE(Database->Execute(u"UPDATE M_SYSTEM SET TITLE=? WHERE SYS_NO=10010"_s, {title}, error)) << error.toStdString();
+        ASSERT_TRUE(
+            Database->Execute(u"UPDATE M_SYSTEM SET TITLE=? WHERE SYS_NO=10010"_s, {title}, error))
+            << error.toStdString();
     }
     QString title()
     {
@@ -126,7 +128,8 @@ protected:
         for (auto it = contents.begin(); it != contents.end(); ++it)
             TestFiles::WriteAll(folder + it.key(), it.value());
         const QString archive = home.Path(name);
-        EXPECT_TRUE(PackArchive(nullptr, folder.toUtf8().constData(), archive.toUtf8().constData(), "", 1));
+        EXPECT_TRUE(
+            PackArchive(nullptr, folder.toUtf8().constData(), archive.toUtf8().constData(), "", 1));
         return archive;
     }
 
@@ -141,7 +144,8 @@ TEST_F(BackupRestore, BackupAndRestoreRoundTripTheDataFolder)
 {
     setTitle(u"バックアップ時"_s);
     ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + u"20240110.bin"_s, "day"));
-    archiveOf(u"支店B.qel"_s, {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)}});
+    archiveOf(u"支店B.qel"_s,
+              {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)}});
     QFile::rename(home.Path(u"支店B.qel"_s), home.Dat() + u"支店B.qel"_s);
     const QStringList before = datFiles();
 
@@ -212,7 +216,8 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
     const Case cases[] = {
         {"another extension", archiveOf(u"holds-db.zip"_s, {{u"kelmora.bin"_s, seed}})},
         {"no database", archiveOf(u"nodb.qelb"_s, {{u"tenpo.bin"_s, "x\r\n"}})},
-        {"database is no database", archiveOf(u"junk.qel"_s, {{u"kelmora.bin"_s, Usezlib::CompressBytes("not a database")}})},
+        {"database is no database",
+         archiveOf(u"junk.qel"_s, {{u"kelmora.bin"_s, Usezlib::CompressBytes("not a database")}})},
         {"damaged container", home.Path(u"truncated.qelb"_s)},
     };
     setTitle(u"元のデータ"_s);
@@ -238,7 +243,9 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].kind, Seams::MessageKind::Query);
     EXPECT_EQ(messages[0].defaultButton, int(Seams::IdNo));
-    EXPECT_EQ(messages[0].text, u"バックアップデータの復元を実行します。\nこの処理を実行すると、バックアップ時の状態に戻されます。\n\nよろしいですか？"_s);
+    EXPECT_EQ(
+        messages[0].text,
+        u"バックアップデータの復元を実行します。\nこの処理を実行すると、バックアップ時の状態に戻されます。\n\nよろしいですか？"_s);
     EXPECT_EQ(title(), u"元のデータ"_s);
 
     // A good file passes the check, which leaves no unpacked folder behind.
@@ -250,8 +257,9 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
 
 TEST_F(BackupRestore, ABranchArchiveInsideTheDataFolderCanBeRestored)
 {
-    archiveOf(u"支店C.qel"_s, {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)},
-                              {u"tenpo.bin"_s, "支店C\r\n"}});
+    archiveOf(u"支店C.qel"_s,
+              {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)},
+               {u"tenpo.bin"_s, "支店C\r\n"}});
     ASSERT_TRUE(QFile::rename(home.Path(u"支店C.qel"_s), home.Dat() + u"支店C.qel"_s));
     files << home.Dat() + u"支店C.qel"_s;
     menu->RestoreData();
@@ -300,7 +308,9 @@ TEST(Backupdata, SwapKeepsTheOldDataUntilTheNewDataOpens)
             EXPECT_TRUE(error.contains(u"元のデータに戻しました。"_s));
             EXPECT_TRUE(error.contains(u"開けません"_s));
         }
-        EXPECT_EQ(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(u"dat-old"_s), QStringList());
+        EXPECT_EQ(
+            QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(u"dat-old"_s),
+            QStringList());
     }
 }
 
@@ -316,6 +326,7 @@ TEST(Backupdata, DeleteFolderFilesTakesReadOnlyFilesAndLeavesSubfolders)
     TestFiles::WriteAll(folder + u"sub/kept.bin"_s, "k");
 
     EXPECT_TRUE(Backupdata::DeleteFolderFiles(folder));
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"sub"_s});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"sub"_s});
     EXPECT_TRUE(QFileInfo::exists(folder + u"sub/kept.bin"_s));
 }

@@ -57,8 +57,11 @@ TEST(ClearOldData, WarningForDataOfTheLast360Days)
     };
     // Now minus 360 days is 26 December 2023 at 10:00, which that day's
     // midnight does not pass.
-    const Case cases[] = {{{2023, 12, 31}, true}, {{2023, 12, 27}, true}, {{2023, 12, 26}, false},
-                          {{2022, 12, 31}, false}, {QDate(), false}};
+    const Case cases[] = {{{2023, 12, 31}, true},
+                          {{2023, 12, 27}, true},
+                          {{2023, 12, 26}, false},
+                          {{2022, 12, 31}, false},
+                          {QDate(), false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date.toString().toStdString());
         EXPECT_EQ(Confdeldata::IsRecent(c.date, now), c.recent);
@@ -71,9 +74,9 @@ TEST(ClearOldData, OnlyDayFilesUpToTheCutoffMatch)
         const char *name;
         bool match;
     };
-    const Case cases[] = {{"20050110.bin", true},  {"20050120.bin", true},  {"20050121.bin", false},
-                          {"2005011.bin", false},  {"02005011.bin", false}, {"+2005011.bin", false},
-                          {"kelmora.bin", false},  {"setting2.bin", false}, {"20050110.tmp", false},
+    const Case cases[] = {{"20050110.bin", true}, {"20050120.bin", true},  {"20050121.bin", false},
+                          {"2005011.bin", false}, {"02005011.bin", false}, {"+2005011.bin", false},
+                          {"kelmora.bin", false}, {"setting2.bin", false}, {"20050110.tmp", false},
                           {"19991231.bin", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,10 +88,11 @@ namespace {
 
 // The rows the clearing looks at, one key column each.
 const QList<std::pair<QString, QString>> Keys = {
-    {u"M_HOLIDAY"_s, u"YYYYMMDD"_s},     {u"W_GATSUDO"_s, u"YYYYMM"_s},        {u"TR_MAIL_BUF"_s, u"YMDHNS"_s},
-    {u"TR_MAIL_DETAIL"_s, u"YMDHNS"_s},  {u"TR_CALENDAR"_s, u"YYYYMMDD"_s},    {u"TR_CAL_DETAIL"_s, u"YYYYMMDD"_s},
-    {u"TR_CAL_YOTEI"_s, u"YYYYMMDD"_s},  {u"M_HITO_JISSEKI"_s, u"YYYYMMDD"_s}, {u"M_KOYOMI"_s, u"YYYYMMDD"_s},
-    {u"M_HITO_DAITYO"_s, u"YYYYMM"_s}};
+    {u"M_HOLIDAY"_s, u"YYYYMMDD"_s},    {u"W_GATSUDO"_s, u"YYYYMM"_s},
+    {u"TR_MAIL_BUF"_s, u"YMDHNS"_s},    {u"TR_MAIL_DETAIL"_s, u"YMDHNS"_s},
+    {u"TR_CALENDAR"_s, u"YYYYMMDD"_s},  {u"TR_CAL_DETAIL"_s, u"YYYYMMDD"_s},
+    {u"TR_CAL_YOTEI"_s, u"YYYYMMDD"_s}, {u"M_HITO_JISSEKI"_s, u"YYYYMMDD"_s},
+    {u"M_KOYOMI"_s, u"YYYYMMDD"_s},     {u"M_HITO_DAITYO"_s, u"YYYYMM"_s}};
 
 // Inserts a row with the given values; other required columns get 0.
 void insertRow(TDatabase &db, const QString &table, const QVariantMap &given)
@@ -110,8 +114,8 @@ void insertRow(TDatabase &db, const QString &table, const QVariantMap &given)
     QStringList marks;
     marks.fill(u"?"_s, columns.size());
     QString error;
-    ASSERT_TRUE(db.Execute(u"INSERT INTO "_s + table + u" ("_s + columns.join(u',') + u") VALUES ("_s + marks.join(u',')
-                               + u')',
+    ASSERT_TRUE(db.Execute(u"INSERT INTO "_s + table + u" ("_s + columns.join(u',') +
+                               u") VALUES ("_s + marks.join(u',') + u')',
                            values, error))
         << error.toStdString();
 }
@@ -134,14 +138,19 @@ QStringList remaining(TDatabase &db)
 // goes, and one just after it, which stays. Returns the rows that must stay.
 QStringList fill(TDatabase &db, int year, const QDate &cutoff)
 {
-    const QString at = cutoff.toString(u"yyyyMMdd"_s), after = cutoff.addDays(1).toString(u"yyyyMMdd"_s);
+    const QString at = cutoff.toString(u"yyyyMMdd"_s),
+                  after = cutoff.addDays(1).toString(u"yyyyMMdd"_s);
     const int month = cutoff.year() * 100 + cutoff.month();
     const int nextMonth = cutoff.addMonths(1).year() * 100 + cutoff.addMonths(1).month();
     for (const QString &day : {at, after}) {
         insertRow(db, u"M_HOLIDAY"_s, {{u"YYYYMMDD"_s, day}});
-        insertRow(db, u"TR_MAIL_BUF"_s, {{u"YMDHNS"_s, day + (day == at ? u"235959"_s : u"000000"_s)}});
-        insertRow(db, u"TR_MAIL_DETAIL"_s, {{u"YMDHNS"_s, day + (day == at ? u"235959"_s : u"000000"_s)}, {u"HITO_NO"_s, 1}});
-        for (const QString &table : {u"TR_CALENDAR"_s, u"TR_CAL_DETAIL"_s, u"TR_CAL_YOTEI"_s, u"M_HITO_JISSEKI"_s})
+        insertRow(db, u"TR_MAIL_BUF"_s,
+                  {{u"YMDHNS"_s, day + (day == at ? u"235959"_s : u"000000"_s)}});
+        insertRow(
+            db, u"TR_MAIL_DETAIL"_s,
+            {{u"YMDHNS"_s, day + (day == at ? u"235959"_s : u"000000"_s)}, {u"HITO_NO"_s, 1}});
+        for (const QString &table :
+             {u"TR_CALENDAR"_s, u"TR_CAL_DETAIL"_s, u"TR_CAL_YOTEI"_s, u"M_HITO_JISSEKI"_s})
             insertRow(db, table, {{u"YYYYMMDD"_s, day}});
         insertRow(db, u"M_KOYOMI"_s, {{u"YYYYMMDD"_s, day.toInt()}, {u"COLORNO"_s, 2}});
     }
@@ -152,14 +161,16 @@ QStringList fill(TDatabase &db, int year, const QDate &cutoff)
         insertRow(db, u"W_GATSUDO"_s, {{u"YYYYMM"_s, yyyymm}, {u"YOSAN"_s, 1000}});
     for (const QString &key : {QString::number(year) + u"12"_s, QString::number(year) + u"SS"_s,
                                QString::number(year + 1) + u"01"_s})
-        insertRow(db, u"M_HITO_DAITYO"_s, {{u"HITO_NO"_s, 1}, {u"YYYYMM"_s, key}, {u"DELETEHITODATE"_s, u"-"_s}});
+        insertRow(db, u"M_HITO_DAITYO"_s,
+                  {{u"HITO_NO"_s, 1}, {u"YYYYMM"_s, key}, {u"DELETEHITODATE"_s, u"-"_s}});
 
     QStringList kept;
-    for (const QString &table : {u"M_HOLIDAY"_s, u"TR_CALENDAR"_s, u"TR_CAL_DETAIL"_s, u"TR_CAL_YOTEI"_s,
-                                 u"M_HITO_JISSEKI"_s, u"M_KOYOMI"_s})
+    for (const QString &table : {u"M_HOLIDAY"_s, u"TR_CALENDAR"_s, u"TR_CAL_DETAIL"_s,
+                                 u"TR_CAL_YOTEI"_s, u"M_HITO_JISSEKI"_s, u"M_KOYOMI"_s})
         kept << table + u':' + after;
     kept << u"TR_MAIL_BUF:"_s + after + u"000000"_s << u"TR_MAIL_DETAIL:"_s + after + u"000000"_s
-         << u"M_KOYOMI:"_s + QString::number(nextMonth) << u"W_GATSUDO:"_s + QString::number((year + 1) * 100 + 1)
+         << u"M_KOYOMI:"_s + QString::number(nextMonth)
+         << u"W_GATSUDO:"_s + QString::number((year + 1) * 100 + 1)
          << u"M_HITO_DAITYO:"_s + QString::number(year + 1) + u"01"_s;
     kept.sort();
     return kept;
@@ -183,12 +194,15 @@ protected:
     static void setClosing(TDatabase &db, int closingDay, int monthBase)
     {
         QString error;
-        ASSERT_TRUE(db.Execute(u"UPDATE M_SYSTEM SET VAL=? WHERE SYS_NO=10001"_s, {closingDay}, error));
-        ASSERT_TRUE(db.Execute(u"UPDATE M_SYSTEM SET VAL=? WHERE SYS_NO=10024"_s, {monthBase}, error));
+        ASSERT_TRUE(
+            db.Execute(u"UPDATE M_SYSTEM SET VAL=? WHERE SYS_NO=10001"_s, {closingDay}, error));
+        ASSERT_TRUE(
+            db.Execute(u"UPDATE M_SYSTEM SET VAL=? WHERE SYS_NO=10024"_s, {monthBase}, error));
     }
     // Makes a branch archive in dat/ whose database is prepared by the call;
     // returns what the preparation returns.
-    QStringList makeBranch(const QString &name, const std::function<QStringList(TDatabase &, const QString &)> &prepare)
+    QStringList makeBranch(const QString &name,
+                           const std::function<QStringList(TDatabase &, const QString &)> &prepare)
     {
         const QString folder = home.Path(u"src-"_s + name + u'/');
         QDir().mkpath(folder);
@@ -253,14 +267,17 @@ protected:
 
 QStringList branchLog(const QString &name, bool fails)
 {
-    QStringList log{name + u" の処理を開始します。"_s, u"  削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"_s,
-                    u"  休業日設定を削除しています。"_s, u"  予算情報を削除しています。"_s, u"  メール情報を削除しています。"_s};
+    QStringList log{
+        name + u" の処理を開始します。"_s,
+        u"  削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"_s,
+        u"  休業日設定を削除しています。"_s, u"  予算情報を削除しています。"_s,
+        u"  メール情報を削除しています。"_s};
     if (fails)
         log << u"  <error>"_s << u"  削除に失敗しました。"_s << u"  削除処理を取り消しました。"_s;
     else
         log << u"  予定表情報を削除しています。"_s << u"  スタッフ別実績を削除しています。"_s
-            << u"  カレンダー設定を削除しています。"_s << u"  個別賃金台帳を削除しています。"_s << u"  削除に成功しました。"_s
-            << u"  計画データを削除しています。"_s;
+            << u"  カレンダー設定を削除しています。"_s << u"  個別賃金台帳を削除しています。"_s
+            << u"  削除に成功しました。"_s << u"  計画データを削除しています。"_s;
     log << u"  削除処理を終了しました。"_s << name + u" の処理を終了しました。"_s;
     return log;
 }
@@ -298,12 +315,14 @@ TEST_F(Clearing, EachBranchIsClearedToItsOwnCutoffAndAFailingBranchIsRolledBack)
     form->Form()->BtnDelete->click();
 
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages[0].text, form->Form()->ComboSelect->currentText() + u"\r\n\r\n本当に削除しますか？"_s);
+    EXPECT_EQ(messages[0].text,
+              form->Form()->ComboSelect->currentText() + u"\r\n\r\n本当に削除しますか？"_s);
     EXPECT_EQ(messages[0].defaultButton, int(Seams::IdYes));
     EXPECT_EQ(messages.size(), 1);
 
     EXPECT_EQ(remaining(*Database), ownKept);
-    EXPECT_EQ(dayFiles(home.Dat()), QStringList{ownCutoff.addDays(1).toString(u"yyyyMMdd"_s) + u".bin"_s});
+    EXPECT_EQ(dayFiles(home.Dat()),
+              QStringList{ownCutoff.addDays(1).toString(u"yyyyMMdd"_s) + u".bin"_s});
     EXPECT_TRUE(QFileInfo::exists(home.Dat() + u"kelmora.bin"_s));
     EXPECT_TRUE(QFileInfo::exists(home.Dat() + u"setting2.bin"_s));
     const auto [rowsA, filesA] = branchContents(u"支店A"_s);
@@ -318,8 +337,8 @@ TEST_F(Clearing, EachBranchIsClearedToItsOwnCutoffAndAFailingBranchIsRolledBack)
         if (line.contains(u"TR_MAIL_DETAIL"_s))
             line = u"  <error>"_s;
     QStringList expected{u"削除処理を開始します。"_s};
-    expected << branchLog(u"本店"_s, false) << branchLog(u"支店A"_s, false) << branchLog(u"支店B"_s, true)
-             << u"削除処理を終了しました。"_s;
+    expected << branchLog(u"本店"_s, false) << branchLog(u"支店A"_s, false)
+             << branchLog(u"支店B"_s, true) << u"削除処理を終了しました。"_s;
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(form->Form()->BtnDelete->isEnabled());
     EXPECT_EQ(Database->DataFile(), home.Dat() + u"kelmora.bin"_s);
