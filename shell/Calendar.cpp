@@ -1,15 +1,19 @@
 #include "shell/Calendar.h"
 #include "ui_Calendar.h"
 
+#include "backup/backupimp.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/Seams.h"
+#include "shell/Backupdata.h"
 #include "shell/Calendar4.h"
 #include "shell/Calendar5.h"
 #include "shell/Helpchm.h"
@@ -21,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 TFrmCalendar *FrmCalendar = nullptr;
 
@@ -111,6 +116,13 @@ TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner, Qt::Window), ui(std:
     ui->ImgTitle->installEventFilter(this);
     Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2, ui->ImgTitle});
     ui->CBTenpo->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Messages of the backup and the restore, hidden like the form's others.
+    for (const auto &[name, text] :
+         {std::pair{"LblMsg06", "バックアップデータの復元を実行します。\nこの処理を実行すると、バックアップ時の状態に戻されます。\n\nよろしいですか？"},
+          std::pair{"LblMsg08", "有効なデータファイルが指定されていません。"}}) {
+        auto *label = new QLabel(QString::fromUtf8(text), ui->PnlMessage);
+        label->setObjectName(QString::fromLatin1(name));
+    }
 }
 
 TFrmCalendar::~TFrmCalendar() = default;
@@ -273,6 +285,113 @@ void TFrmCalendar::WithinBranch(const std::function<void()> &action)
         return;
     action();
     CloseBranch(index);
+}
+
+namespace {
+
+QString maintenanceText(const QWidget *form, const char *name)
+{
+    const auto *label = form->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+// Unpacks the file into iotmp/, held by the manager, and checks it there.
+bool stageBackupFile(QWidget *owner, const QString &file, TTempFileManager &staging, QString &error)
+{
+    error = maintenanceText(owner, "LblMsg08");
+    staging.SetFolder(Paths::IoTmpDir());
+    if (!Backupdata::StageBackup(owner, file, staging.GetFolder(), QString()))
+        return false;
+    error.clear();
+    return true;
+}
+
+} // namespace
+
+bool TFrmCalendar::CheckBackupFile(const QString &file, QString &error)
+{
+    TTempFileManager staging;
+    return stageBackupFile(this, file, staging, error);
+}
+
+void TFrmCalendar::BackupData()
+{
+    QString file = Seams::AskFile(this, {Seams::FileDialogKind::Save, QString(),
+                                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd'.qelb'")),
+                                         QStringLiteral("バックアップファイル (*.qelb)")});
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".qelb");
+    const QString dat = Paths::DatDir();
+    // The backup packs every file of dat/ and a restore replaces them all, so
+    // a backup kept there would be packed into the next one and lost with it.
+    if (Backupdata::IsInside(file, dat)) {
+        MKCommon->ErrorMsg(QStringLiteral("バックアップファイルはデータフォルダ %1 の外に保存してください。")
+                               .arg(QDir::toNativeSeparators(dat)));
+        return;
+    }
+    QString error;
+    if (!Database->CompactDatabase(error)) {
+        MKCommon->ErrorMsg(error);
+        return;
+    }
+    // Without a packed kelmora.bin the backup would hold older data than the
+    // working copy, which it leaves out.
+    if (!Dbunit::QelDatabaseCloseDatabase()) {
+        MKCommon->ErrorMsg(Database->LastError());
+        Dbunit::QelDatabaseOpenDatabase();
+        return;
+    }
+    DoBackup(this, dat.toUtf8().constData(), file.toUtf8().constData());
+    Dbunit::QelDatabaseOpenDatabase();
+}
+
+void TFrmCalendar::RestoreData()
+{
+    QString file = Seams::AskFile(this, {Seams::FileDialogKind::Open, QString(), QString(),
+                                         QStringLiteral("バックアップファイル (*.qelb *.qel)")});
+    if (file.isEmpty())
+        return;
+    if (MKCommon->QueryMsg(maintenanceText(this, "LblMsg06"), 2) != Seams::IdYes)
+        return;
+    const QString dat = Paths::DatDir();
+    // A file in dat/ goes away with the folder it lies in: read a copy.
+    std::unique_ptr<QTemporaryDir> outside;
+    if (Backupdata::IsInside(file, dat)) {
+        outside = std::make_unique<QTemporaryDir>(Paths::DataRoot() + QStringLiteral("~restore-XXXXXX"));
+        const QString copy = outside->filePath(QFileInfo(file).fileName());
+        if (!outside->isValid() || !QFile::copy(file, copy)) {
+            MKCommon->ErrorMsg(QStringLiteral("%1 を読み込めません。").arg(QDir::toNativeSeparators(file)));
+            return;
+        }
+        file = copy;
+    }
+    TTempFileManager staging;
+    QString error;
+    if (!stageBackupFile(this, file, staging, error)) {
+        MKCommon->ErrorMsg(error);
+        return;
+    }
+    if (!Dbunit::QelDatabaseCloseDatabase()) {
+        MKCommon->ErrorMsg(Database->LastError());
+        Dbunit::QelDatabaseOpenDatabase();
+        return;
+    }
+    KickAndKill->Kick(Mkutil3::WaiterPath(), QStringLiteral("WAKEUP"));
+    const bool restored = Backupdata::SwapDataFolder(
+        staging.GetFolder(), dat,
+        [](QString &openError) {
+            const bool opened = Dbunit::QelDatabaseOpenDatabase();
+            if (!opened)
+                openError = Database->LastError();
+            return opened;
+        },
+        error);
+    KickAndKill->Kill();
+    OpenDataFolder->GetFolder();
+    if (!restored)
+        MKCommon->ErrorMsg(error);
 }
 
 void TFrmCalendar::ShowMenuExplanation(TMenuPaintBox *item)

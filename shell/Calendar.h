@@ -50,6 +50,13 @@ public:
     // Runs an action within the chosen branch: open, act, close.
     void WithinBranch(const std::function<void()> &action);
 
+    // Backup of dat/ into a file the user names, and its restore.
+    void BackupData();
+    void RestoreData();
+    // Unpacks the file into iotmp/ and checks it is a backup that can be
+    // restored; iotmp/ is gone again afterwards.
+    bool CheckBackupFile(const QString &file, QString &error);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

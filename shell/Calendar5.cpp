@@ -6,6 +6,7 @@
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "shell/Calendar.h"
+#include "shell/Confdeldata.h"
 #include "shell/Paintmenu.h"
 
 TFrmCalendar5::TFrmCalendar5(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmCalendar5>())
@@ -28,9 +29,23 @@ void TFrmCalendar5::FormCreate()
                                                   {53, ui->LblDispArray4}, {50, ui->LblDispArray1}};
     Calendar::LoadMenuItems(this, m_menu, QStringLiteral("ICO5"), 50, captions);
     m_menu->SetAction(50, [this] { close(); });
-    // Backup, restore and clearing open their screens once the program has them.
-    for (int n : {51, 52, 53})
-        m_menu->Item(n)->setEnabled(false);
+    // An error must not leave the item's handler: it is shown here.
+    auto guarded = [](const std::function<void()> &action) {
+        return [action] {
+            try {
+                action();
+            } catch (const Exception &e) {
+                MKCommon->ErrorMsg(e.Message());
+            }
+        };
+    };
+    m_menu->SetAction(51, guarded([] { FrmCalendar->BackupData(); }));
+    m_menu->SetAction(52, guarded([] {
+        FrmCalendar->RestoreData();
+        // The restored folder may hold other branch archives.
+        FrmCalendar->RefillBranchList();
+    }));
+    m_menu->SetAction(53, [this] { ShowClearOldData(this); });
 }
 
 void ShowMaintenanceMenu(QWidget *owner)
