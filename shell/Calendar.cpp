@@ -116,13 +116,6 @@ TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner, Qt::Window), ui(std:
     ui->ImgTitle->installEventFilter(this);
     Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2, ui->ImgTitle});
     ui->CBTenpo->setAttribute(Qt::WA_InputMethodEnabled, false);
-    // Messages of the backup and the restore, hidden like the form's others.
-    for (const auto &[name, text] :
-         {std::pair{"LblMsg06", "バックアップデータの復元を実行します。\nこの処理を実行すると、バックアップ時の状態に戻されます。\n\nよろしいですか？"},
-          std::pair{"LblMsg08", "有効なデータファイルが指定されていません。"}}) {
-        auto *label = new QLabel(QString::fromUtf8(text), ui->PnlMessage);
-        label->setObjectName(QString::fromLatin1(name));
-    }
 }
 
 TFrmCalendar::~TFrmCalendar() = default;
