@@ -14,11 +14,13 @@
 #include "shell/Calendar5.h"
 #include "shell/Helpchm.h"
 #include "shell/Paintmenu.h"
+#include "shell/Sccal.h"
 #include "shell/Sfirstboot.h"
 #include "shell/Versionunit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -164,9 +166,10 @@ bool TFrmCalendar::FormCreate()
         ShowBranchDataMenu(this);
     });
     m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
+    m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {3, 4, 5, 6, 7, 8})
+    for (int n : {3, 4, 5, 6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
 }
@@ -273,6 +276,11 @@ void TFrmCalendar::WithinBranch(const std::function<void()> &action)
         return;
     action();
     CloseBranch(index);
+}
+
+void ShowCalendarDetailToday(QWidget *owner)
+{
+    ShowCalendarDetail(owner, QDateTime::currentDateTime());
 }
 
 void TFrmCalendar::ShowMenuExplanation(TMenuPaintBox *item)
