@@ -801,3 +801,127 @@ void LoadExplanationPage(std::uintptr_t module, int page, QLabel *picture, const
 } // namespace Mkcommc
 
 // ===== end of section: grids, combos and form helpers =====
+
+
+// ===== section: calendar information =====
+
+#include "foundation/Dbunit.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
+
+namespace {
+
+void showCalendarError(const QString &text)
+{
+    if (MKCommon)
+        MKCommon->ErrorMsg(text);
+}
+
+} // namespace
+
+void TCalendarData::Load(const QString &date)
+{
+    m_days.clear();
+    try {
+        if (!RSQ)
+            throw Exception(QStringLiteral("SQL ライブラリが読み込まれていません。"));
+        TRecordSet rs(Database);
+        QString key = date.left(6) + RSQ->Get(QStringLiteral("LIKE_WORD"));
+        key = u'\'' + key.replace(u'\'', QStringLiteral("''")) + u'\'';
+        const auto open = [&](const char *name) {
+            QString error;
+            const QString sql =
+                Mkutil2::SREP(RSQ->Get(QString::fromLatin1(name)), QStringLiteral("$KEY$"), key);
+            if (!rs.Open(sql, error)) {
+                showCalendarError(error);
+                return false;
+            }
+            return true;
+        };
+        if (open("CAL_SEL_HLD")) {
+            // The first row of a date wins.
+            for (; rs.NotXOF(); rs.MoveNext())
+                m_days.try_emplace(
+                    rs.NVLValue(QStringLiteral("YYYYMMDD")),
+                    TCalendarDataInfo{rs.NVLValue(QStringLiteral("HOLIDAY")) == u"1", false});
+            rs.Close();
+        }
+        if (open("CAL_SEL_MIL")) {
+            for (; rs.NotXOF(); rs.MoveNext())
+                m_days[rs.NVLValue(QStringLiteral("SOSHIN_DATE"))].MailSent = true;
+            rs.Close();
+        }
+    } catch (const Exception &e) {
+        showCalendarError(e.Message());
+    }
+}
+
+bool TCalendarData::IsMailSent(const QString &date) const
+{
+    const auto it = m_days.find(date);
+    return it != m_days.end() && it->second.MailSent;
+}
+
+void TCalendarInfo::SetHoliday(int value)
+{
+    m_holiday = value;
+    Modified = true;
+}
+
+void TCalendarInfo::SetTenkiAsa(int value)
+{
+    m_tenkiAsa = value;
+    Modified = true;
+}
+
+void TCalendarInfo::SetTenkiHiru(int value)
+{
+    m_tenkiHiru = value;
+    Modified = true;
+}
+
+void TCalendarInfo::SetTenkiYoru(int value)
+{
+    m_tenkiYoru = value;
+    Modified = true;
+}
+
+void TCalendarInfo::SetComment(const QString &value)
+{
+    m_comment = value;
+    Modified = true;
+}
+
+void TCalendarInfo::SetDate(const QString &value)
+{
+    m_date = value;
+    Modified = true;
+}
+
+void TCalendarInfo::InitDetails(int n)
+{
+    for (int i = 0; i < n; ++i)
+        m_details.try_emplace(i);
+    Modified = true;
+}
+
+void TCalendarInfo::SetDetail(int row, const QString &dcomment, const QString &ymdhns)
+{
+    const auto it = m_details.find(row);
+    if (it != m_details.end()) {
+        it->second.SEQ_NO = row;
+        it->second.DCOMMENT = dcomment;
+        it->second.YMDHNS = ymdhns;
+    }
+    Modified = true;
+}
+
+void TCalendarInfo::GetDetail(int row, QString &dcomment, QString &ymdhns) const
+{
+    const auto it = m_details.find(row);
+    dcomment = it != m_details.end() ? it->second.DCOMMENT : QString();
+    ymdhns = it != m_details.end() ? it->second.YMDHNS : QString();
+}
+
+// ===== end of section: calendar information =====

@@ -4,7 +4,9 @@
 #include "platform/Sysutils.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/SafeFile.h"
+
+#include <QFile>
 #include <QStringDecoder>
 
 // --- TIniSections --------------------------------------------------------------
@@ -276,10 +278,14 @@ void TMemIniFile::UpdateFile()
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(FileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("ファイル %1 を書き込めません。\n%2")
-                            .arg(FileName(), file.errorString()));
+    // Writing back what the file already holds would only cost a disk sync.
+    QFile current(FileName());
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+        return;
+    current.close();
+    QString error;
+    if (!SafeFile::WriteAll(FileName(), bytes, error))
+        throw Exception(error);
 }
 
 void TMemIniFile::Clear()

@@ -9,6 +9,7 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStringDecoder>
 
@@ -68,17 +68,7 @@ QString ReadTenpoName(const QString &datDir)
 
 bool WriteTenpoName(const QString &datDir, const QString &name, QString &error)
 {
-    QSaveFile f(TenpoFilePath(datDir));
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    f.write(name.toUtf8() + QByteArrayLiteral("\r\n"));
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::WriteAll(TenpoFilePath(datDir), name.toUtf8() + QByteArrayLiteral("\r\n"), error);
 }
 
 bool CheckTenpoName(const QString &name, const QString &messageFormat)

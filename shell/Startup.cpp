@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "foundation/Confcomm.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace Startup {
 
@@ -40,10 +44,12 @@ void InitUnits()
     Fjutil::InitFJUtilCaptions();
     Mkcommc::InitCaptionManager();
     Databuf::InitOpenDataFolder();
+    Confcomm::CreateConfigHitoBuffer();
 }
 
 void FreeUnits()
 {
+    Confcomm::DestroyConfigHitoBuffer();
     Dbunit::FreeDatabase(); // packs a database that is still open
     Databuf::FreeOpenDataFolder();
     Mkcommc::FreeCaptionManager();
@@ -70,21 +76,9 @@ void RestoreDataFolderArchive()
 
 void OpenProgramIni()
 {
+    // Reading the three category captions and writing them back (so that a
+    // new ini gets them) is the program ini's own start.
     Mkcommc::InitIniFileControl();
-    const struct {
-        QString TIniFileControl::*field;
-        const char *key;
-        const char *defaultText;
-    } captions[] = {{&TIniFileControl::DaiBunrui, "DAIBUNRUI", "導入先"},
-                    {&TIniFileControl::ChuBunrui, "CHUBUNRUI", "＃＃＃＃＃"},
-                    {&TIniFileControl::ShoBunrui, "SHOBUNRUI", "グループ"}};
-    for (const auto &c : captions) {
-        const QString value = IniFileControl->ReadString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key),
-                                                         QString::fromUtf8(c.defaultText));
-        IniFileControl->*c.field = value;
-        IniFileControl->WriteString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key), value);
-    }
-    IniFileControl->UpdateFile();
 }
 
 void Shutdown()
@@ -127,8 +121,15 @@ int WinMain()
             FrmDummy = new TFrmDummy;
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.
-            if (FrmDummy->FormCreate())
+            if (FrmDummy->FormCreate()) {
+                // For timing the start-up: end as soon as the menu shows.
+                if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START")) {
+                    std::fputs("shown\n", stdout);
+                    std::fflush(stdout);
+                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                }
                 QApplication::exec();
+            }
             delete FrmDummy;
             FrmDummy = nullptr;
         }

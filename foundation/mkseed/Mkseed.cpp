@@ -4,11 +4,11 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,17 +41,7 @@ static int fail(const QString &text)
 
 static bool writePacked(const QString &path, const QByteArray &data, QString &error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    f.write(Usezlib::CompressBytes(data));
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::WriteAll(path, Usezlib::CompressBytes(data), error);
 }
 
 int main(int argc, char **argv)

@@ -930,7 +930,7 @@ QImage titlePicture(int w, int h, bool withSubtitle)
     p.setFont(f);
     p.setPen(Qt::white);
     const QRectF nameRect(10, 0, w * 0.5, h);
-    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("kelmora"));
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kumora"));
     if (withSubtitle) {
         QFont s(QStringLiteral("Noto Sans CJK JP"));
         s.setPixelSize(int(h * 0.3));

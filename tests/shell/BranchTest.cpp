@@ -114,3 +114,20 @@ TEST_F(Branches, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
     EXPECT_TRUE(menu.Menu()->Item(1)->isHighlighted());
     EXPECT_FALSE(item10->isHighlighted());
 }
+
+TEST_F(Branches, ABranchThatCannotBePackedBackKeepsItsWorkingFolder)
+{
+    makeBranch(QStringLiteral("支店B"));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    // The archive's place is taken by a folder: packing back must fail.
+    const QString archive = Calendar::BranchArchive(QStringLiteral("支店B"));
+    QFile::remove(archive);
+    QDir().mkpath(archive + QStringLiteral("/x"));
+    messages.clear();
+    EXPECT_FALSE(menu.CloseBranch(1));
+    EXPECT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.bin"))) << "the branch's data stays";
+    EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+}

@@ -27,6 +27,8 @@ TEST_F(ShellTest, TenpoNameChecks)
 TEST_F(ShellTest, WizardRegistersTheInstallation)
 {
     ASSERT_TRUE(openDatabase());
+    QString error;
+    ASSERT_TRUE(Database->Execute(QStringLiteral("DELETE FROM M_SYSTEM WHERE SYS_NO IN (10001, 10024)"), error));
     TSFirstBootForm form;
     auto *ui = form.Form();
     form.show();
@@ -40,6 +42,8 @@ TEST_F(ShellTest, WizardRegistersTheInstallation)
     ui->CmbShime->setCurrentIndex(0);
     QTest::mouseClick(ui->Btn3Next, Qt::LeftButton);
     ui->RbtnGatudoLastBase->setChecked(true);
+    if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR")) // for looking at it
+        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/wizard4.png"));
 
     answers = {Seams::IdNo};
     QTest::mouseClick(ui->Btn4Next, Qt::LeftButton);
@@ -52,7 +56,6 @@ TEST_F(ShellTest, WizardRegistersTheInstallation)
 
     EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("tenpo.bin")), QByteArray("渋谷店\r\n"));
     TRecordSet rs(Database);
-    QString error;
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT SYS_NO, VAL FROM M_SYSTEM WHERE SYS_NO IN (10001, 10024) ORDER BY 1"), error));
     EXPECT_EQ(rs.NVLAsInt(QStringLiteral("VAL"), 0), 1);
     rs.MoveNext();

@@ -53,8 +53,12 @@ TEST_F(ShellTest, PasswordDialogKeepsAWrongPasswordOutAndChangesThePassword)
     EXPECT_FALSE(Database->IsOpen());
 
     // Change: a wrong current password, then two different new ones, then right.
+    if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR")) // for looking at it
+        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/login.png"));
     QTest::mouseClick(ui->ChkOption, Qt::LeftButton);
     EXPECT_FALSE(ui->BtnOK->isEnabled());
+    if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR"))
+        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/login-change.png"));
     ui->EdtOldPassword->setText(QStringLiteral("x"));
     QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
     ui->EdtOldPassword->setText(QStringLiteral("abc"));
