@@ -4,6 +4,7 @@
 
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
+#include "foundation/Confkoyomi.h"
 #include "foundation/Mkcommc.h"
 #include "platform/CommaText.h"
 #include "platform/PrintSeam.h"
@@ -339,5 +340,28 @@ TEST_F(CalendarWindow, MenuItemOpensTheCalendarOnTodayWithinTheBranch)
     });
     menu.PaintBox1Click(8);
     EXPECT_EQ(shown, QDate::currentDate());
+    EXPECT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+TEST_F(CalendarWindow, TheCallersMonthOfDayColoursComesBackAfterTheWindow)
+{
+    Confkoyomi::InitKoyomi();
+    Koyomi->Open();
+    Koyomi->LoadMonth(2005, 10);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *form = qobject_cast<TFrmCalendarDetail *>(QApplication::activeModalWidget())) {
+            shown = true;
+            EXPECT_EQ(Koyomi->LoadedMonth(), 3); // the window colours its own month
+            QTest::mouseClick(form->Form()->SpbMonthFore, Qt::LeftButton);
+            EXPECT_EQ(Koyomi->LoadedMonth(), 4);
+            form->close();
+        }
+    });
+    ShowCalendarDetail(nullptr, QDateTime(QDate(2006, 3, 10), QTime(9, 0)));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(std::pair(Koyomi->LoadedYear(), Koyomi->LoadedMonth()),
+              std::pair(quint16(2005), quint16(10)));
+    Confkoyomi::FreeKoyomi();
     EXPECT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
 }
