@@ -431,3 +431,22 @@ private:
 };
 
 // ===== end of section: calendar information =====
+
+
+// ===== section: labour cost =====
+
+namespace Mkcommc {
+
+// The planned labour cost (yen) and working minutes of the loaded period,
+// from the schedule buffer and the staff versions of ConfigBuffer: for one
+// staff member of the cache's list, or for all of them with -1.
+void CalcPlanCost(int hitoNo, double &cost, int &minutes);
+// The actual labour cost and working minutes of the loaded period from the
+// stored results, for every staff member (the argument is not read). False
+// with the error text when the results cannot be read; the sums then hold
+// only the rows read before the failure.
+bool CalcJissekiCost(int hitoNo, double &cost, int &minutes, QString &error);
+
+} // namespace Mkcommc
+
+// ===== end of section: labour cost =====

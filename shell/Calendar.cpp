@@ -2,6 +2,8 @@
 #include "ui_Calendar.h"
 
 #include "backup/backupimp.h"
+#include "foundation/Confbuf.h"
+#include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
@@ -18,11 +20,13 @@
 #include "shell/Calendar5.h"
 #include "shell/Helpchm.h"
 #include "shell/Paintmenu.h"
+#include "shell/Sccal.h"
 #include "shell/Sfirstboot.h"
 #include "shell/Versionunit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -118,7 +122,11 @@ TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner, Qt::Window), ui(std:
     ui->CBTenpo->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-TFrmCalendar::~TFrmCalendar() = default;
+TFrmCalendar::~TFrmCalendar()
+{
+    if (Koyomi)
+        Koyomi->Close();
+}
 
 QComboBox *TFrmCalendar::BranchCombo() const
 {
@@ -136,6 +144,8 @@ bool TFrmCalendar::FormCreate()
         if (!RunFirstBoot(this))
             return false;
         Mkcommc::ApplyCaptionsWithTitle(this);
+        Koyomi->Open();
+        Confbuf::ApplyColorSettings();
 
         QList<QPixmap> icons;
         for (int i = 1; i <= 12; ++i)
@@ -169,9 +179,10 @@ bool TFrmCalendar::FormCreate()
         ShowBranchDataMenu(this);
     });
     m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
+    m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {3, 4, 5, 6, 7, 8})
+    for (int n : {3, 4, 5, 6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
 }
@@ -385,6 +396,11 @@ void TFrmCalendar::RestoreData()
     OpenDataFolder->GetFolder();
     if (!restored)
         MKCommon->ErrorMsg(error);
+}
+
+void ShowCalendarDetailToday(QWidget *owner)
+{
+    ShowCalendarDetail(owner, QDateTime::currentDateTime());
 }
 
 void TFrmCalendar::ShowMenuExplanation(TMenuPaintBox *item)

@@ -72,6 +72,9 @@ extern TFrmCalendar *FrmCalendar;
 // Creates and shows the menu window; false when the start must end.
 bool ShowFrmCalendar(QWidget *owner);
 
+// The calendar and schedule window at the moment of the call.
+void ShowCalendarDetailToday(QWidget *owner);
+
 namespace Calendar {
 // Opens a screen the way every menu item does: the owner hides while the
 // screen runs, an escaped error is shown, and the owner shows again.

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "foundation/Confcomm.h"
+#include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
@@ -45,10 +46,12 @@ void InitUnits()
     Mkcommc::InitCaptionManager();
     Databuf::InitOpenDataFolder();
     Confcomm::CreateConfigHitoBuffer();
+    Confkoyomi::InitKoyomi();
 }
 
 void FreeUnits()
 {
+    Confkoyomi::FreeKoyomi();
     Confcomm::DestroyConfigHitoBuffer();
     Dbunit::FreeDatabase(); // packs a database that is still open
     Databuf::FreeOpenDataFolder();

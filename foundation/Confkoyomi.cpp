@@ -1,0 +1,191 @@
+#include "foundation/Confkoyomi.h"
+
+#include "foundation/Confbuf.h"
+#include "foundation/Confcomm.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
+#include "resources/Resourcelibs.h"
+
+#include <QDate>
+#include <QGuiApplication>
+
+TKoyomi *Koyomi = nullptr;
+
+namespace {
+
+QString monthText(int year, int month)
+{
+    return QString::asprintf("%4.4d%2.2d", year, month);
+}
+
+QString sqlText(const char *key)
+{
+    return RSQ ? RSQ->Get(QString::fromLatin1(key)) : QString();
+}
+
+// The hourglass for as long as the object lives, also when a step raises.
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+void showInfo(const QString &text)
+{
+    if (MKCommon)
+        MKCommon->InfoMsg(text);
+}
+
+} // namespace
+
+TKoyomi::~TKoyomi()
+{
+    Close();
+}
+
+void TKoyomi::Open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    Clear();
+    m_statements.clear();
+    m_colors = {ColorSettings.DayColor0, ColorSettings.DayColor1, ColorSettings.DayColor2};
+}
+
+void TKoyomi::Close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_statements.clear();
+    Clear();
+}
+
+bool TKoyomi::InitMonth(const QString &yyyymm, QString &error)
+{
+    try {
+        TRecordSet rs(Database);
+        if (!rs.Open(Confbuf::FormatSql(sqlText("QM_SEL_KOYOMI_CHECK"), {yyyymm, yyyymm, yyyymm}),
+                     error))
+            return false;
+        if (rs.NotXOF())
+            return true;
+        rs.Close();
+
+        m_statements.clear();
+        const int year = yyyymm.left(4).toInt();
+        const int month = yyyymm.mid(4, 2).toInt();
+        const QDate first(year, month, 1);
+        if (!first.isValid())
+            throw Exception(QStringLiteral("月が正しくありません (%1)。").arg(yyyymm));
+        // The holiday library counts days as the platform's date values do.
+        const QDate dayZero(1899, 12, 30);
+        const QString insert = sqlText("QM_INS_KOYOMI");
+        for (QDate d = first; d < first.addMonths(1); d = d.addDays(1)) {
+            const int color = kqshol_DayColor(std::int32_t(dayZero.daysTo(d)));
+            if (color != 0)
+                m_statements.append(Confbuf::FormatSql(
+                    insert, {d.toString(QStringLiteral("yyyyMMdd")), QString::number(color)}));
+        }
+        m_statements.append(Confbuf::FormatSql(sqlText("QM_INS_KOYOMI_CHECK"), {yyyymm}));
+        return Fjutil::ExecuteSQLListTrans(m_statements, error);
+    } catch (const Exception &e) {
+        error = e.Message();
+        return false;
+    }
+}
+
+void TKoyomi::LoadMonth(quint16 year, quint16 month)
+{
+    if (month < 1 || month > 12)
+        return;
+    Clear();
+    m_year = year;
+    m_month = month;
+    if (m_keptMonth == 0) {
+        m_keptYear = year;
+        m_keptMonth = month;
+    }
+    const QDate here(year, month, 1);
+    const QDate before = here.addMonths(-1);
+    const QDate after = here.addMonths(1);
+    const QString beforeText = monthText(before.year(), before.month());
+    const QString afterText = monthText(after.year(), after.month());
+
+    WaitCursor wait;
+    QString error;
+    for (const QString &m : {monthText(year, month), beforeText, afterText}) {
+        if (!InitMonth(m, error)) {
+            showInfo(error);
+            return;
+        }
+    }
+    try {
+        TRecordSet rs(Database);
+        if (!rs.Open(Confbuf::FormatSql(sqlText("QM_SEL_KOYOMI"), {beforeText, afterText}), error)) {
+            showInfo(error);
+            return;
+        }
+        for (; rs.NotXOF(); rs.MoveNext())
+            Add(rs.NVLAsInt(QStringLiteral("YYYYMMDD"), 0), rs.NVLAsInt(QStringLiteral("COLORNO"), 0));
+    } catch (const Exception &e) {
+        showInfo(e.Message());
+    }
+}
+
+void TKoyomi::KeepMonth()
+{
+    m_keptYear = m_year;
+    m_keptMonth = m_month;
+}
+
+void TKoyomi::RestoreMonth()
+{
+    if (m_keptYear != m_year || m_keptMonth != m_month)
+        LoadMonth(m_keptYear, m_keptMonth);
+}
+
+int TKoyomi::GetColorNo(const QString &yyyymmdd) const
+{
+    int number = 0;
+    if (!Get(yyyymmdd.toInt(), number))
+        return 0;
+    // The holiday library never returns a negative number; keep a stray
+    // negative row from indexing outside the three colours.
+    return ((number % 3) + 3) % 3;
+}
+
+int TKoyomi::GetColor(const QString &yyyymmdd) const
+{
+    return m_colors[GetColorNo(yyyymmdd)];
+}
+
+namespace Confkoyomi {
+
+void InitKoyomi()
+{
+    if (!Koyomi)
+        Koyomi = new TKoyomi;
+}
+
+void FreeKoyomi()
+{
+    delete Koyomi;
+    Koyomi = nullptr;
+}
+
+} // namespace Confkoyomi
