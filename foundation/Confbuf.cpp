@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/Sysutils.h"
 
+#include <QHash>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -34,17 +35,31 @@ QString column(const char *name)
 
 // A numeric column of a staff row. NULL is a damaged row, not a zero: the
 // loader stops on it rather than plan with a wage or a limit of 0.
-int intColumn(const TRecordSet &rs, const char *name)
+int intAt(const TRecordSet &rs, int index)
 {
-    const QString col = column(name);
-    if (rs.Value(col).isNull())
-        throw Exception(QStringLiteral("%1 が NULL のため数値に変換できません。").arg(col));
-    return rs.NVLAsInt(col, 0);
+    const QVariant v = rs.Value(index);
+    if (v.isNull())
+        throw Exception(
+            QStringLiteral("%1 が NULL のため数値に変換できません。").arg(rs.FieldName(index)));
+    bool ok = false;
+    int result = 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString().trimmed();
+        result = text.toInt(&ok);
+        if (!ok)
+            result = int(text.toDouble(&ok));
+    } else {
+        result = v.toInt(&ok);
+    }
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' は整数ではありません。").arg(v.toString()));
+    return result;
 }
 
-QString textColumn(const TRecordSet &rs, const char *name)
+QString textAt(const TRecordSet &rs, int index)
 {
-    return rs.NVLValue(column(name));
+    const QVariant v = rs.Value(index);
+    return v.isNull() ? QString() : v.toString();
 }
 
 // The staff versions sort by these, in this order. A staff member without a
@@ -68,10 +83,9 @@ struct HitoSortKey {
 // ---------------------------------------------------------------------------
 
 namespace {
-constexpr int THito::*WeekShiftFields[7] = {&THito::SUN_SHIFT_NO, &THito::MON_SHIFT_NO,
-                                            &THito::TUE_SHIFT_NO, &THito::WED_SHIFT_NO,
-                                            &THito::THU_SHIFT_NO, &THito::FRI_SHIFT_NO,
-                                            &THito::SAT_SHIFT_NO};
+constexpr int THito::*WeekShiftFields[7] = {
+    &THito::SUN_SHIFT_NO, &THito::MON_SHIFT_NO, &THito::TUE_SHIFT_NO, &THito::WED_SHIFT_NO,
+    &THito::THU_SHIFT_NO, &THito::FRI_SHIFT_NO, &THito::SAT_SHIFT_NO};
 } // namespace
 
 int THito::WeekShiftNo(int weekday) const
@@ -161,7 +175,8 @@ void TConfigBuffer::CalcPeriod()
     FirstEditDate = PeriodStart;
     const QDate payMonth = QDate(Year, Month, 1).addMonths(PayMonthOffset);
     const int last = payMonth.daysInMonth();
-    PayDate = QDate(payMonth.year(), payMonth.month(), PayDay >= 29 ? last : std::min(PayDay, last));
+    PayDate =
+        QDate(payMonth.year(), payMonth.month(), PayDay >= 29 ? last : std::min(PayDay, last));
 }
 
 bool TConfigBuffer::openQuery(const QString &sql, QString &error)
@@ -343,7 +358,8 @@ bool TConfigBuffer::LoadShift(QString &error)
 bool TConfigBuffer::LoadHoliday(QString &error)
 {
     HolidaySet.Clear();
-    const QStringList range = {Fjutil::QuoteYYYYMMDD(PeriodStart), Fjutil::QuoteYYYYMMDD(PeriodEnd)};
+    const QStringList range = {Fjutil::QuoteYYYYMMDD(PeriodStart),
+                               Fjutil::QuoteYYYYMMDD(PeriodEnd)};
     bool ok = true;
     // The shop's closed days and the work types' exceptions are read apart:
     // a failure of one keeps the other.
@@ -412,6 +428,20 @@ bool TConfigBuffer::LoadSagyo(QString &error)
 // Staff rows and versions
 // ---------------------------------------------------------------------------
 
+namespace {
+// The day numbers of the day keys as texts, made once.
+const QString &dayNumberText(int day)
+{
+    static const std::array<QString, 33> texts = [] {
+        std::array<QString, 33> t;
+        for (int d = 0; d < 33; ++d)
+            t[size_t(d)] = QString::number(d);
+        return t;
+    }();
+    return texts[size_t(day)];
+}
+} // namespace
+
 QString TConfigBuffer::DayKey(int day, int hitoNo)
 {
     return QString::number(day) + QChar(1) + QString::number(hitoNo);
@@ -421,6 +451,71 @@ QString TConfigBuffer::VersionKey(int version, int hitoNo)
 {
     return QString::number(version) + QChar(1) + QString::number(hitoNo);
 }
+
+// What reading staff rows needs beyond the row, prepared once per query: the
+// places of the row's columns (some fifty; finding each by name on every row
+// would cost more than reading them) and the working maps of the cached shift
+// patterns.
+struct TConfigBuffer::HitoColumns {
+    struct Pattern {
+        std::array<int, Fjutil::SlotCount> belt;
+        int rest;
+    };
+    QHash<int, Pattern> patterns;
+
+    int HITO_NO, YYYYMMDD, KANRI_NO, VALID, HITO_NAME, FURIGANA, WEEKWORKHOUR, KUBUN_NO, MYSAGYO_NO,
+        YUKYU_LEN, YUKYU_KIN, USER_RESTTIME, JIKYU_TIME, JIKYU, TEATE, SYOZOKU, SIKYUHOHO,
+        TSUKIBARAI;
+    std::array<int, 7> shiftNo;
+    std::array<int, 7> userTime;
+
+    HitoColumns(const TRecordSet &rs, const TConfigBuffer &buffer)
+    {
+        TMShift shift;
+        for (const int no : buffer.ShiftList)
+            if (buffer.GetShift(no, shift))
+                patterns.insert(no, {shift.TIMEBELT, shift.RESTTIME});
+
+        QHash<QString, int> places;
+        for (int i = rs.FieldCount() - 1; i >= 0; --i)
+            places.insert(rs.FieldName(i).toUpper(), i); // the first of equal names wins
+        // A missing column is reported by the read that needs it.
+        const auto at = [&](const char *name) {
+            const auto it = places.constFind(QString::fromLatin1(name));
+            if (it == places.cend())
+                throw Exception(QStringLiteral("項目 %1 がありません。").arg(QLatin1String(name)));
+            return *it;
+        };
+        HITO_NO = at("HITO_NO");
+        YYYYMMDD = at("YYYYMMDD");
+        KANRI_NO = at("KANRI_NO");
+        VALID = at("VALID");
+        HITO_NAME = at("HITO_NAME");
+        FURIGANA = at("FURIGANA");
+        WEEKWORKHOUR = at("WEEKWORKHOUR");
+        KUBUN_NO = at("KUBUN_NO");
+        MYSAGYO_NO = at("MYSAGYO_NO");
+        YUKYU_LEN = at("YUKYU_LEN");
+        YUKYU_KIN = at("YUKYU_KIN");
+        USER_RESTTIME = at("USER_RESTTIME");
+        JIKYU_TIME = at("JIKYU_TIME");
+        JIKYU = at("JIKYU");
+        TEATE = at("TEATE");
+        SYOZOKU = at("SYOZOKU");
+        SIKYUHOHO = at("SIKYUHOHO");
+        TSUKIBARAI = at("TSUKIBARAI");
+        static const char *const shiftColumns[7] = {"SUN_SHIFT_NO", "MON_SHIFT_NO", "TUE_SHIFT_NO",
+                                                    "WED_SHIFT_NO", "THU_SHIFT_NO", "FRI_SHIFT_NO",
+                                                    "SAT_SHIFT_NO"};
+        static const char *const userTimeColumns[7] = {
+            "SUN_USER_TIME", "MON_USER_TIME", "TUE_USER_TIME", "WED_USER_TIME",
+            "THU_USER_TIME", "FRI_USER_TIME", "SAT_USER_TIME"};
+        for (int d = 0; d < 7; ++d) {
+            shiftNo[d] = at(shiftColumns[d]);
+            userTime[d] = at(userTimeColumns[d]);
+        }
+    }
+};
 
 void TConfigBuffer::noteShortList(const THito &hito, const char *name, qsizetype count,
                                   qsizetype needed)
@@ -434,36 +529,36 @@ void TConfigBuffer::noteShortList(const THito &hito, const char *name, qsizetype
             .arg(needed - count));
 }
 
-void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
+void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &hito)
 {
-    h = THito{};
-    h.HITO_NO = intColumn(rs, "HITO_NO");
-    h.YYYYMMDD = Fjutil::YYYYMMDDToDate(textColumn(rs, "YYYYMMDD"));
+    hito = THito{};
+    readHitoRow(rs, HitoColumns(rs, *this), scratch, hito);
+}
+
+void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringList &scratch,
+                                THito &h)
+{
+    // h is a new record: every field that a row does not set stays empty.
+    h.HITO_NO = intAt(rs, col.HITO_NO);
+    h.YYYYMMDD = Fjutil::YYYYMMDDToDate(textAt(rs, col.YYYYMMDD));
     if (!h.YYYYMMDD.isValid())
         h.YYYYMMDD = QDate::currentDate();
-    h.KANRI_NO = textColumn(rs, "KANRI_NO");
-    h.VALID = intColumn(rs, "VALID") != 0;
-    h.HITO_NAME = textColumn(rs, "HITO_NAME");
-    h.FURIGANA = textColumn(rs, "FURIGANA");
-    h.WEEKWORKHOUR = intColumn(rs, "WEEKWORKHOUR");
-    h.KUBUN_NO = intColumn(rs, "KUBUN_NO");
-    h.MYSAGYO_NO = intColumn(rs, "MYSAGYO_NO");
-    h.YUKYU_LEN = intColumn(rs, "YUKYU_LEN") / 100.0;
-    h.YUKYU_KIN = intColumn(rs, "YUKYU_KIN");
-    static const char *const shiftColumns[7] = {"SUN_SHIFT_NO", "MON_SHIFT_NO", "TUE_SHIFT_NO",
-                                                "WED_SHIFT_NO", "THU_SHIFT_NO", "FRI_SHIFT_NO",
-                                                "SAT_SHIFT_NO"};
-    static const char *const userTimeColumns[7] = {"SUN_USER_TIME", "MON_USER_TIME",
-                                                   "TUE_USER_TIME", "WED_USER_TIME",
-                                                   "THU_USER_TIME", "FRI_USER_TIME",
-                                                   "SAT_USER_TIME"};
+    h.KANRI_NO = textAt(rs, col.KANRI_NO);
+    h.VALID = intAt(rs, col.VALID) != 0;
+    h.HITO_NAME = textAt(rs, col.HITO_NAME);
+    h.FURIGANA = textAt(rs, col.FURIGANA);
+    h.WEEKWORKHOUR = intAt(rs, col.WEEKWORKHOUR);
+    h.KUBUN_NO = intAt(rs, col.KUBUN_NO);
+    h.MYSAGYO_NO = intAt(rs, col.MYSAGYO_NO);
+    h.YUKYU_LEN = intAt(rs, col.YUKYU_LEN) / 100.0;
+    h.YUKYU_KIN = intAt(rs, col.YUKYU_KIN);
     for (int d = 0; d < 7; ++d)
-        h.WeekShiftNo(d) = intColumn(rs, shiftColumns[d]);
+        h.WeekShiftNo(d) = intAt(rs, col.shiftNo[d]);
 
     // A list column with too few entries is completed with the values that
     // mean "nothing": no rest, no wage, a band reaching to the day's end.
-    const auto split = [&](const char *name, qsizetype needed, const QString &filler) {
-        scratch = CommaText::Split(textColumn(rs, name));
+    const auto split = [&](const char *name, int index, qsizetype needed, const QString &filler) {
+        scratch = CommaText::Split(textAt(rs, index));
         if (scratch.size() < needed) {
             noteShortList(h, name, scratch.size(), needed);
             while (scratch.size() < needed)
@@ -472,7 +567,7 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
     };
     const auto entry = [&](qsizetype i) { return Sysutils::StrToIntDef(scratch.at(i), 0); };
 
-    split("USER_RESTTIME", 7, QStringLiteral("0"));
+    split("USER_RESTTIME", col.USER_RESTTIME, 7, QStringLiteral("0"));
     std::array<int, 7> userRest{};
     for (int d = 0; d < 7; ++d)
         userRest[d] = entry(d);
@@ -480,7 +575,7 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
         auto &belt = h.WeekTimeBelt[d];
         if (h.WeekShiftNo(d) == 1) {
             TTimeText time;
-            time.Assign(Fjutil::ParseKinmuTime(textColumn(rs, userTimeColumns[d])));
+            time.Assign(Fjutil::ParseKinmuTime(textAt(rs, col.userTime[d])));
             for (int i = 0; i < Fjutil::SlotCount; ++i) {
                 const QChar c = i < time.Map.size() ? time.Map.at(i) : QChar(u'0');
                 belt[i] = c.isDigit() ? c.digitValue() : 0;
@@ -488,10 +583,10 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
             h.WeekRestTime[d] = userRest[d];
         } else {
             // A number that names no pattern plans nothing that weekday.
-            TMShift shift;
-            if (GetShift(h.WeekShiftNo(d), shift)) {
-                belt = shift.TIMEBELT;
-                h.WeekRestTime[d] = shift.RESTTIME;
+            const auto pattern = col.patterns.constFind(h.WeekShiftNo(d));
+            if (pattern != col.patterns.cend()) {
+                belt = pattern->belt;
+                h.WeekRestTime[d] = pattern->rest;
             }
         }
     }
@@ -499,7 +594,7 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
     // The six wage bands: bound j is the clock time from which band j
     // applies, as 1-based quarter-hour slots of the clock day. Bounds outside
     // the day are taken as its start or end.
-    split("JIKYU_TIME", 6, QStringLiteral("2400"));
+    split("JIKYU_TIME", col.JIKYU_TIME, 6, QStringLiteral("2400"));
     std::array<int, 6> bound{};
     for (int j = 0; j < 6; ++j) {
         const int v = std::clamp(entry(j), 0, 2400);
@@ -511,7 +606,7 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
         for (int k = bound[j]; k <= std::min(end, 96); ++k)
             clockBand[k - 1] = j;
     }
-    split("JIKYU", 18, QStringLiteral("0"));
+    split("JIKYU", col.JIKYU, 18, QStringLiteral("0"));
     std::array<int, 18> wage{};
     for (int i = 0; i < 18; ++i)
         wage[i] = entry(i);
@@ -523,7 +618,7 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
             h.JikyuSlot[t][c] = h.JikyuSlot[t][96 + c] = wage[6 * t + band];
     }
 
-    scratch = CommaText::Split(textColumn(rs, "TEATE"));
+    scratch = CommaText::Split(textAt(rs, col.TEATE));
     while (scratch.size() < 18)
         scratch.append(QStringLiteral("0"));
     TTeateSettings teate;
@@ -538,8 +633,8 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
         h = MakeBlankHito(h);
 
     // Department, pay rhythm and payment method hold for a blank version too.
-    h.SYOZOKU = textColumn(rs, "SYOZOKU");
-    scratch = CommaText::Split(textColumn(rs, "SIKYUHOHO"));
+    h.SYOZOKU = textAt(rs, col.SYOZOKU);
+    scratch = CommaText::Split(textAt(rs, col.SIKYUHOHO));
     TSikyuHoho pay;
     Fjutil::ParseSikyuHoho(scratch, pay);
     h.SikyuFurikomi = pay.Furikomi;
@@ -559,7 +654,7 @@ void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &h)
     h.SyotokuZei = pay.SyotokuZei;
     h.JuminZei = pay.JuminZei;
     h.KotsuHiKazei = pay.KotsuHiKazei;
-    h.TSUKIBARAI = intColumn(rs, "TSUKIBARAI");
+    h.TSUKIBARAI = intAt(rs, col.TSUKIBARAI);
 }
 
 void TConfigBuffer::CalcTeateTotals(THito &h)
@@ -599,38 +694,33 @@ bool TConfigBuffer::LoadHito(QString &error)
 {
     ClearHito();
     m_loadNotes.clear();
-    const QString sql = Confbuf::FormatSql(
-        sqlText("QR_SEL_HITO"), {Fjutil::QuoteYYYYMMDD(PeriodEnd), Fjutil::QuoteYYYYMMDD(PeriodStart)});
+    const QString sql =
+        Confbuf::FormatSql(sqlText("QR_SEL_HITO"),
+                           {Fjutil::QuoteYYYYMMDD(PeriodEnd), Fjutil::QuoteYYYYMMDD(PeriodStart)});
 
-    // One staff member's rows at a time: the history entries, the rows by
-    // revision date, and the last row read.
-    QStringList history;
-    TMastersStr<THito> working;
+    // One staff member's rows at a time, each read straight into its place:
+    // a version is some 8 KB, and copying it around is what loading would
+    // otherwise spend its time on. The last row may already be the next
+    // staff member's.
+    std::vector<THito> rows;
+    rows.reserve(8);
     QStringList scratch;
-    THito current;
-    THito previous;
-    previous.HITO_NO = -1;
 
     bool ok = true;
     try {
         if (!openQuery(sql, error))
             return false;
+        const HitoColumns columns(*RecordSet, *this);
         for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
-            ReadHitoRow(*RecordSet, scratch, current);
-            const QString date = current.YYYYMMDD.toString(QStringLiteral("yyyyMMdd"));
-            const QString entry = date + (current.VALID ? u'1' : u'0');
-            if (current.HITO_NO != previous.HITO_NO) {
-                if (!history.isEmpty())
-                    finishHito(history, working, previous);
-                history.clear();
-                working.Clear();
+            THito &row = rows.emplace_back();
+            readHitoRow(*RecordSet, columns, scratch, row);
+            if (rows.size() > 1 && row.HITO_NO != rows.front().HITO_NO) {
+                finishHito(std::span<const THito>(rows.data(), rows.size() - 1));
+                rows.erase(rows.begin(), rows.end() - 1);
             }
-            history.append(entry);
-            working.Add(date, current);
-            std::swap(previous, current);
         }
-        if (!history.isEmpty())
-            finishHito(history, working, previous);
+        if (!rows.empty())
+            finishHito(rows);
     } catch (const Exception &e) {
         // The staff finished so far stay; the one being read and all later
         // ones are missing, which the caller reports.
@@ -644,51 +734,77 @@ bool TConfigBuffer::LoadHito(QString &error)
     return ok;
 }
 
-void TConfigBuffer::finishHito(const QStringList &history, TMastersStr<THito> &working,
-                               const THito &last)
+void TConfigBuffer::finishHito(std::span<const THito> rows)
 {
+    // The history in query order: the revision date and whether the row is
+    // valid. Of two rows with the same date the later one stands for it.
+    QStringList history;
+    std::vector<std::pair<QString, const THito *>> byDate;
+    for (const THito &row : rows) {
+        const QString date = row.YYYYMMDD.toString(QStringLiteral("yyyyMMdd"));
+        history.append(date + (row.VALID ? u'1' : u'0'));
+        const auto same = std::find_if(byDate.begin(), byDate.end(),
+                                       [&](const auto &e) { return e.first == date; });
+        if (same != byDate.end())
+            same->second = &row;
+        else
+            byDate.emplace_back(date, &row);
+    }
     std::array<QString, 32> days;
     const int first = Confbuf::MapRirekiToDays(history, days, PeriodStart);
     // No row takes effect within the 32 days: nothing to name on any day.
     if (first < 0)
         return;
-    if (first >= 1)
-        working.Add(QStringLiteral("0"), MakeBlankHito(last));
+    // The days before the first row in effect: not employed yet.
+    THito blank;
+    if (first >= 1) {
+        blank = MakeBlankHito(rows.back());
+        byDate.emplace_back(QStringLiteral("0"), &blank);
+    }
 
-    const int hitoNo = last.HITO_NO;
+    const int hitoNo = rows.back().HITO_NO;
+    const QString suffix = QChar(1) + QString::number(hitoNo);
     int version = 0;
     QString lastText;
     QString versionKey;
-    THito record;
     for (int d = 0; d < 32; ++d) {
         if (days[d] != lastText) {
-            if (!working.Get(days[d], record))
+            const auto it = std::find_if(byDate.begin(), byDate.end(),
+                                         [&](const auto &e) { return e.first == days[d]; });
+            if (it == byDate.end())
                 return;
             if (d == 0) {
                 HitoList.append(hitoNo);
                 if (QelDataBuffer)
                     QelDataBuffer->AddHito(hitoNo);
             }
-            versionKey = VersionKey(++version, hitoNo);
-            HitoVersions.Add(versionKey, record);
+            versionKey = QString::number(++version) + suffix;
+            HitoVersions.Add(versionKey, *it->second);
             lastText = days[d];
         }
-        HitoDays.Add(DayKey(d + 1, hitoNo), versionKey);
+        HitoDays.Add(dayNumberText(d + 1) + suffix, versionKey);
     }
 }
 
 void TConfigBuffer::UnifyHitoVersions()
 {
+    THito latest;
+    THito v;
+    std::vector<QString> keys(size_t(std::max(DayCount, 0)) + 1);
     for (const int hitoNo : std::as_const(HitoList)) {
+        const QString suffix = QChar(1) + QString::number(hitoNo);
+        for (int d = 1; d <= DayCount; ++d) {
+            keys[size_t(d)].clear();
+            HitoDays.Get(dayNumberText(d) + suffix, keys[size_t(d)]);
+        }
         // The staff member's last version in the period that is employed.
-        THito latest;
         bool found = false;
-        QString seen;
+        QString latestKey;
         for (int d = DayCount; d >= 1 && !found; --d) {
-            QString key;
-            if (!HitoDays.Get(DayKey(d, hitoNo), key) || key == seen)
+            const QString &key = keys[size_t(d)];
+            if (key.isEmpty() || key == latestKey)
                 continue;
-            seen = key;
+            latestKey = key;
             found = HitoVersions.Get(key, latest) && latest.VALID;
         }
         if (!found)
@@ -696,11 +812,11 @@ void TConfigBuffer::UnifyHitoVersions()
 
         QString remembered;
         for (int d = 1; d <= DayCount; ++d) {
-            QString key;
-            if (!HitoDays.Get(DayKey(d, hitoNo), key))
+            const QString &key = keys[size_t(d)];
+            if (key.isEmpty())
                 continue;
-            THito v;
-            if (key != remembered && HitoVersions.Get(key, v)) {
+            // The last version itself already holds what it would be given.
+            if (key != remembered && key != latestKey && HitoVersions.Get(key, v)) {
                 v.TeateKindIsDay = latest.TeateKindIsDay;
                 v.TeateValue = latest.TeateValue;
                 v.SikyuFurikomi = latest.SikyuFurikomi;
@@ -918,8 +1034,8 @@ std::vector<HitoSortKey> hitoKeys(const TConfigBuffer &buffer, const QList<int> 
             TMKubun kubun;
             if (buffer.GetKubun(hito.KUBUN_NO, kubun))
                 key.kubunOrder = kubun.DispOrder;
-            key.furigana = sjis.isValid() ? QByteArray(sjis.encode(hito.FURIGANA))
-                                          : hito.FURIGANA.toUtf8();
+            key.furigana =
+                sjis.isValid() ? QByteArray(sjis.encode(hito.FURIGANA)) : hito.FURIGANA.toUtf8();
         } else {
             key.missing = 1;
         }
@@ -944,7 +1060,7 @@ int TConfigBuffer::SortHitoListBySagyo(int sagyoNo, int day)
     struct Keyed {
         int plannedRank; // 0 planned on the work type that day
         int firstSlot;
-        int ownRank;     // 0 the work type is the staff member's own
+        int ownRank; // 0 the work type is the staff member's own
         HitoSortKey base;
     };
     const auto keys = hitoKeys(*this, HitoList, day);
@@ -1007,19 +1123,11 @@ void FreeConfigBuffer()
 void ApplyColorSettings()
 {
     const TColorSettings &c = ColorSettings;
-    ScreenColors = {c.EvenRowColor,  0xFFFFF0,
-                    c.SelectedColor, c.InputColor,
-                    0xE3E3E3,        c.OddRowColor,
-                    c.SelectedColor, c.ClosedDayColor,
-                    c.Color20009,    c.PlanColor1,
-                    c.PlanColor2,    c.Color20012,
-                    c.WarningColor,  c.MarkColor1,
-                    c.MarkColor2,    c.Color20016,
-                    c.DayColor0,     c.DayColor1,
-                    c.DayColor2,     0xF0F0F0,
-                    0xFF8000,        0xDCDCDC,
-                    0xE6E6E6,        0xF0FFE6,
-                    0xF5F5F5};
+    ScreenColors = {c.EvenRowColor, 0xFFFFF0,        c.SelectedColor,  c.InputColor, 0xE3E3E3,
+                    c.OddRowColor,  c.SelectedColor, c.ClosedDayColor, c.Color20009, c.PlanColor1,
+                    c.PlanColor2,   c.Color20012,    c.WarningColor,   c.MarkColor1, c.MarkColor2,
+                    c.Color20016,   c.DayColor0,     c.DayColor1,      c.DayColor2,  0xF0F0F0,
+                    0xFF8000,       0xDCDCDC,        0xE6E6E6,         0xF0FFE6,     0xF5F5F5};
 }
 
 int MapRirekiToDays(const QStringList &history, std::span<QString> days, const QDate &periodStart)

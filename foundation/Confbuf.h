@@ -26,7 +26,7 @@ struct THito {
     QString KANRI_NO;
     QString FURIGANA;
     bool VALID = false;
-    QDate YYYYMMDD; // revision date: the row applies from this day
+    QDate YYYYMMDD;       // revision date: the row applies from this day
     int WEEKWORKHOUR = 0; // 999: no limit
     int KUBUN_NO = 0;
     int MYSAGYO_NO = 0;
@@ -208,8 +208,10 @@ public:
 
 private:
     class PrintSource;
+    struct HitoColumns;
+    void readHitoRow(TRecordSet &rs, const HitoColumns &columns, QStringList &scratch, THito &hito);
     bool openQuery(const QString &sql, QString &error);
-    void finishHito(const QStringList &history, TMastersStr<THito> &working, const THito &last);
+    void finishHito(std::span<const THito> rows);
     void noteShortList(const THito &hito, const char *column, qsizetype count, qsizetype needed);
 
     std::unique_ptr<PrintSource> m_printSource;

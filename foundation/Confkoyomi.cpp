@@ -136,12 +136,14 @@ void TKoyomi::LoadMonth(quint16 year, quint16 month)
     }
     try {
         TRecordSet rs(Database);
-        if (!rs.Open(Confbuf::FormatSql(sqlText("QM_SEL_KOYOMI"), {beforeText, afterText}), error)) {
+        if (!rs.Open(Confbuf::FormatSql(sqlText("QM_SEL_KOYOMI"), {beforeText, afterText}),
+                     error)) {
             showInfo(error);
             return;
         }
         for (; rs.NotXOF(); rs.MoveNext())
-            Add(rs.NVLAsInt(QStringLiteral("YYYYMMDD"), 0), rs.NVLAsInt(QStringLiteral("COLORNO"), 0));
+            Add(rs.NVLAsInt(QStringLiteral("YYYYMMDD"), 0),
+                rs.NVLAsInt(QStringLiteral("COLORNO"), 0));
     } catch (const Exception &e) {
         showInfo(e.Message());
     }

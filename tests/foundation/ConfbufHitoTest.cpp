@@ -21,21 +21,42 @@ TEST(MapRirekiToDays, EachDayTakesTheLatestRowInEffectByThen)
     const QDate april(2024, 4, 1), may(2024, 5, 1);
     const Case cases[] = {
         {"one row before the period", april, {"202403011"}, {{0, "20240301"}}, 0},
-        {"a revision on day 10", april, {"202403011", "202404101"},
-         {{0, "20240301"}, {9, "20240410"}}, 0},
+        {"a revision on day 10",
+         april,
+         {"202403011", "202404101"},
+         {{0, "20240301"}, {9, "20240410"}},
+         0},
         {"hired on day 5", april, {"202404051"}, {{0, "0"}, {4, "20240405"}}, 4},
-        {"not employed after day 20", april, {"202403011", "202404200"},
-         {{0, "20240301"}, {20, "20240420"}}, 0},
-        {"not employed after the day before the period", april, {"202403011", "202403310"},
-         {{0, "20240331"}}, 0},
-        {"not employed after the last day of a 31-day period", may, {"202403011", "202405310"},
-         {{0, "20240301"}, {31, "20240531"}}, 0},
-        {"three rows before the period", april, {"202401011", "202402011", "202403011"},
-         {{0, "20240301"}}, 0},
-        {"an invalid and a valid row on the same day: the later wins", april,
-         {"202403011", "202404040", "202404051"}, {{0, "20240301"}, {4, "20240405"}}, 0},
-        {"a row 32 days on ends the scan", april, {"202403011", "202405031", "202405011"},
-         {{0, "20240301"}}, 0},
+        {"not employed after day 20",
+         april,
+         {"202403011", "202404200"},
+         {{0, "20240301"}, {20, "20240420"}},
+         0},
+        {"not employed after the day before the period",
+         april,
+         {"202403011", "202403310"},
+         {{0, "20240331"}},
+         0},
+        {"not employed after the last day of a 31-day period",
+         may,
+         {"202403011", "202405310"},
+         {{0, "20240301"}, {31, "20240531"}},
+         0},
+        {"three rows before the period",
+         april,
+         {"202401011", "202402011", "202403011"},
+         {{0, "20240301"}},
+         0},
+        {"an invalid and a valid row on the same day: the later wins",
+         april,
+         {"202403011", "202404040", "202404051"},
+         {{0, "20240301"}, {4, "20240405"}},
+         0},
+        {"a row 32 days on ends the scan",
+         april,
+         {"202403011", "202405031", "202405011"},
+         {{0, "20240301"}},
+         0},
         {"nothing within 32 days", april, {"202406011"}, {{0, "0"}}, -1},
     };
     for (const Case &c : cases) {
@@ -89,7 +110,10 @@ protected:
 TEST_F(StaffVersions, HiredOnDayFiveIsABlankVersionBefore)
 {
     addHito(1, QStringLiteral("山田"), QStringLiteral("やまだ"));
-    addRireki({.hitoNo = 1, .ymd = QStringLiteral("20240425"), .kubun = 3, .weekWorkHour = 20,
+    addRireki({.hitoNo = 1,
+               .ymd = QStringLiteral("20240425"),
+               .kubun = 3,
+               .weekWorkHour = 20,
                .mySagyo = 2});
     load(2024, 4);
     ASSERT_EQ(ConfigBuffer->HitoList, QList<int>{1});
@@ -106,9 +130,11 @@ TEST_F(StaffVersions, HiredOnDayFiveIsABlankVersionBefore)
         EXPECT_TRUE(ConfigBuffer->IsHitoValid(day, 1)) << day;
     QString key;
     ASSERT_TRUE(ConfigBuffer->HitoDays.Get(TConfigBuffer::DayKey(4, 1), key));
-    EXPECT_EQ(key, QStringLiteral("1\x01" "1"));
+    EXPECT_EQ(key, QStringLiteral("1\x01"
+                                  "1"));
     ASSERT_TRUE(ConfigBuffer->HitoDays.Get(TConfigBuffer::DayKey(5, 1), key));
-    EXPECT_EQ(key, QStringLiteral("2\x01" "1"));
+    EXPECT_EQ(key, QStringLiteral("2\x01"
+                                  "1"));
     EXPECT_TRUE(ConfigBuffer->WeekWorkHourExceeds(5, 1, 19.5));
     EXPECT_FALSE(ConfigBuffer->WeekWorkHourExceeds(5, 1, 20));
 }
@@ -117,9 +143,11 @@ TEST_F(StaffVersions, ARevisionTakesTheLastAllowancesAndPaymentIntoEveryVersion)
 {
     addHito(2, QStringLiteral("佐藤"), QStringLiteral("さとう"),
             QStringLiteral("1,,,,0,みずほ,新宿,0,123,,,1,1,1,1,1,1"));
-    addRireki({.hitoNo = 2, .ymd = QStringLiteral("20240101"),
+    addRireki({.hitoNo = 2,
+               .ymd = QStringLiteral("20240101"),
                .teate = QStringLiteral("1,300,1,500,0,0,0,0,0,0,0,0,0,0,0,0,200,400")});
-    addRireki({.hitoNo = 2, .ymd = QStringLiteral("20240501"), // day 11
+    addRireki({.hitoNo = 2,
+               .ymd = QStringLiteral("20240501"), // day 11
                .jikyu = QStringLiteral("1100,0,0,0,0,0,1300,0,0,0,0,0,1600,0,0,0,0,0"),
                .teate = QStringLiteral("0,8000,1,600,0,10000,0,0,0,0,0,0,0,0,0,0,0,0")});
     load(2024, 4);
@@ -145,10 +173,17 @@ TEST_F(StaffVersions, TheContractEndStopsEmploymentTheDayAfter)
 {
     addHito(3, QStringLiteral("鈴木"), QStringLiteral("すずき"),
             QStringLiteral("1,,,,1,みずほ,新宿,0,123,,,0,0,0,0,0,0"));
-    addRireki({.hitoNo = 3, .ymd = QStringLiteral("20240101"), .yukyuLen = 750,
+    addRireki({.hitoNo = 3,
+               .ymd = QStringLiteral("20240101"),
+               .yukyuLen = 750,
                .teate = QStringLiteral("1,300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0")});
-    addRireki({.hitoNo = 3, .ymd = QStringLiteral("20240510"), .valid = 0, // day 20
-               .kubun = 4, .yukyuLen = 750, .syozoku = QStringLiteral("本店"), .tsukibarai = 1});
+    addRireki({.hitoNo = 3,
+               .ymd = QStringLiteral("20240510"),
+               .valid = 0, // day 20
+               .kubun = 4,
+               .yukyuLen = 750,
+               .syozoku = QStringLiteral("本店"),
+               .tsukibarai = 1});
     load(2024, 4);
     EXPECT_TRUE(ConfigBuffer->IsHitoValid(20, 3));
     EXPECT_DOUBLE_EQ(version(20, 3).YUKYU_LEN, 7.5);
@@ -228,12 +263,12 @@ TEST_F(MonthCache, WageBandsAreSpreadOverThePlanningDay)
         // Slots of the first planning day with the wage of weekday band 1
         // (1250); every other slot has 1000.
         int from, to;
-        int holidayRate2;       // JikyuSlot[2][0]
-        const char *shortList;  // the list column completed and reported, if any
+        int holidayRate2;      // JikyuSlot[2][0]
+        const char *shortList; // the list column completed and reported, if any
     };
     const Case cases[] = {
-        {"one band, wages of the weekday only", 0, "0000,2400,2400,2400,2400,2400", "1000,1250",
-         -1, -1, 0, "JIKYU"},
+        {"one band, wages of the weekday only", 0, "0000,2400,2400,2400,2400,2400", "1000,1250", -1,
+         -1, 0, "JIKYU"},
         {"a night band with the day starting at five", 5, "0000,2200,2400,2400,2400,2400",
          "1000,1250,0,0,0,0,1200,0,0,0,0,0,1500,0,0,0,0,0", 68, 75, 1500, nullptr},
         {"a bound past the day's end and too few bounds", 0, "0000,1200,9999",
@@ -247,7 +282,9 @@ TEST_F(MonthCache, WageBandsAreSpreadOverThePlanningDay)
         exec(QStringLiteral("DELETE FROM M_HITO"));
         setSystem(10006, c.dateChangeHour);
         addHito(1, QStringLiteral("人"), QStringLiteral("ひと"));
-        addRireki({.hitoNo = 1, .ymd = QStringLiteral("20240101"), .jikyuTime = c.bounds,
+        addRireki({.hitoNo = 1,
+                   .ymd = QStringLiteral("20240101"),
+                   .jikyuTime = c.bounds,
                    .jikyu = c.wages});
         ConfigBuffer->PendingMessage.clear();
         load(2024, 4);
@@ -264,7 +301,8 @@ TEST_F(MonthCache, WageBandsAreSpreadOverThePlanningDay)
         ConfigBuffer->ShowPendingMessage();
         if (c.shortList) {
             ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages[0].contains(QStringLiteral(" %1 の項目").arg(QLatin1String(c.shortList))))
+            EXPECT_TRUE(
+                messages[0].contains(QStringLiteral(" %1 の項目").arg(QLatin1String(c.shortList))))
                 << messages[0].toStdString();
         } else {
             EXPECT_TRUE(messages.isEmpty());
@@ -274,8 +312,9 @@ TEST_F(MonthCache, WageBandsAreSpreadOverThePlanningDay)
 
 TEST_F(MonthCache, WeekdayPatternsComeFromOwnTimesOrShiftPatterns)
 {
-    exec(QStringLiteral("INSERT INTO M_SHIFT (SHIFT_NO, SHIFT_NAME, SHIFT_KIGO, TIMEBELT, RESTTIME, "
-                        "DISP_SEQ, COLOR, BUNRUI) VALUES (7, '早番', '早', '0600,1000,,,,,,,', 15, 7, 0, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO M_SHIFT (SHIFT_NO, SHIFT_NAME, SHIFT_KIGO, TIMEBELT, RESTTIME, "
+        "DISP_SEQ, COLOR, BUNRUI) VALUES (7, '早番', '早', '0600,1000,,,,,,,', 15, 7, 0, 0)"));
     addHito(1, QStringLiteral("人"), QStringLiteral("ひと"));
     RirekiRow r{.hitoNo = 1, .ymd = QStringLiteral("20240101")};
     r.shiftNo = {1, 1, 7, 99, 0, 0, 0};
@@ -301,8 +340,8 @@ TEST_F(MonthCache, WeekdayPatternsComeFromOwnTimesOrShiftPatterns)
     EXPECT_EQ(h.WeekRestTime[0], 60);
     EXPECT_TRUE(worked(h.WeekTimeBelt[1]).isEmpty()); // own time, none typed
     EXPECT_EQ(h.WeekRestTime[1], 45);
-    EXPECT_EQ(worked(h.WeekTimeBelt[2]), (QList<int>{24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
-                                                      34, 35, 36, 37, 38, 39}));
+    EXPECT_EQ(worked(h.WeekTimeBelt[2]),
+              (QList<int>{24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}));
     EXPECT_EQ(h.WeekRestTime[2], 15);
     EXPECT_TRUE(worked(h.WeekTimeBelt[3]).isEmpty()); // no such pattern
     EXPECT_EQ(h.WeekRestTime[3], 0);
@@ -337,8 +376,8 @@ TEST_F(MonthCache, PaymentMethodAndDeductions)
         EXPECT_EQ(h.SikyuFurikomi, c.furikomi);
         EXPECT_EQ(h.BankName, c.bank);
         EXPECT_EQ(h.BankMise, c.branch);
-        for (bool flag : {h.KenkoHoken, h.KoseiNenkin, h.KoyoHoken, h.SyotokuZei, h.JuminZei,
-                          h.KotsuHiKazei})
+        for (bool flag :
+             {h.KenkoHoken, h.KoseiNenkin, h.KoyoHoken, h.SyotokuZei, h.JuminZei, h.KotsuHiKazei})
             EXPECT_EQ(flag, c.deductions);
         // No allowances stored: all per month, all 0.
         EXPECT_EQ(h.TeateKindIsDay, (std::array<bool, 8>{}));

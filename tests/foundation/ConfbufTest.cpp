@@ -27,7 +27,10 @@ TEST(ConfigBufferPeriod, ClosingDayMonthBaseAndPayDate)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2 closing %3 base %4")
-                         .arg(c.year).arg(c.month).arg(c.closingDay).arg(c.monthBase)
+                         .arg(c.year)
+                         .arg(c.month)
+                         .arg(c.closingDay)
+                         .arg(c.monthBase)
                          .toStdString());
         TConfigBuffer b;
         b.ClosingDay = c.closingDay;
@@ -63,8 +66,8 @@ TEST(ConfigBufferDays, WeekRangesFollowTheWeekEndDayAndStopAtThePeriod)
         int weekEnd, day, first, last, week;
     };
     const Case cases[] = {
-        {7, 1, 1, 6, 1},   {7, 6, 1, 6, 1},    {7, 7, 7, 13, 2},  {7, 29, 28, 30, 5},
-        {1, 1, 1, 7, 1},   {1, 7, 1, 7, 1},    {1, 8, 8, 14, 2},  {1, 30, 29, 30, 5},
+        {7, 1, 1, 6, 1}, {7, 6, 1, 6, 1}, {7, 7, 7, 13, 2}, {7, 29, 28, 30, 5},
+        {1, 1, 1, 7, 1}, {1, 7, 1, 7, 1}, {1, 8, 8, 14, 2}, {1, 30, 29, 30, 5},
     };
     TConfigBuffer b;
     b.Year = 2024;
@@ -137,24 +140,24 @@ TEST(ScreenColors, TakeEachColourSettingAtItsPlace)
 {
     const TColorSettings saved = ColorSettings;
     // Every setting a different value, so that any mix-up shows.
-    int *fields[] = {&ColorSettings.EvenRowColor,   &ColorSettings.FixedColor,
-                     &ColorSettings.FocusedColor,   &ColorSettings.InputColor,
-                     &ColorSettings.DisabledColor,  &ColorSettings.OddRowColor,
-                     &ColorSettings.SelectedColor,  &ColorSettings.ClosedDayColor,
-                     &ColorSettings.Color20009,     &ColorSettings.PlanColor1,
-                     &ColorSettings.PlanColor2,     &ColorSettings.Color20012,
-                     &ColorSettings.WarningColor,   &ColorSettings.MarkColor1,
-                     &ColorSettings.MarkColor2,     &ColorSettings.Color20016,
-                     &ColorSettings.DayColor0,      &ColorSettings.DayColor1,
-                     &ColorSettings.DayColor2,      &ColorSettings.WeekdayHeadColor,
+    int *fields[] = {&ColorSettings.EvenRowColor,      &ColorSettings.FixedColor,
+                     &ColorSettings.FocusedColor,      &ColorSettings.InputColor,
+                     &ColorSettings.DisabledColor,     &ColorSettings.OddRowColor,
+                     &ColorSettings.SelectedColor,     &ColorSettings.ClosedDayColor,
+                     &ColorSettings.Color20009,        &ColorSettings.PlanColor1,
+                     &ColorSettings.PlanColor2,        &ColorSettings.Color20012,
+                     &ColorSettings.WarningColor,      &ColorSettings.MarkColor1,
+                     &ColorSettings.MarkColor2,        &ColorSettings.Color20016,
+                     &ColorSettings.DayColor0,         &ColorSettings.DayColor1,
+                     &ColorSettings.DayColor2,         &ColorSettings.WeekdayHeadColor,
                      &ColorSettings.SaturdayHeadColor, &ColorSettings.SundayHeadColor};
     for (int i = 0; i < int(std::size(fields)); ++i)
         *fields[i] = 100 + i;
     Confbuf::ApplyColorSettings();
-    const std::array<int, 25> expected = {100, 0xFFFFF0, 106, 103, 0xE3E3E3, 105, 106,
-                                          107, 108,      109, 110, 111,      112, 113,
-                                          114, 115,      116, 117, 118,      0xF0F0F0,
-                                          0xFF8000, 0xDCDCDC, 0xE6E6E6, 0xF0FFE6, 0xF5F5F5};
+    const std::array<int, 25> expected = {
+        100, 0xFFFFF0, 106,      103,      0xE3E3E3, 105,      106,     107, 108,
+        109, 110,      111,      112,      113,      114,      115,     116, 117,
+        118, 0xF0F0F0, 0xFF8000, 0xDCDCDC, 0xE6E6E6, 0xF0FFE6, 0xF5F5F5};
     EXPECT_EQ(ScreenColors, expected);
     ColorSettings = saved;
     ScreenColors = {};
@@ -291,16 +294,15 @@ TEST_F(MonthCache, StaffSortByOwnWorkTypeTypeReadingThenNumber)
         int sagyo;
     };
     const Staff staff[] = {
-        {1, u"たなか", 2, 1},
-        {2, u"さとう", 2, 2},
-        {3, u"あべ", 3, 2},
-        {4, u"さとう", 2, 2}, // as 2 in every respect: by number
-        {5, u"いとう", 1, 2},
-        {6, u"うえだ", 2, 99}, // a work type not in the cache: last
+        {1, u"たなか", 2, 1}, {2, u"さとう", 2, 2},
+        {3, u"あべ", 3, 2},   {4, u"さとう", 2, 2},  // as 2 in every respect: by number
+        {5, u"いとう", 1, 2}, {6, u"うえだ", 2, 99}, // a work type not in the cache: last
     };
     for (const Staff &s : staff) {
         addHito(s.no, QStringLiteral("人"), QString::fromUtf16(s.furigana));
-        addRireki({.hitoNo = s.no, .ymd = QStringLiteral("20240101"), .kubun = s.kubun,
+        addRireki({.hitoNo = s.no,
+                   .ymd = QStringLiteral("20240101"),
+                   .kubun = s.kubun,
                    .mySagyo = s.sagyo});
     }
     load(2024, 4);

@@ -1,5 +1,5 @@
-#include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
+#include "foundation/Confcomm.h"
 #include "tests/foundation/MonthCacheFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ TEST_F(Calendar, LoadingAMonthSeedsItsNeighboursOnceAndReadsTheirColours)
     const Case seeded[] = {
         {"20050101", 2}, // New Year's Day
         {"20050108", 1}, // a Saturday
-        {"20050104", 0}, {"20041223", 2}, {"20050211", 2},
-        {"20050320", 0}, // a Sunday, but outside the three months
+        {"20050104", 0}, {"20041223", 2},
+        {"20050211", 2}, {"20050320", 0}, // a Sunday, but outside the three months
         {"2005010x", 0}, {"", 0},
     };
     for (const Case &c : seeded)
@@ -45,7 +45,8 @@ TEST_F(Calendar, LoadingAMonthSeedsItsNeighboursOnceAndReadsTheirColours)
     // A seeded month is read as stored, never seeded again; numbers count
     // modulo 3.
     exec(QStringLiteral("DELETE FROM M_KOYOMI WHERE YYYYMMDD = 20050101"));
-    exec(QStringLiteral("INSERT INTO M_KOYOMI (YYYYMMDD, COLORNO) VALUES (20050104, 3), (20050105, 5)"));
+    exec(QStringLiteral(
+        "INSERT INTO M_KOYOMI (YYYYMMDD, COLORNO) VALUES (20050104, 3), (20050105, 5)"));
     Koyomi->LoadMonth(2005, 1);
     EXPECT_EQ(Koyomi->GetColorNo(QStringLiteral("20050101")), 0);
     EXPECT_EQ(Koyomi->GetColorNo(QStringLiteral("20050104")), 0);

@@ -17,16 +17,20 @@ protected:
         // 500 per day, allowance 2 10000 a month, holiday allowances 200 and
         // 400; a day of paid leave is 7.5 hours and 6000 yen.
         addHito(1, QStringLiteral("山田"), QStringLiteral("やまだ"));
-        addRireki({.hitoNo = 1, .ymd = QStringLiteral("20240101"), .yukyuLen = 750,
+        addRireki({.hitoNo = 1,
+                   .ymd = QStringLiteral("20240101"),
+                   .yukyuLen = 750,
                    .yukyuKin = 6000,
                    .teate = QStringLiteral("1,300,1,500,0,10000,0,0,0,0,0,0,0,0,0,0,200,400")});
         // 2: joins on day 5, with monthly allowances.
         addHito(2, QStringLiteral("佐藤"), QStringLiteral("さとう"));
-        addRireki({.hitoNo = 2, .ymd = QStringLiteral("20240405"),
+        addRireki({.hitoNo = 2,
+                   .ymd = QStringLiteral("20240405"),
                    .teate = QStringLiteral("0,5000,0,0,0,8000,0,0,0,0,0,0,0,0,0,0,0,0")});
         // 3: planned on working days without a single quarter hour.
         addHito(3, QStringLiteral("鈴木"), QStringLiteral("すずき"));
-        addRireki({.hitoNo = 3, .ymd = QStringLiteral("20240101"),
+        addRireki({.hitoNo = 3,
+                   .ymd = QStringLiteral("20240101"),
                    .teate = QStringLiteral("0,5000,0,0,0,9999,0,0,0,0,0,0,0,0,0,0,0,0")});
         // 4: paid by the month.
         addHito(4, QStringLiteral("高橋"), QStringLiteral("たかはし"));
@@ -37,7 +41,8 @@ protected:
     // A day of the plan: the pattern, the wage type and a work type on the
     // quarter hours from..to (1-based); negative work types continue a shift
     // of the day before.
-    void plan(int hito, int day, int pattern, int wageType, int from = 0, int to = -1, int sagyo = 1)
+    void plan(int hito, int day, int pattern, int wageType, int from = 0, int to = -1,
+              int sagyo = 1)
     {
         QelDataBuffer->SetHitoDayState(hito, day, pattern);
         QelDataBuffer->SetHitoDayFlag(hito, day, wageType);
@@ -47,11 +52,13 @@ protected:
 
     void result(int hito, const char *ymd, int jflag, double quarters, int pay)
     {
-        exec(QStringLiteral("INSERT INTO M_HITO_JISSEKI (HITO_NO, YYYYMMDD, JFLAG, JJIKYUTYPE, JKUBUN, "
-                            "JKINMUSUM, JKYUKEISUM, JJITSUDOSUM, JFLAG_DATE, JISSEKI_DATE, "
-                            "NEED_SAIKEISAN, KINTAI_HEI, KINTAI_KYU1, KINTAI_KYU2, KINTAI_YUKYU, "
-                            "SASIHIKISIKYU) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, NULL, ?)"),
-             {hito, QString::fromLatin1(ymd), jflag, quarters / 2, quarters / 4, quarters / 4, pay});
+        exec(
+            QStringLiteral(
+                "INSERT INTO M_HITO_JISSEKI (HITO_NO, YYYYMMDD, JFLAG, JJIKYUTYPE, JKUBUN, "
+                "JKINMUSUM, JKYUKEISUM, JJITSUDOSUM, JFLAG_DATE, JISSEKI_DATE, "
+                "NEED_SAIKEISAN, KINTAI_HEI, KINTAI_KYU1, KINTAI_KYU2, KINTAI_YUKYU, "
+                "SASIHIKISIKYU) VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?, ?, ?, NULL, ?)"),
+            {hito, QString::fromLatin1(ymd), jflag, quarters / 2, quarters / 4, quarters / 4, pay});
     }
 };
 
@@ -59,12 +66,12 @@ protected:
 
 TEST_F(LabourCost, PlannedCostByHandOverWagesLeaveAndAllowances)
 {
-    plan(1, 1, 2, 0, 37, 44);  // 8 quarters at 1000: 2000; 300 + 500
-    plan(1, 2, 2, 1, 1, 4);    // 4 at 1200: 1200; 300 + 500 + 200
-    plan(1, 3, 4, 0);          // paid leave: 6000 and 30 quarters, no allowances
-    plan(1, 4, 3, 0, 1, 8);    // a day off: its quarter hours count nothing
-    plan(1, 5, 2, 7, 10, 11);  // an unknown wage type is paid as a weekday: 500; 300 + 500
-    plan(1, 30, 2, 2, 95, 96); // the last day at rate 2, on past midnight:
+    plan(1, 1, 2, 0, 37, 44);    // 8 quarters at 1000: 2000; 300 + 500
+    plan(1, 2, 2, 1, 1, 4);      // 4 at 1200: 1200; 300 + 500 + 200
+    plan(1, 3, 4, 0);            // paid leave: 6000 and 30 quarters, no allowances
+    plan(1, 4, 3, 0, 1, 8);      // a day off: its quarter hours count nothing
+    plan(1, 5, 2, 7, 10, 11);    // an unknown wage type is paid as a weekday: 500; 300 + 500
+    plan(1, 30, 2, 2, 95, 96);   // the last day at rate 2, on past midnight:
     plan(1, 31, 0, 0, 1, 3, -1); // 5 quarters at 1500: 1875; 300 + 500 + 400
     // Monthly: allowance 2 once, 10000.
     const double staff1 = 2000 + 800 + 1200 + 1000 + 6000 + 500 + 800 + 1875 + 1200 + 10000;
@@ -102,8 +109,10 @@ TEST_F(LabourCost, ActualCostCountsAMonthlyPaidStaffMemberOnce)
     // Stored in turns, so that only reading them by staff member keeps each
     // staff member's rows together.
     for (int i = 0; i < 20; ++i) {
-        result(4, qPrintable(QDate(2024, 4, 1 + i).toString(QStringLiteral("yyyyMMdd"))), 1, 30, 250000);
-        result(1, qPrintable(QDate(2024, 4, 11 + i).toString(QStringLiteral("yyyyMMdd"))), 1, 7.5, 8000);
+        result(4, qPrintable(QDate(2024, 4, 1 + i).toString(QStringLiteral("yyyyMMdd"))), 1, 30,
+               250000);
+        result(1, qPrintable(QDate(2024, 4, 11 + i).toString(QStringLiteral("yyyyMMdd"))), 1, 7.5,
+               8000);
     }
     result(1, "20240501", 1, 30, 99999); // after the period
     result(2, "20240410", 0, 30, 99999); // not entered

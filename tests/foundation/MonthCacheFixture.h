@@ -89,15 +89,18 @@ protected:
     void addHito(int no, const QString &name, const QString &furigana,
                  const QString &sikyuHoho = QString())
     {
-        exec(QStringLiteral("INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, HAISHIN_NO, "
-                            "SIKYUHOHO) VALUES (?, ?, ?, 1, 0, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, HAISHIN_NO, "
+                 "SIKYUHOHO) VALUES (?, ?, ?, 1, 0, ?)"),
              {no, name, furigana, sikyuHoho.isNull() ? QVariant() : QVariant(sikyuHoho)});
     }
     void addRireki(const RirekiRow &r)
     {
-        QVariantList v = {r.hitoNo,   r.ymd,        r.valid,     r.kubun,        r.yukyuLen,
-                          r.yukyuKin, r.weekWorkHour, r.jikyuTime, r.jikyu,
-                          r.teate.isNull() ? QVariant() : QVariant(r.teate)};
+        QVariantList v = {r.hitoNo,       r.ymd,
+                          r.valid,        r.kubun,
+                          r.yukyuLen,     r.yukyuKin,
+                          r.weekWorkHour, r.jikyuTime,
+                          r.jikyu,        r.teate.isNull() ? QVariant() : QVariant(r.teate)};
         for (int s : r.shiftNo)
             v << s;
         for (const QString &t : r.userTime)
@@ -110,7 +113,8 @@ protected:
                  "TUE_SHIFT_NO, WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, "
                  "SUN_USER_TIME, MON_USER_TIME, TUE_USER_TIME, WED_USER_TIME, THU_USER_TIME, "
                  "FRI_USER_TIME, SAT_USER_TIME, USER_RESTTIME, SYOZOKU, MYSAGYO_NO, TSUKIBARAI, "
-                 "KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                 "KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                 "?, "
                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '20000101', '99999999')"),
              v);
     }
