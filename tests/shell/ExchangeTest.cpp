@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -417,4 +418,42 @@ TEST_F(Exchange, RemovalFromTheMenuDeletesTheArchiveAndTheBranchListFollows)
         combo << menu.BranchCombo()->itemText(i);
     EXPECT_EQ(combo, (QStringList{u"本店"_s, u"支店B"_s}));
     EXPECT_EQ(menu.BranchCombo()->currentIndex(), 0);
+}
+
+TEST_F(Exchange, WizardPagesChangeOnlyByItsButtons)
+{
+    TFrmImport form;
+    form.show();
+    auto *ui = form.Form();
+    const auto page = [ui] { return ui->PCMain->currentIndex(); };
+    QTabBar *tabs = ui->PCMain->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    EXPECT_EQ(page(), 0) << "a click on a tab does nothing";
+
+    QTest::mouseClick(ui->BtnFore, Qt::LeftButton);
+    ui->EdtPath->setText(home.Path(u"missing.qele"_s));
+    QTest::mouseClick(ui->BtnFore, Qt::LeftButton);
+    EXPECT_EQ(texts(), (QStringList{u"データファイルが指定されていません。"_s,
+                                    u"有効なデータファイルが指定されていません。"_s}));
+    EXPECT_EQ(page(), 0);
+
+    const QString file = makeExport(u"branch.qele"_s, {{u"tenpo.bin"_s, "支店C\r\n"}});
+    ui->EdtPath->setText(file);
+    QTest::mouseClick(ui->BtnFore, Qt::LeftButton);
+    EXPECT_EQ(page(), 1);
+    EXPECT_TRUE(ui->BtnBack->isEnabled());
+    QTest::mouseClick(ui->BtnFore, Qt::LeftButton);
+    EXPECT_EQ(page(), 1) << "the next page comes only after a run";
+
+    QTest::mouseClick(ui->BtnRun, Qt::LeftButton);
+    EXPECT_FALSE(ui->BtnBack->isEnabled());
+    QTest::mouseClick(ui->BtnFore, Qt::LeftButton);
+    EXPECT_EQ(page(), 2);
+    EXPECT_FALSE(ui->BtnFore->isEnabled());
+
+    QTest::mouseClick(ui->BtnOther, Qt::LeftButton);
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(ui->EdtPath->text().isEmpty());
+    EXPECT_EQ(ui->LBLog->count(), 0);
+    EXPECT_TRUE(ui->BtnRun->isEnabled());
 }
