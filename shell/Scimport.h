@@ -88,7 +88,9 @@ bool DatabaseOpens(const QString &folder);
 // Makes the staged files this installation's data: checks that the staged
 // database opens, closes the database, sets dat/'s files aside in a folder of
 // the data root, swaps the staged files in and reopens the database. On a
-// failure after the swap began the set-aside files are put back.
+// failure after the swap began the set-aside files are put back. The branch
+// archives stay, and so do this installation's mail settings when the staged
+// files bring none.
 ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder);
 
 // Painting of the owner-drawn lines of the exchange screens' lists: the line
