@@ -7,6 +7,9 @@
 #include "platform/Exception.h"
 #include "shell/Calendar.h"
 #include "shell/Paintmenu.h"
+#include "shell/Scdeldata.h"
+#include "shell/Scexport.h"
+#include "shell/Scimport.h"
 
 TFrmCalendar4::TFrmCalendar4(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmCalendar4>())
 {
@@ -31,9 +34,19 @@ void TFrmCalendar4::FormCreate()
     ui->PaintBox44->hide();
     ui->PaintBox45->hide();
     m_menu->SetAction(40, [this] { close(); });
-    // Import, export and removal open their screens once the program has them.
-    for (int n : {41, 42, 43})
-        m_menu->Item(n)->setEnabled(false);
+    // Import and removal change the archives in dat/: the menu window's
+    // branch list follows them.
+    m_menu->SetAction(41, [this] {
+        ShowBranchImport(this);
+        if (FrmCalendar)
+            FrmCalendar->RefillBranchList();
+    });
+    m_menu->SetAction(42, [this] { ShowBranchExport(this); });
+    m_menu->SetAction(43, [this] {
+        ShowBranchDelete(this);
+        if (FrmCalendar)
+            FrmCalendar->RefillBranchList();
+    });
 }
 
 void ShowBranchDataMenu(QWidget *owner)

@@ -1,0 +1,494 @@
+#include "shell/Scimport.h"
+#include "ui_Scimport.h"
+
+#include "foundation/Confcomm.h"
+#include "foundation/Databuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "packing/Packing.h"
+#include "platform/Era.h"
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
+#include "platform/Sysutils.h"
+#include "shell/Calendar.h"
+#include "shell/Sfirstboot.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QLocale>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <exception>
+
+namespace {
+
+const QString KelmoraBin = QStringLiteral("kelmora.bin");
+
+bool isArchive(const QFileInfo &fi)
+{
+    return fi.suffix().compare(QStringLiteral("qel"), Qt::CaseInsensitive) == 0;
+}
+
+void makeWritable(const QString &path)
+{
+    const QFileDevice::Permissions now = QFile::permissions(path);
+    if (!(now & QFileDevice::WriteOwner))
+        QFile::setPermissions(path, now | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+namespace Scimport {
+
+bool CopyDataFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    while (!(chunk = source.read(64 * 1024)).isEmpty()) {
+        if (target.write(chunk) != chunk.size()) {
+            target.cancelWriting();
+            return false;
+        }
+    }
+    return source.error() == QFileDevice::NoError && target.commit();
+}
+
+} // namespace Scimport
+
+namespace {
+
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    using Handler = std::function<void(QPainter *, const QRect &, int, QStyle::State)>;
+    OwnerDrawDelegate(QObject *parent, Handler handler)
+        : QStyledItemDelegate(parent), m_handler(std::move(handler))
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->save();
+        m_handler(painter, option.rect, index.row(), option.state);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), 18};
+    }
+
+private:
+    Handler m_handler;
+};
+
+// Each run's long work blocks the screen; the cursor says so until it ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+namespace Scimport {
+
+bool ClearDataFolder(const QString &folder)
+{
+    bool ok = true;
+    const auto files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &fi : files) {
+        if (isArchive(fi))
+            continue;
+        if (!fi.isSymLink())
+            makeWritable(fi.absoluteFilePath());
+        if (!QFile::remove(fi.absoluteFilePath()))
+            ok = false;
+    }
+    return ok;
+}
+
+bool CopyDataFiles(const QString &source, const QString &destination)
+{
+    bool ok = true;
+    const auto files = QDir(source).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &fi : files) {
+        if (isArchive(fi))
+            continue;
+        makeWritable(fi.absoluteFilePath());
+        if (!CopyDataFile(fi.absoluteFilePath(), destination + fi.fileName()))
+            ok = false;
+    }
+    return ok;
+}
+
+bool DatabaseOpens(const QString &folder)
+{
+    bool ok = false;
+    {
+        TQelDatabase probe(folder + KelmoraBin);
+        ok = probe.OpenDatabase();
+        if (ok)
+            ok = probe.CloseDatabase();
+    }
+    // A working copy left behind must not travel as a crashed run's copy.
+    QFile::remove(folder + QStringLiteral("kelmora.tmp"));
+    return ok;
+}
+
+ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
+{
+    keptFolder.clear();
+    if (!DatabaseOpens(staging))
+        return ReplaceResult::BadDatabase;
+    const QString dat = Paths::DatDir();
+    const QString mail = QString::fromLatin1(MailSettingsFile);
+    if (!QFileInfo::exists(staging + mail) && QFileInfo::exists(dat + mail) &&
+        !CopyDataFile(dat + mail, staging + mail))
+        return ReplaceResult::NotReplaced;
+
+    if (!Dbunit::QelDatabaseCloseDatabase()) {
+        Dbunit::QelDatabaseOpenDatabase();
+        return ReplaceResult::NotReplaced;
+    }
+    // The previous files wait beside dat/, not in the import folder, which
+    // goes when the run ends: after a failed way back they are all that is left.
+    QTemporaryDir keepDir(Paths::DataRoot() + QStringLiteral("datkeep-XXXXXX"));
+    keepDir.setAutoRemove(false);
+    const QString keep = keepDir.path() + u'/';
+    if (!keepDir.isValid() || !CopyDataFiles(dat, keep)) {
+        if (keepDir.isValid())
+            TTempFileManager::DeleteTree(keep);
+        Dbunit::QelDatabaseOpenDatabase();
+        return ReplaceResult::NotReplaced;
+    }
+    if (ClearDataFolder(dat) && CopyDataFiles(staging, dat) && Dbunit::QelDatabaseOpenDatabase()) {
+        TTempFileManager::DeleteTree(keep);
+        return ReplaceResult::Replaced;
+    }
+    Dbunit::QelDatabaseCloseDatabase();
+    if (ClearDataFolder(dat) && CopyDataFiles(keep, dat) && Dbunit::QelDatabaseOpenDatabase()) {
+        TTempFileManager::DeleteTree(keep);
+        return ReplaceResult::RolledBack;
+    }
+    keptFolder = keep;
+    return ReplaceResult::Stranded;
+}
+
+void DrawListLine(QPainter *painter, const QRect &rect, const QString &text,
+                  const QColor &background, const QColor &foreground)
+{
+    painter->fillRect(rect, background);
+    painter->setPen(foreground);
+    const QRect textRect = rect.adjusted(4, 0, 0, 0);
+    const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+QColor BranchLineColor(int index, QStyle::State state)
+{
+    if ((state & QStyle::State_Selected) && (state & QStyle::State_HasFocus))
+        return Fjutil::BgrToColor(ColorSettings.FocusedColor);
+    if (state & QStyle::State_Selected)
+        return Fjutil::BgrToColor(ColorSettings.SelectedColor);
+    return Fjutil::BgrToColor(index % 2 ? ColorSettings.OddRowColor : ColorSettings.EvenRowColor);
+}
+
+void SetOwnerDraw(
+    QListWidget *list,
+    std::function<void(QPainter *, const QRect &, int index, QStyle::State state)> handler)
+{
+    list->setItemDelegate(new OwnerDrawDelegate(list, std::move(handler)));
+}
+
+QIcon Glyph(const QString &name)
+{
+    QPixmap pixmap;
+    if (RSB)
+        RSB->Get(pixmap, name);
+    return QIcon(pixmap);
+}
+
+bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages)
+{
+    if (watched == pages->tabBar())
+        return event->type() == QEvent::MouseButtonPress ||
+               event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel ||
+               event->type() == QEvent::KeyPress;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        return control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                           key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+    }
+    return false;
+}
+
+} // namespace Scimport
+
+TFrmImport::TFrmImport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmImport>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    connect(ui->BtnBack, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnBack); });
+    connect(ui->BtnFore, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnFore); });
+    connect(ui->BtnSansyo, &QPushButton::clicked, this, &TFrmImport::BtnSansyoClick);
+    connect(ui->BtnRun, &QPushButton::clicked, this, &TFrmImport::BtnRunClick);
+    connect(ui->BtnOther, &QPushButton::clicked, this, &TFrmImport::BtnOtherClick);
+    connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmImport::BtnCloseClick);
+    ui->PCMain->tabBar()->installEventFilter(this);
+    ui->PCMain->installEventFilter(this);
+    Scimport::SetOwnerDraw(
+        ui->LBLog, [this](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+            const bool selected = state & QStyle::State_Selected;
+            Scimport::DrawListLine(
+                painter, rect, ui->LBLog->item(index)->text(),
+                palette().color(selected ? QPalette::Highlight : QPalette::Base),
+                palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        });
+    FormCreate();
+    adjustSize();
+    Sfirstboot::CenterInWorkArea(this);
+}
+
+TFrmImport::~TFrmImport() = default;
+
+void TFrmImport::FormCreate()
+{
+    Mkcommc::ApplyCaptionsWithTitle(this);
+    ShowPage(0);
+    UpdateButtons();
+    const struct {
+        QPushButton *button;
+        const char *glyph;
+    } glyphs[] = {{ui->BtnSansyo, "OK"}, {ui->BtnRun, "OK"},     {ui->BtnOther, "CHANGE"},
+                  {ui->BtnBack, "LEFT"}, {ui->BtnFore, "RIGHT"}, {ui->BtnClose, "CLOSE"}};
+    for (const auto &g : glyphs)
+        g.button->setIcon(Scimport::Glyph(QString::fromLatin1(g.glyph)));
+}
+
+bool TFrmImport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!PCMainChanging() && Scimport::BlocksPageChange(watched, event, ui->PCMain))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmImport::ShowPage(int page)
+{
+    m_pageChanging = true;
+    ui->PCMain->setCurrentIndex(page);
+    m_pageChanging = false;
+}
+
+void TFrmImport::UpdateButtons()
+{
+    const int page = ui->PCMain->currentIndex();
+    const int last = ui->PCMain->count() - 1;
+    ui->BtnBack->setEnabled(page != 0 && page != last);
+    ui->BtnFore->setEnabled(page != last);
+}
+
+void TFrmImport::BtnBackClick(QObject *sender)
+{
+    const int page = ui->PCMain->currentIndex();
+    if (sender == ui->BtnBack) {
+        if (page > 0)
+            ShowPage(page - 1);
+    } else if (CheckPage(page)) {
+        ShowPage(page + 1);
+    }
+    UpdateButtons();
+    FocusPage(ui->PCMain->currentIndex());
+}
+
+bool TFrmImport::CheckPage(int page)
+{
+    if (page == 0) {
+        const QString path = ui->EdtPath->text();
+        if (path.isEmpty()) {
+            MKCommon->InfoMsg(ui->LblMsg01->text());
+            ui->EdtPath->setFocus();
+            return false;
+        }
+        if (!QFileInfo(path).isFile()) {
+            MKCommon->InfoMsg(ui->LblMsg02->text());
+            ui->EdtPath->setFocus();
+            return false;
+        }
+        ui->LblTarget->setText(Sysutils::Format(ui->LblFormat01->text(), {path}));
+        return true;
+    }
+    if (page == 1)
+        return !ui->BtnRun->isEnabled();
+    return false;
+}
+
+void TFrmImport::FocusPage(int page)
+{
+    if (page == 0)
+        ui->EdtPath->setFocus();
+    else if (page == 1)
+        ui->BtnRun->setFocus();
+    else
+        ui->BtnOther->setFocus();
+}
+
+void TFrmImport::AddLog(const QString &text)
+{
+    ui->LBLog->addItem(Era::FormatDateTime(ui->LblFormat02->text(), QDateTime::currentDateTime()) +
+                       text);
+    ui->LBLog->setCurrentRow(ui->LBLog->count() - 1);
+    ui->LBLog->scrollToBottom();
+}
+
+void TFrmImport::BtnSansyoClick()
+{
+    const QString path = Seams::AskFile(
+        this, {Seams::FileDialogKind::Open, QStringLiteral("ファイルを開く"), ui->EdtPath->text(),
+               QStringLiteral("Kumora エクスポートファイル (*.qele)")});
+    if (!path.isEmpty())
+        ui->EdtPath->setText(path);
+}
+
+void TFrmImport::BtnRunClick()
+{
+    if (MKCommon->QueryMsg(ui->LblMsg03->text(), 1) != Seams::IdYes)
+        return;
+    for (QPushButton *b : {ui->BtnBack, ui->BtnFore, ui->BtnRun})
+        b->setEnabled(false);
+    repaint();
+    RunImport();
+    ui->BtnFore->setEnabled(true);
+}
+
+void TFrmImport::RunImport()
+{
+    // The import folder lives for this run only and goes with its contents,
+    // whatever the run's end.
+    TTempFileManager importFolder;
+    try {
+        const QString own = Sfirstboot::ReadTenpoName(Paths::DatDir());
+        AddLog(ui->LblCaption01->text());
+        importFolder.SetFolder(Paths::IoTmpDir());
+        const QString folder = importFolder.GetFolder();
+        const QString path = ui->EdtPath->text();
+        AddLog(ui->LblCaption02->text());
+        const bool unpacked =
+            UnpackArchive(this, path.toUtf8().constData(), folder.toUtf8().constData(),
+                          ui->LblCaption02->text().toUtf8().constData(), 0);
+        // A partly unpacked file would replace whole data with a part of it.
+        if (!path.endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) || !unpacked ||
+            !QFileInfo::exists(folder + KelmoraBin)) {
+            AddLog(ui->LblCaption03->text());
+            return;
+        }
+        AddLog(ui->LblCaption04->text());
+        // The name comes from outside and names the branch's archive in dat/:
+        // it must be a name the first start could have registered.
+        const QString name = Sfirstboot::ReadTenpoName(folder);
+        if (!Sfirstboot::IsBranchName(name)) {
+            AddLog(ui->LblCaption05->text());
+            return;
+        }
+        QFile::remove(folder + QString::fromLatin1(Scimport::MailSettingsFile));
+        const QLocale locale = QLocale::system();
+        if (locale.toUpper(name) == locale.toUpper(own))
+            ReplaceOwnData(name, folder);
+        else
+            FileAsBranch(name, folder);
+    } catch (const Exception &e) {
+        AddLog(Sysutils::Format(ui->LblFormat05->text(), {e.Message()}));
+    } catch (const std::exception &e) {
+        AddLog(Sysutils::Format(ui->LblFormat05->text(), {QString::fromLocal8Bit(e.what())}));
+    }
+}
+
+void TFrmImport::ReplaceOwnData(const QString &name, const QString &staging)
+{
+    if (MKCommon->QueryMsg(ui->LblCaption09->text(), 1) != Seams::IdYes)
+        return;
+    AddLog(Sysutils::Format(ui->LblFormat03->text(), {name}));
+    QString kept;
+    Scimport::ReplaceResult result;
+    {
+        BusyCursor busy;
+        result = Scimport::ReplaceDataFolder(staging, kept);
+    }
+    const auto error = [this](const QString &text) {
+        AddLog(Sysutils::Format(ui->LblFormat05->text(), {text}));
+    };
+    switch (result) {
+    case Scimport::ReplaceResult::Replaced:
+        AddLog(Sysutils::Format(ui->LblFormat04->text(), {name}));
+        break;
+    case Scimport::ReplaceResult::BadDatabase:
+        error(ui->LblCaption10->text());
+        break;
+    case Scimport::ReplaceResult::NotReplaced:
+        error(ui->LblCaption11->text());
+        break;
+    case Scimport::ReplaceResult::RolledBack:
+        error(ui->LblCaption12->text());
+        break;
+    case Scimport::ReplaceResult::Stranded:
+        error(Sysutils::Format(ui->LblFormat06->text(), {QDir::toNativeSeparators(kept)}));
+        break;
+    }
+}
+
+void TFrmImport::FileAsBranch(const QString &name, const QString &staging)
+{
+    AddLog(Sysutils::Format(ui->LblFormat03->text(), {name}));
+    const bool packed = PackArchive(this, staging.toUtf8().constData(),
+                                    Calendar::BranchArchive(name).toUtf8().constData(),
+                                    ui->LblCaption07->text().toUtf8().constData(), 1);
+    if (packed)
+        AddLog(Sysutils::Format(ui->LblFormat04->text(), {name}));
+    else
+        AddLog(Sysutils::Format(ui->LblFormat05->text(), {ui->LblCaption13->text()}));
+}
+
+void TFrmImport::BtnOtherClick()
+{
+    ui->EdtPath->clear();
+    ui->LblTarget->clear();
+    ui->BtnRun->setEnabled(true);
+    ui->LBLog->clear();
+    ShowPage(0);
+    UpdateButtons();
+}
+
+void TFrmImport::BtnCloseClick()
+{
+    close();
+}
+
+void ShowBranchImport(QWidget *owner)
+{
+    try {
+        TFrmImport form(owner);
+        form.exec();
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+    } catch (const std::exception &e) {
+        MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
+    }
+}

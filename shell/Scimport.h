@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDialog>
+#include <QStyle>
+
+#include <functional>
+#include <memory>
+
+class QIcon;
+class QListWidget;
+class QPainter;
+class QTabWidget;
+
+namespace Ui {
+class TFrmImport;
+}
+
+// The import wizard: takes a branch export file (.qele) and files it under
+// the branch it names, either as an imported branch's archive in dat/ or, for
+// this installation's own name, in place of this installation's data.
+class TFrmImport : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmImport(QWidget *owner = nullptr);
+    ~TFrmImport() override;
+
+    void FormCreate();
+    void BtnBackClick(QObject *sender);
+    void BtnSansyoClick();
+    bool PCMainChanging() const { return m_pageChanging; }
+    void BtnRunClick();
+    void BtnOtherClick();
+    void BtnCloseClick();
+
+    void UpdateButtons();
+    bool CheckPage(int page);
+    void FocusPage(int page);
+    void AddLog(const QString &text);
+
+    Ui::TFrmImport *Form() const { return ui.get(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ShowPage(int page);
+    void RunImport();
+    void ReplaceOwnData(const QString &name, const QString &staging);
+    void FileAsBranch(const QString &name, const QString &staging);
+
+    std::unique_ptr<Ui::TFrmImport> ui;
+    bool m_pageChanging = false;
+};
+
+void ShowBranchImport(QWidget *owner);
+
+namespace Scimport {
+
+// Deletes every plain file of the folder except the archives (*.qel); a
+// read-only file is made writable first. True when every file went.
+bool ClearDataFolder(const QString &folder);
+// Copies every plain file of the source folder except the archives (*.qel)
+// into the destination under the same name, replacing what is there. Each
+// copy is written under a temporary name and renamed into place. True when
+// every file was copied.
+bool CopyDataFiles(const QString &source, const QString &destination);
+// One file copied as CopyDataFiles copies it: under a temporary name, then
+// renamed over the target.
+bool CopyDataFile(const QString &from, const QString &to);
+
+// The mail settings hold the SMTP credentials of one installation; they never
+// travel with branch data.
+inline constexpr const char *MailSettingsFile = "setting3.bin";
+
+// How the replacement of this installation's data ended.
+enum class ReplaceResult {
+    Replaced,    // dat/ holds the staged files and the database is open on them
+    BadDatabase, // the staged database does not open; nothing was changed
+    NotReplaced, // the data could not be set aside; nothing was changed
+    RolledBack,  // the swap failed and the previous data is back in place
+    Stranded,    // the swap failed and so did the way back: the previous data is in keptFolder
+};
+
+// True when the packed database in the folder unpacks and opens. The working
+// copy goes again; the folder's kelmora.bin is packed anew.
+bool DatabaseOpens(const QString &folder);
+
+// Makes the staged files this installation's data: checks that the staged
+// database opens, closes the database, sets dat/'s files aside in a folder of
+// the data root, swaps the staged files in and reopens the database. On a
+// failure after the swap began the set-aside files are put back. The branch
+// archives stay, and so do this installation's mail settings when the staged
+// files bring none.
+ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder);
+
+// Painting of the owner-drawn lines of the exchange screens' lists: the line
+// filled, its text 4 pixels in, on one line, centred vertically, cut with an
+// ellipsis where it does not fit.
+void DrawListLine(QPainter *painter, const QRect &rect, const QString &text,
+                  const QColor &background, const QColor &foreground);
+// The background of a line of a branch list from the colour settings.
+QColor BranchLineColor(int index, QStyle::State state);
+// Hands the painting of each line of the list to the handler and gives every
+// line the height of 18 pixels.
+void SetOwnerDraw(
+    QListWidget *list,
+    std::function<void(QPainter *, const QRect &, int index, QStyle::State state)> handler);
+// A button glyph of the bitmap library; raises for a missing name.
+QIcon Glyph(const QString &name);
+// The wizards' pages change only by their buttons: true for the events on the
+// page control or its tabs that would change the page otherwise.
+bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages);
+
+} // namespace Scimport
