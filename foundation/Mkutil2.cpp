@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -170,6 +171,17 @@ QLineEdit *GetGridEditor(QWidget *grid)
                 return edit;
     }
     return nullptr;
+}
+
+QIcon GlyphIcon(const QString &name)
+{
+    QPixmap pixmap;
+    try {
+        if (RSB)
+            RSB->Get(pixmap, name);
+    } catch (const Exception &) {
+    }
+    return QIcon(pixmap);
 }
 
 } // namespace Mkutil2

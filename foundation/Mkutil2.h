@@ -10,6 +10,7 @@
 #include <optional>
 
 class QCursor;
+class QIcon;
 class QLineEdit;
 class QWidget;
 
@@ -74,6 +75,10 @@ QString SREP(const QString &text, const QString &pattern, const QString &replace
 // pattern of the list that matches there is replaced, and text put in for one
 // placeholder is never scanned for another.
 QString SREP(const QString &text, const QList<QPair<QString, QString>> &replacements);
+
+// A button glyph of the bitmap library as an icon; an empty icon when RSB is
+// not made or the library has no such picture (the button still works).
+QIcon GlyphIcon(const QString &name);
 
 // The in-place editor of a grid while a cell is edited: its first child that
 // is a line edit; null when there is none.

@@ -60,17 +60,6 @@ int columnInt(const TRecordSet &rs, const QString &column)
     return value;
 }
 
-QIcon glyph(const QString &name)
-{
-    QPixmap pixmap;
-    try {
-        if (RSB)
-            RSB->Get(pixmap, name);
-    } catch (const Exception &) {
-        // A button without its picture still works.
-    }
-    return QIcon(pixmap);
-}
 
 // The staff list draws each item itself; the delegate hands the painting to
 // the window.
@@ -240,15 +229,15 @@ void TFrmCalendarDetail::FormCreate()
         }
         RSB->Get(ILOther, QStringLiteral("MAILSEND"));
     }
-    ui->SpbClose->setIcon(glyph(QStringLiteral("CLOSE")));
-    ui->SpbHelp->setIcon(glyph(QStringLiteral("HELP")));
-    ui->SpbPrintG->setIcon(glyph(QStringLiteral("PRINT")));
-    ui->SpbSendMail->setIcon(glyph(QStringLiteral("MAIL")));
-    ui->SpbYearBack->setIcon(glyph(QStringLiteral("LEFTLEFT")));
-    ui->SpbMonthBack->setIcon(glyph(QStringLiteral("LEFT")));
-    ui->SpbMonthFore->setIcon(glyph(QStringLiteral("RIGHT")));
-    ui->SpbYearFore->setIcon(glyph(QStringLiteral("RIGHTRIGHT")));
-    ui->ImgTitle->setPixmap(glyph(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
+    ui->SpbClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->SpbPrintG->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SpbSendMail->setIcon(Mkutil2::GlyphIcon(QStringLiteral("MAIL")));
+    ui->SpbYearBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFTLEFT")));
+    ui->SpbMonthBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbMonthFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SpbYearFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHTRIGHT")));
+    ui->ImgTitle->setPixmap(Mkutil2::GlyphIcon(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
     ui->LblDummyMax->ensurePolished();
     ui->LblDummyMin->ensurePolished();
     LayoutMonthGrid();

@@ -3,6 +3,7 @@
 
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
@@ -36,8 +37,8 @@ TFrmDelData::~TFrmDelData() = default;
 void TFrmDelData::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnDelete->setIcon(Scimport::Glyph(QStringLiteral("DELETE")));
-    ui->BtnClose->setIcon(Scimport::Glyph(QStringLiteral("CLOSE")));
+    ui->BtnDelete->setIcon(Mkutil2::GlyphIcon(QStringLiteral("DELETE")));
+    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
     Scimport::SetOwnerDraw(
         ui->LBTenpo, [this](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
             Scimport::DrawListLine(painter, rect, ui->LBTenpo->item(index)->text(),

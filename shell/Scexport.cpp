@@ -6,6 +6,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -105,7 +106,7 @@ void TFrmExport::FormCreate()
     } glyphs[] = {{ui->BtnSansyo, "OK"}, {ui->BtnRun, "OK"},     {ui->BtnOther, "CHANGE"},
                   {ui->BtnBack, "LEFT"}, {ui->BtnFore, "RIGHT"}, {ui->BtnClose, "CLOSE"}};
     for (const auto &g : glyphs)
-        g.button->setIcon(Scimport::Glyph(QString::fromLatin1(g.glyph)));
+        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
 }
 
 void TFrmExport::FillBranches()

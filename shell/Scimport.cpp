@@ -217,13 +217,6 @@ void SetOwnerDraw(
     list->setItemDelegate(new OwnerDrawDelegate(list, std::move(handler)));
 }
 
-QIcon Glyph(const QString &name)
-{
-    QPixmap pixmap;
-    if (RSB)
-        RSB->Get(pixmap, name);
-    return QIcon(pixmap);
-}
 
 bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages)
 {
@@ -281,7 +274,7 @@ void TFrmImport::FormCreate()
     } glyphs[] = {{ui->BtnSansyo, "OK"}, {ui->BtnRun, "OK"},     {ui->BtnOther, "CHANGE"},
                   {ui->BtnBack, "LEFT"}, {ui->BtnFore, "RIGHT"}, {ui->BtnClose, "CLOSE"}};
     for (const auto &g : glyphs)
-        g.button->setIcon(Scimport::Glyph(QString::fromLatin1(g.glyph)));
+        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
 }
 
 bool TFrmImport::eventFilter(QObject *watched, QEvent *event)

@@ -105,8 +105,7 @@ QColor BranchLineColor(int index, QStyle::State state);
 void SetOwnerDraw(
     QListWidget *list,
     std::function<void(QPainter *, const QRect &, int index, QStyle::State state)> handler);
-// A button glyph of the bitmap library; raises for a missing name.
-QIcon Glyph(const QString &name);
+
 // The wizards' pages change only by their buttons: true for the events on the
 // page control or its tabs that would change the page otherwise.
 bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages);

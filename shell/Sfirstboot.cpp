@@ -27,17 +27,6 @@ constexpr int SysClosingDay = 10001;
 constexpr int SysMonthBase = 10024;
 const char *const MonthBaseTitle = "月度表示調整(0:しない -1:する【7月分を6/21-7/20とする】)";
 
-// A button glyph of the bitmap library; none when it is missing.
-QIcon glyph(const QString &name)
-{
-    QPixmap pixmap;
-    try {
-        if (RSB)
-            RSB->Get(pixmap, name);
-    } catch (const Exception &) {
-    }
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -143,12 +132,12 @@ TSFirstBootForm::TSFirstBootForm(QWidget *owner) : QDialog(owner), ui(std::make_
     connect(ui->RbtnGatudoLastBase, &QRadioButton::clicked, this, &TSFirstBootForm::RbtnGatudoFirstBaseClick);
     ui->EdtTenpo->installEventFilter(this);
     for (QPushButton *b : {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next})
-        b->setIcon(glyph(QStringLiteral("RIGHT")));
+        b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
     for (QPushButton *b : {ui->Btn2Back, ui->Btn3Back, ui->Btn4Back})
-        b->setIcon(glyph(QStringLiteral("LEFT")));
-    ui->Btn4Next->setIcon(glyph(QStringLiteral("OK")));
+        b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
+    ui->Btn4Next->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
     for (QPushButton *b : {ui->Btn1Stop, ui->Btn2Stop, ui->Btn3Stop, ui->Btn4Stop})
-        b->setIcon(glyph(QStringLiteral("CLOSE")));
+        b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
     FormCreate();
 }
 
