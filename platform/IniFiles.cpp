@@ -220,7 +220,58 @@ void TCustomIniFile::WriteTime(const QString &section, const QString &ident, con
 
 // --- TMemIniFile ---------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName)
+QString TSectionIniFile::ReadString(const QString &section, const QString &ident,
+                                const QString &defaultValue)
+{
+    return m_sections.ReadString(section, ident, defaultValue);
+}
+
+void TSectionIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    m_sections.WriteString(section, ident, value);
+}
+
+void TSectionIniFile::ReadSection(const QString &section, QStringList &strings)
+{
+    m_sections.ReadSection(section, strings);
+}
+
+void TSectionIniFile::ReadSections(QStringList &strings)
+{
+    m_sections.ReadSections(strings);
+}
+
+void TSectionIniFile::ReadSectionValues(const QString &section, QStringList &strings)
+{
+    m_sections.ReadSectionValues(section, strings);
+}
+
+void TSectionIniFile::EraseSection(const QString &section)
+{
+    m_sections.EraseSection(section);
+}
+
+void TSectionIniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    m_sections.DeleteKey(section, ident);
+}
+
+void TSectionIniFile::Clear()
+{
+    m_sections.Clear();
+}
+
+void TSectionIniFile::GetStrings(QStringList &lines) const
+{
+    m_sections.GetStrings(lines);
+}
+
+void TSectionIniFile::SetStrings(const QStringList &lines)
+{
+    m_sections.SetStrings(lines);
+}
+
+TMemIniFile::TMemIniFile(const QString &fileName) : TSectionIniFile(fileName)
 {
     QFile file(fileName);
     if (!file.exists())
@@ -232,42 +283,6 @@ TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName)
 }
 
 TMemIniFile::~TMemIniFile() = default;
-
-QString TMemIniFile::ReadString(const QString &section, const QString &ident,
-                                const QString &defaultValue)
-{
-    return m_sections.ReadString(section, ident, defaultValue);
-}
-
-void TMemIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
-{
-    m_sections.WriteString(section, ident, value);
-}
-
-void TMemIniFile::ReadSection(const QString &section, QStringList &strings)
-{
-    m_sections.ReadSection(section, strings);
-}
-
-void TMemIniFile::ReadSections(QStringList &strings)
-{
-    m_sections.ReadSections(strings);
-}
-
-void TMemIniFile::ReadSectionValues(const QString &section, QStringList &strings)
-{
-    m_sections.ReadSectionValues(section, strings);
-}
-
-void TMemIniFile::EraseSection(const QString &section)
-{
-    m_sections.EraseSection(section);
-}
-
-void TMemIniFile::DeleteKey(const QString &section, const QString &ident)
-{
-    m_sections.DeleteKey(section, ident);
-}
 
 void TMemIniFile::UpdateFile()
 {
@@ -288,20 +303,6 @@ void TMemIniFile::UpdateFile()
         throw Exception(error);
 }
 
-void TMemIniFile::Clear()
-{
-    m_sections.Clear();
-}
-
-void TMemIniFile::GetStrings(QStringList &lines) const
-{
-    m_sections.GetStrings(lines);
-}
-
-void TMemIniFile::SetStrings(const QStringList &lines)
-{
-    m_sections.SetStrings(lines);
-}
 
 // --- text -----------------------------------------------------------------------
 

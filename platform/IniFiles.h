@@ -93,13 +93,11 @@ private:
     QString m_fileName;
 };
 
-// A whole ini file in memory. It is read when constructed (a missing file
-// gives an empty ini) and written back, UTF-8 with CR LF line ends, only by
-// UpdateFile, which raises Exception when the file cannot be written.
-class TMemIniFile : public TCustomIniFile {
+// An ini file held in memory as sections of lines; where its text comes from
+// and whether it is written back is its subclass's business.
+class TSectionIniFile : public TCustomIniFile {
 public:
-    explicit TMemIniFile(const QString &fileName);
-    ~TMemIniFile() override;
+    using TCustomIniFile::TCustomIniFile;
 
     QString ReadString(const QString &section, const QString &ident,
                        const QString &defaultValue) override;
@@ -109,14 +107,24 @@ public:
     void ReadSectionValues(const QString &section, QStringList &strings) override;
     void EraseSection(const QString &section) override;
     void DeleteKey(const QString &section, const QString &ident) override;
-    void UpdateFile() override;
 
     void Clear();
     void GetStrings(QStringList &lines) const;
     void SetStrings(const QStringList &lines);
 
-private:
+protected:
     TIniSections m_sections;
+};
+
+// A whole ini file in memory. It is read when constructed (a missing file
+// gives an empty ini) and written back, UTF-8 with CR LF line ends, only by
+// UpdateFile, which raises Exception when the file cannot be written.
+class TMemIniFile : public TSectionIniFile {
+public:
+    explicit TMemIniFile(const QString &fileName);
+    ~TMemIniFile() override;
+
+    void UpdateFile() override;
 };
 
 namespace IniFiles {
