@@ -39,11 +39,7 @@ void TFrmDelData::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ui->BtnDelete->setIcon(Mkutil2::GlyphIcon(QStringLiteral("DELETE")));
     ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    Scimport::SetOwnerDraw(
-        ui->LBTenpo, [this](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-            Scimport::DrawListLine(painter, rect, ui->LBTenpo->item(index)->text(),
-                                   Scimport::BranchLineColor(index, state), Qt::black);
-        });
+    Scimport::SetBranchListDraw(ui->LBTenpo);
 }
 
 void TFrmDelData::FillBranches()

@@ -75,19 +75,8 @@ TFrmExport::TFrmExport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui:
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmExport::BtnCloseClick);
     ui->PCMain->tabBar()->installEventFilter(this);
     ui->PCMain->installEventFilter(this);
-    Scimport::SetOwnerDraw(
-        ui->LBTenpo, [this](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-            Scimport::DrawListLine(painter, rect, ui->LBTenpo->item(index)->text(),
-                                   Scimport::BranchLineColor(index, state), Qt::black);
-        });
-    Scimport::SetOwnerDraw(
-        ui->LBLog, [this](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-            const bool selected = state & QStyle::State_Selected;
-            Scimport::DrawListLine(
-                painter, rect, ui->LBLog->item(index)->text(),
-                palette().color(selected ? QPalette::Highlight : QPalette::Base),
-                palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        });
+    Scimport::SetBranchListDraw(ui->LBTenpo);
+    Scimport::SetLogListDraw(ui->LBLog);
     FormCreate();
     adjustSize();
     Sfirstboot::CenterInWorkArea(this);
@@ -100,13 +89,7 @@ void TFrmExport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    const struct {
-        QPushButton *button;
-        const char *glyph;
-    } glyphs[] = {{ui->BtnSansyo, "OK"}, {ui->BtnRun, "OK"},     {ui->BtnOther, "CHANGE"},
-                  {ui->BtnBack, "LEFT"}, {ui->BtnFore, "RIGHT"}, {ui->BtnClose, "CLOSE"}};
-    for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore, ui->BtnClose);
 }
 
 void TFrmExport::FillBranches()

@@ -217,6 +217,34 @@ void SetOwnerDraw(
     list->setItemDelegate(new OwnerDrawDelegate(list, std::move(handler)));
 }
 
+void SetBranchListDraw(QListWidget *list)
+{
+    SetOwnerDraw(list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+        DrawListLine(painter, rect, list->item(index)->text(), BranchLineColor(index, state), Qt::black);
+    });
+}
+
+void SetLogListDraw(QListWidget *list)
+{
+    SetOwnerDraw(list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+        const bool selected = state & QStyle::State_Selected;
+        const QPalette &palette = list->palette();
+        DrawListLine(painter, rect, list->item(index)->text(),
+                     palette.color(selected ? QPalette::Highlight : QPalette::Base),
+                     palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    });
+}
+
+void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
+                     QPushButton *forward, QPushButton *close)
+{
+    const struct {
+        QPushButton *button;
+        const char *glyph;
+    } glyphs[] = {{browse, "OK"}, {run, "OK"}, {other, "CHANGE"}, {back, "LEFT"}, {forward, "RIGHT"}, {close, "CLOSE"}};
+    for (const auto &g : glyphs)
+        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+}
 
 bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages)
 {
@@ -248,14 +276,7 @@ TFrmImport::TFrmImport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui:
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmImport::BtnCloseClick);
     ui->PCMain->tabBar()->installEventFilter(this);
     ui->PCMain->installEventFilter(this);
-    Scimport::SetOwnerDraw(
-        ui->LBLog, [this](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-            const bool selected = state & QStyle::State_Selected;
-            Scimport::DrawListLine(
-                painter, rect, ui->LBLog->item(index)->text(),
-                palette().color(selected ? QPalette::Highlight : QPalette::Base),
-                palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        });
+    Scimport::SetLogListDraw(ui->LBLog);
     FormCreate();
     adjustSize();
     Sfirstboot::CenterInWorkArea(this);
@@ -268,13 +289,7 @@ void TFrmImport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    const struct {
-        QPushButton *button;
-        const char *glyph;
-    } glyphs[] = {{ui->BtnSansyo, "OK"}, {ui->BtnRun, "OK"},     {ui->BtnOther, "CHANGE"},
-                  {ui->BtnBack, "LEFT"}, {ui->BtnFore, "RIGHT"}, {ui->BtnClose, "CLOSE"}};
-    for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore, ui->BtnClose);
 }
 
 bool TFrmImport::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,7 @@
 
 class QIcon;
 class QListWidget;
+class QPushButton;
 class QPainter;
 class QTabWidget;
 
@@ -105,6 +106,14 @@ QColor BranchLineColor(int index, QStyle::State state);
 void SetOwnerDraw(
     QListWidget *list,
     std::function<void(QPainter *, const QRect &, int index, QStyle::State state)> handler);
+
+// The two kinds of list of the exchange screens: a branch list coloured by the
+// colour settings, and a log list in the window's own colours.
+void SetBranchListDraw(QListWidget *list);
+void SetLogListDraw(QListWidget *list);
+// The glyphs of the wizards' buttons, in the order 参照, 実行, 別の, 戻る, 次へ, 閉じる.
+void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
+                     QPushButton *forward, QPushButton *close);
 
 // The wizards' pages change only by their buttons: true for the events on the
 // page control or its tabs that would change the page otherwise.
