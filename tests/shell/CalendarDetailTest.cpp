@@ -276,7 +276,9 @@ TEST_F(CalendarWindow, StaffOnDutyComesFromTheSavedPlanOfTheDay)
     ASSERT_EQ(ui->LBStaff->count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ui->LBStaff->item(i)->text(), items[i]);
-    form->grab(); // the list paints its items, the one with two fields included
+    const QPixmap shot = form->grab(); // the list paints its items, the one with two fields included
+    if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR")) // for looking at it
+        shot.save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/calendar.png"));
 
     pick(*form, QDate(2005, 10, 5));
     EXPECT_EQ(ui->LblNinzu->text(), QStringLiteral(" 出勤者(0 名)"));
