@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 #include <set>
 
 // The containers of the master-data cache. Records go in and come out by
@@ -53,7 +54,9 @@ public:
     }
 
 private:
-    std::map<QString, T> m_items;
+    // Looked up by key only, never walked in order; the nodes never move, so
+    // large records are not copied when the table grows.
+    std::unordered_map<QString, T> m_items;
 };
 
 // A set of texts compared exactly, such as the closed days of the month.
