@@ -476,6 +476,7 @@ int ReadConfDefaultColor()
 
 
 // ===== section: grids, combos and form helpers =====
+#include "foundation/Confbuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Resmodule.h"
@@ -741,6 +742,13 @@ QString GetSystemTitle()
     } catch (const Exception &) {
         return {};
     }
+}
+
+QString GetBusinessMonthText()
+{
+    if (!ConfigBuffer)
+        return {};
+    return Era::FormatDateTime(QStringLiteral("ggge'年' m'月分'"), QDate(ConfigBuffer->Year, ConfigBuffer->Month, 1));
 }
 
 void LoadExplanationPage(std::uintptr_t module, int page, QLabel *picture, const std::array<QLabel *, 10> &labels,

@@ -347,6 +347,9 @@ void SetAppWindowParams(QWidget *form);
 void PressHelpKey();
 // The company name (system value 10010); empty when it cannot be read.
 QString GetSystemTitle();
+// The displayed business month of the month cache, as "令和8年 12月分";
+// empty before a month is loaded.
+QString GetBusinessMonthText();
 
 // Fills a menu's explanation panel with page n of the explanation library:
 // its background, its picture and up to ten lines (labels beyond the page's

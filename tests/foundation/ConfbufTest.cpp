@@ -1,5 +1,6 @@
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
+#include "foundation/Mkcommc.h"
 #include "foundation/Prcomm.h"
 #include "tests/foundation/MonthCacheFixture.h"
 
@@ -356,4 +357,18 @@ TEST_F(MonthCache, ReportsGetStaffAndWorkTypeNamesFromTheLoadedMonth)
     EXPECT_EQ(Prcomm::Source()->BusinessMonth(), QDate(2024, 4, 1));
     Confbuf::FreeConfigBuffer();
     EXPECT_EQ(Prcomm::Source(), nullptr);
+}
+
+TEST(BusinessMonthText, NamesTheDisplayedMonthInEraYears)
+{
+    EXPECT_EQ(Mkcommc::GetBusinessMonthText(), QString()) << "no month cache yet";
+    Confbuf::InitConfigBuffer();
+    struct Case { int year, month; const char *text; };
+    const Case cases[] = {{2026, 12, "令和8年 12月分"}, {2019, 4, "平成31年 4月分"}, {1989, 1, "昭和64年 1月分"}};
+    for (const auto &c : cases) {
+        ConfigBuffer->Year = quint16(c.year);
+        ConfigBuffer->Month = quint16(c.month);
+        EXPECT_EQ(Mkcommc::GetBusinessMonthText(), QString::fromUtf8(c.text));
+    }
+    Confbuf::FreeConfigBuffer();
 }
