@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
@@ -45,6 +46,8 @@ void InitUnits()
     Fjutil::InitFJUtilCaptions();
     Mkcommc::InitCaptionManager();
     Databuf::InitOpenDataFolder();
+    Databuf::InitQelDataBuffer();
+    Confbuf::InitConfigBuffer();
     Confcomm::CreateConfigHitoBuffer();
     Confkoyomi::InitKoyomi();
 }
@@ -53,6 +56,8 @@ void FreeUnits()
 {
     Confkoyomi::FreeKoyomi();
     Confcomm::DestroyConfigHitoBuffer();
+    Confbuf::FreeConfigBuffer();
+    Databuf::FreeQelDataBuffer();
     Dbunit::FreeDatabase(); // packs a database that is still open
     Databuf::FreeOpenDataFolder();
     Mkcommc::FreeCaptionManager();
@@ -63,8 +68,9 @@ void FreeUnits()
 
 void OnDatabaseOpened()
 {
-    // The database updates of 2005 are applied here once their screens exist;
-    // databases made by this program have them from the start.
+    // The database update of 2005-09-01 runs here once the wage-ledger logic
+    // of the results screens exists; databases made by this program have its
+    // tables and rows from the start.
 }
 
 void RestoreDataFolderArchive()
