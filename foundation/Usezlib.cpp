@@ -161,6 +161,15 @@ QByteArray DeCompressBytes(const QByteArray &packed)
     in.setData(packed);
     in.open(QIODevice::ReadOnly);
     QByteArray data;
+    // Room for the stated length, but never more than the packed bytes could
+    // hold (deflate packs at most about 1032 to 1), so a damaged length
+    // cannot make it take memory for nothing.
+    if (packed.size() >= 4) {
+        const qint64 stated = qFromLittleEndian<qint32>(packed.constData());
+        const qint64 possible = qint64(packed.size()) * 1032;
+        if (stated > 0)
+            data.reserve(qsizetype(std::min(stated, possible)));
+    }
     QBuffer out(&data);
     out.open(QIODevice::WriteOnly);
     DeCompress(in, out);
