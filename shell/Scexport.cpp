@@ -201,7 +201,7 @@ void TFrmExport::BtnSansyoClick()
         m_dialogFileName = QDir::home().filePath(ui->LblCaption01->text());
     const QString path = Seams::AskFile(
         this, {Seams::FileDialogKind::Save, QStringLiteral("名前を付けて保存"), m_dialogFileName,
-               QStringLiteral("Kumora エクスポートファイル (*.qele)")});
+               QStringLiteral("Kumora エクスポートファイル(*.qele)")});
     if (path.isEmpty())
         return;
     m_dialogFileName = Scexport::WithExportExtension(path);

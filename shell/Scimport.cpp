@@ -371,7 +371,7 @@ void TFrmImport::BtnSansyoClick()
 {
     const QString path = Seams::AskFile(
         this, {Seams::FileDialogKind::Open, QStringLiteral("ファイルを開く"), ui->EdtPath->text(),
-               QStringLiteral("Kumora エクスポートファイル (*.qele)")});
+               QStringLiteral("Kumora エクスポートファイル(*.qele)")});
     if (!path.isEmpty())
         ui->EdtPath->setText(path);
 }
