@@ -679,20 +679,25 @@ QString TQelDataBuffer::SaveUndo()
     return error;
 }
 
-void TQelDataBuffer::Undo()
+QString TQelDataBuffer::Undo()
 {
     if (m_undoPosition <= 1 || m_unwrittenSnapshots.count(m_undoPosition - 1))
-        return;
-    --m_undoPosition;
-    LoadAll(snapshotPath(m_undoPosition));
+        return {};
+    // The position moves only with the plan: a damaged snapshot changes neither.
+    const QString error = LoadAll(snapshotPath(m_undoPosition - 1));
+    if (error.isEmpty())
+        --m_undoPosition;
+    return error;
 }
 
-void TQelDataBuffer::Redo()
+QString TQelDataBuffer::Redo()
 {
     if (m_undoPosition >= m_undoLast || m_unwrittenSnapshots.count(m_undoPosition + 1))
-        return;
-    ++m_undoPosition;
-    LoadAll(snapshotPath(m_undoPosition));
+        return {};
+    const QString error = LoadAll(snapshotPath(m_undoPosition + 1));
+    if (error.isEmpty())
+        ++m_undoPosition;
+    return error;
 }
 
 void TQelDataBuffer::ClearUndo()

@@ -133,8 +133,10 @@ public:
     // Undo history of the planning screens: snapshot n (n.bin in the
     // buffer's folder) is the buffer after the (n-1)-th change.
     QString SaveUndo(); // error text of the snapshot, empty on success
-    void Undo();
-    void Redo();
+    // Step through the snapshots; the error text of a snapshot that could
+    // not be read (the position and the plan then stay), empty otherwise.
+    QString Undo();
+    QString Redo();
     void ClearUndo();
 
 private:

@@ -638,8 +638,12 @@ bool TQelDatabase::Pack()
 
 bool TQelDatabase::CloseDatabase()
 {
+    // A working copy that an earlier close could not pack is still the newest
+    // data: every later close tries again, so that none reports success while
+    // the packed file is stale.
+    const bool pending = m_keepWorkingCopy && QFileInfo(m_fileName).isFile();
     bool ok = true;
-    if (m_open) {
+    if (m_open || pending) {
         CloseConnection();
         // The working copy goes only once the packed file holds it; after a
         // failed pack both stay, and the next open takes the working copy.

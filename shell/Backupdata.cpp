@@ -1,4 +1,5 @@
 #include "shell/Backupdata.h"
+#include "platform/Paths.h"
 
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
@@ -61,6 +62,27 @@ bool IsInside(const QString &path, const QString &folder)
     const QString p = resolved(path);
     const QString f = resolved(folder);
     return p == f || p.startsWith(withSlash(f));
+}
+
+QString ProgramFolderOf(const QString &path)
+{
+    for (const QString &folder : {Paths::DatDir(), Paths::IoTmpDir(), Paths::TmpDir()})
+        if (IsInside(path, folder))
+            return folder;
+    return {};
+}
+
+QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryDir> &holder, QString &error)
+{
+    if (ProgramFolderOf(path).isEmpty())
+        return path;
+    holder = std::make_unique<QTemporaryDir>(Paths::DataRoot() + QStringLiteral("~chosen-XXXXXX"));
+    const QString copy = holder->filePath(QFileInfo(path).fileName());
+    if (!holder->isValid() || !QFile::copy(path, copy)) {
+        error = QStringLiteral("%1 を読み込めません。").arg(QDir::toNativeSeparators(path));
+        return {};
+    }
+    return copy;
 }
 
 bool DatabaseOpens(const QString &packedFile, QString &error)

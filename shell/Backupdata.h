@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QTemporaryDir;
+
 #include <functional>
 
 class QWidget;
@@ -20,6 +24,15 @@ bool DeleteFolderFiles(const QString &folder);
 // True when the path is the folder itself or lies anywhere below it. Links
 // and "..", where they exist, are resolved first.
 bool IsInside(const QString &path, const QString &folder);
+
+// The folder of the program's own data (dat/, iotmp/, tmp/) that holds the
+// path, or empty: these are emptied or replaced by the program's own work, so
+// a user's file must not be written there, or read from there in place.
+QString ProgramFolderOf(const QString &path);
+// The path itself, or, when it lies in one of the program's folders, a copy
+// of it in a temporary folder that `holder` keeps for the caller. Empty with
+// the error text when the copy cannot be made.
+QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryDir> &holder, QString &error);
 
 // True when the packed database file unpacks to a whole SQLite database that
 // opens. The unpacked copy is scratch and goes again; the file is not changed.

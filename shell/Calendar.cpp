@@ -14,6 +14,7 @@
 #include "packing/Packing.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "shell/Backupdata.h"
 #include "shell/Calendar4.h"
@@ -53,6 +54,71 @@ void RunModal(QWidget *owner, const std::function<void()> &screen)
 QString BranchArchive(const QString &name)
 {
     return Paths::DatDir() + name + QStringLiteral(".qel");
+}
+
+QString PendingBranchMarker()
+{
+    // A working name (*.tmp), so that packing the folder leaves it out.
+    return Paths::OpenDir() + QStringLiteral("~unsaved-branch.tmp");
+}
+
+bool PackBackBranch(QWidget *owner, const QString &name, QString &error)
+{
+    const QString folder = Paths::OpenDir();
+    const QString ownDatabase = Paths::DatDir() + QStringLiteral("kelmora.bin");
+    // The branch's database first into its kelmora.bin of the working folder.
+    if (QFileInfo(Database->DataFile()).absoluteFilePath() == QFileInfo(folder + QStringLiteral("kelmora.bin")).absoluteFilePath()
+        && !Dbunit::QelDatabaseCloseDatabase()) {
+        error = Database->LastError();
+        return false;
+    }
+    const QLabel *title = owner ? owner->findChild<QLabel *>(QStringLiteral("LblMsg05")) : nullptr;
+    const bool packed = PackArchive(owner, folder.toUtf8().constData(), BranchArchive(name).toUtf8().constData(),
+                                    (title ? title->text() : QStringLiteral("[Kumora] 支店データを閉じています")).toUtf8().constData(), 1);
+    Dbunit::QelDatabaseChangeFile(ownDatabase);
+    if (!packed) {
+        error = QStringLiteral("支店データ %1 を保存できませんでした。").arg(name);
+        return false;
+    }
+    QFile::remove(PendingBranchMarker());
+    OpenDataFolder->ClearFolder();
+    return true;
+}
+
+bool SavePendingBranch(QWidget *owner, QString &error)
+{
+    QFile marker(PendingBranchMarker());
+    if (!marker.exists())
+        return true;
+    if (!marker.open(QIODevice::ReadOnly)) {
+        error = marker.errorString();
+        return false;
+    }
+    const QString name = QString::fromUtf8(marker.readAll()).trimmed();
+    marker.close();
+    if (!Sfirstboot::IsBranchName(name)) {
+        error = QStringLiteral("保存できなかった支店データの名前が読めません。");
+        return false;
+    }
+    return PackBackBranch(owner, name, error);
+}
+
+void SecurePendingBranch(QWidget *owner)
+{
+    QString error;
+    if (SavePendingBranch(owner, error))
+        return;
+    // It still cannot be packed back: move it out of the working folder,
+    // which is emptied, so that nothing of it is lost.
+    const QString keep = Paths::DataRoot() + QStringLiteral("unsaved-branch-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    if (QDir().rename(Paths::OpenDir(), keep)) {
+        QDir().mkpath(Paths::OpenDir());
+        MKCommon->ErrorMsg(QStringLiteral("%1\n保存できなかった支店データをフォルダ %2 に移しました。")
+                               .arg(error, QDir::toNativeSeparators(keep)));
+    } else {
+        MKCommon->ErrorMsg(error);
+    }
 }
 
 TExplanationPanel PanelOf(QWidget *form)
@@ -136,6 +202,7 @@ QComboBox *TFrmCalendar::BranchCombo() const
 bool TFrmCalendar::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
+    Calendar::SecurePendingBranch(this);
     OpenDataFolder->SetFolder(Paths::OpenDir());
     try {
         Mkcommc::LoadCommonCaptions();
@@ -230,12 +297,20 @@ QString TFrmCalendar::OpenBranch(int index)
     CurrentDataFolder.clear();
     if (index < 0 || index >= m_branchNames.size())
         return {};
+    // A branch that could not be packed back earlier goes first: its working
+    // folder is about to be emptied.
+    QString error;
+    if (!Calendar::SavePendingBranch(this, error)) {
+        MKCommon->ErrorMsg(error);
+        return {};
+    }
     const QString name = m_branchNames[index];
     OpenDataFolder->ClearFolder();
     const QString dat = Paths::DatDir();
+    const QString ownDatabase = dat + QStringLiteral("kelmora.bin");
     if (index == 0) {
         ui->CBTenpo->setCurrentIndex(0);
-        if (Dbunit::QelDatabaseChangeFile(dat + QStringLiteral("kelmora.bin")))
+        if (Dbunit::QelDatabaseChangeFile(ownDatabase))
             CurrentDataFolder = dat;
         else
             MKCommon->ErrorMsg(ui->LblMsg01->text());
@@ -247,16 +322,23 @@ QString TFrmCalendar::OpenBranch(int index)
         return {};
     }
     const QString folder = OpenDataFolder->GetFolder();
-    UnpackArchive(this, archive.toUtf8().constData(), folder.toUtf8().constData(),
-                  ui->LblMsg02->text().toUtf8().constData(), 0);
-    if (!QFileInfo::exists(folder + QStringLiteral("kelmora.bin"))) {
+    // A branch unpacked only in part would be packed back without its
+    // missing files: it is not opened at all.
+    const bool unpacked = UnpackArchive(this, archive.toUtf8().constData(), folder.toUtf8().constData(),
+                                        ui->LblMsg02->text().toUtf8().constData(), 0);
+    if (!unpacked || !QFileInfo::exists(folder + QStringLiteral("kelmora.bin"))) {
+        OpenDataFolder->ClearFolder();
         MKCommon->ErrorMsg(ui->LblMsg03->text());
         return {};
     }
-    if (Dbunit::QelDatabaseChangeFile(folder + QStringLiteral("kelmora.bin")))
+    if (Dbunit::QelDatabaseChangeFile(folder + QStringLiteral("kelmora.bin"))) {
         CurrentDataFolder = folder;
-    else
+    } else {
         MKCommon->ErrorMsg(ui->LblMsg01->text());
+        // Back to this installation's own database, which the other screens expect.
+        Dbunit::QelDatabaseChangeFile(ownDatabase);
+        OpenDataFolder->ClearFolder();
+    }
     return CurrentDataFolder;
 }
 
@@ -264,22 +346,16 @@ bool TFrmCalendar::CloseBranch(int index)
 {
     if (index <= 0 || index >= m_branchNames.size())
         return true;
-    const QString name = m_branchNames[index];
-    const QString folder = OpenDataFolder->GetFolder();
-    const bool closed = Dbunit::QelDatabaseCloseDatabase();
-    const bool packed = closed
-                        && PackArchive(this, folder.toUtf8().constData(),
-                                       Calendar::BranchArchive(name).toUtf8().constData(),
-                                       ui->LblMsg05->text().toUtf8().constData(), 1);
-    Dbunit::QelDatabaseChangeFile(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    if (!packed) {
-        // The branch's changes live only in the working folder now: keep it.
-        MKCommon->ErrorMsg(QStringLiteral("支店データを保存できませんでした。作業フォルダ %1 を残します。")
-                               .arg(QDir::toNativeSeparators(folder)));
-        return false;
-    }
-    OpenDataFolder->ClearFolder();
-    return true;
+    QString error;
+    if (Calendar::PackBackBranch(this, m_branchNames[index], error))
+        return true;
+    // The branch's changes live only in the working folder now: it is marked
+    // and kept, and packed back before any other branch opens or at the end.
+    SafeFile::WriteAll(Calendar::PendingBranchMarker(), m_branchNames[index].toUtf8(), error);
+    MKCommon->ErrorMsg(QStringLiteral("支店データを保存できませんでした。変更は作業フォルダ %1 に残してあり、"
+                                      "次に支店を開くときか終了するときに、もう一度保存します。")
+                           .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder())));
+    return false;
 }
 
 void TFrmCalendar::WithinBranch(const std::function<void()> &action)
@@ -300,8 +376,14 @@ QString maintenanceText(const QWidget *form, const char *name)
 }
 
 // Unpacks the file into iotmp/, held by the manager, and checks it there.
-bool stageBackupFile(QWidget *owner, const QString &file, TTempFileManager &staging, QString &error)
+bool stageBackupFile(QWidget *owner, const QString &chosen, TTempFileManager &staging, QString &error)
 {
+    // A file in dat/ goes away with the folder it lies in, one in iotmp/ with
+    // the staging: read a copy.
+    std::unique_ptr<QTemporaryDir> outside;
+    const QString file = Backupdata::CopyOutOfProgramFolders(chosen, outside, error);
+    if (file.isEmpty())
+        return false;
     error = maintenanceText(owner, "LblMsg08");
     staging.SetFolder(Paths::IoTmpDir());
     if (!Backupdata::StageBackup(owner, file, staging.GetFolder(), QString()))
@@ -327,12 +409,13 @@ void TFrmCalendar::BackupData()
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".qelb");
-    const QString dat = Paths::DatDir();
     // The backup packs every file of dat/ and a restore replaces them all, so
-    // a backup kept there would be packed into the next one and lost with it.
-    if (Backupdata::IsInside(file, dat)) {
+    // a backup kept there would be packed into the next one and lost with it;
+    // iotmp/ and tmp/ are emptied by the program's own work.
+    const QString programFolder = Backupdata::ProgramFolderOf(file);
+    if (!programFolder.isEmpty()) {
         MKCommon->ErrorMsg(QStringLiteral("バックアップファイルはデータフォルダ %1 の外に保存してください。")
-                               .arg(QDir::toNativeSeparators(dat)));
+                               .arg(QDir::toNativeSeparators(programFolder)));
         return;
     }
     QString error;
@@ -347,7 +430,7 @@ void TFrmCalendar::BackupData()
         Dbunit::QelDatabaseOpenDatabase();
         return;
     }
-    DoBackup(this, dat.toUtf8().constData(), file.toUtf8().constData());
+    DoBackup(this, Paths::DatDir().toUtf8().constData(), file.toUtf8().constData());
     Dbunit::QelDatabaseOpenDatabase();
 }
 
@@ -360,19 +443,8 @@ void TFrmCalendar::RestoreData()
     if (MKCommon->QueryMsg(maintenanceText(this, "LblMsg06"), 2) != Seams::IdYes)
         return;
     const QString dat = Paths::DatDir();
-    // A file in dat/ goes away with the folder it lies in: read a copy.
-    std::unique_ptr<QTemporaryDir> outside;
-    if (Backupdata::IsInside(file, dat)) {
-        outside = std::make_unique<QTemporaryDir>(Paths::DataRoot() + QStringLiteral("~restore-XXXXXX"));
-        const QString copy = outside->filePath(QFileInfo(file).fileName());
-        if (!outside->isValid() || !QFile::copy(file, copy)) {
-            MKCommon->ErrorMsg(QStringLiteral("%1 を読み込めません。").arg(QDir::toNativeSeparators(file)));
-            return;
-        }
-        file = copy;
-    }
-    TTempFileManager staging;
     QString error;
+    TTempFileManager staging;
     if (!stageBackupFile(this, file, staging, error)) {
         MKCommon->ErrorMsg(error);
         return;

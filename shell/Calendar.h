@@ -81,6 +81,17 @@ namespace Calendar {
 void RunModal(QWidget *owner, const std::function<void()> &screen);
 // The branch archive of a name in dat/.
 QString BranchArchive(const QString &name);
+// The marker left in dat/open/ by a branch that could not be packed back; it
+// holds the branch's name.
+QString PendingBranchMarker();
+// Packs the working folder back into the branch's archive (its database
+// first) and switches to this installation's database; false with the reason.
+bool PackBackBranch(QWidget *owner, const QString &name, QString &error);
+// Packs back a branch that an earlier close could not; true when there was none.
+bool SavePendingBranch(QWidget *owner, QString &error);
+// As SavePendingBranch, and when that still fails moves the working folder
+// out of the way (beside dat/) and says where, so that emptying it loses nothing.
+void SecurePendingBranch(QWidget *owner);
 // The explanation panel of a menu form (Image1, Image2, Label1 to Label10).
 TExplanationPanel PanelOf(QWidget *form);
 // Moving over these widgets ends the highlight of the menu's items.

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "shell/Backupdata.h"
 #include "shell/Calendar.h"
 #include "shell/Sfirstboot.h"
 
@@ -395,15 +396,22 @@ void TFrmImport::RunImport()
     try {
         const QString own = Sfirstboot::ReadTenpoName(Paths::DatDir());
         AddLog(ui->LblCaption01->text());
+        // A chosen file in iotmp/ would go with the emptying of that folder.
+        std::unique_ptr<QTemporaryDir> outside;
+        QString copyError;
+        const QString path = Backupdata::CopyOutOfProgramFolders(ui->EdtPath->text(), outside, copyError);
+        if (path.isEmpty()) {
+            AddLog(ui->LblCaption03->text());
+            return;
+        }
         importFolder.SetFolder(Paths::IoTmpDir());
         const QString folder = importFolder.GetFolder();
-        const QString path = ui->EdtPath->text();
         AddLog(ui->LblCaption02->text());
         const bool unpacked =
             UnpackArchive(this, path.toUtf8().constData(), folder.toUtf8().constData(),
                           ui->LblCaption02->text().toUtf8().constData(), 0);
         // A partly unpacked file would replace whole data with a part of it.
-        if (!path.endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) || !unpacked ||
+        if (!ui->EdtPath->text().endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) || !unpacked ||
             !QFileInfo::exists(folder + KelmoraBin)) {
             AddLog(ui->LblCaption03->text());
             return;

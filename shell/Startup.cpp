@@ -13,6 +13,7 @@
 #include "packing/Packing.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
 #include "shell/Slogin.h"
@@ -97,8 +98,12 @@ void Shutdown()
     Mkutil2::RSQDestroy();
     Mkutil2::RSBDestroy();
     Mkcommc::FreeIniFileControl();
-    if (Database)
-        Dbunit::QelDatabaseCloseDatabase();
+    // A branch that could not be packed back gets its last chance now; its
+    // working folder is removed at the end.
+    if (OpenDataFolder && Database)
+        Calendar::SecurePendingBranch(nullptr);
+    if (Database && !Dbunit::QelDatabaseCloseDatabase())
+        MKCommon->ErrorMsg(QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
     const QString dat = Paths::DatDir();
     PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
 }

@@ -398,6 +398,18 @@ TEST_F(UndoHistory, ASnapshotRemovedFromOutsideMovesThePositionOnly)
     EXPECT_TRUE(buf.Copy() == changed);
 }
 
+TEST_F(UndoHistory, ADamagedSnapshotIsReportedAndMovesNothing)
+{
+    ASSERT_EQ(change().toStdString(), "");
+    ASSERT_EQ(change().toStdString(), "");
+    const int position = buf.UndoPosition();
+    ASSERT_TRUE(TestFiles::WriteAll(folder() + QStringLiteral("%1.bin").arg(position - 1), "damaged"));
+    const ProbeBuffer::Maps changed = buf.Copy();
+    EXPECT_FALSE(buf.Undo().isEmpty());
+    EXPECT_EQ(buf.UndoPosition(), position);
+    EXPECT_TRUE(buf.Copy() == changed);
+}
+
 TEST_F(UndoHistory, AFailedSnapshotIsReportedAndNeverSteppedOnto)
 {
     // Snapshots 2 and 3 are written, then undone: their files stay behind.

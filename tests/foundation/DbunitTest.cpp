@@ -30,6 +30,20 @@ protected:
         Dbunit::FreeDatabase();
     }
     QString bin() const { return home.Dat() + QStringLiteral("kelmora.bin"); }
+    // A full disk: no file may grow past a few bytes while the database closes.
+    static bool closeOnAFullDisk()
+    {
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tiny = old;
+        tiny.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        const bool closed = Dbunit::QelDatabaseCloseDatabase();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        return closed;
+    }
     QString tmp() const { return home.Dat() + QStringLiteral("kelmora.tmp"); }
     int countRows(const QString &sql)
     {
@@ -157,18 +171,7 @@ TEST_F(PackedDatabase, FailedPackKeepsThePackedFileAndTheWorkingCopy)
     ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
     QString error;
     ASSERT_TRUE(Database->Execute(QStringLiteral("CREATE TABLE T_KEEP (A INTEGER)"), error));
-    {
-        // A full disk: no file may grow past a few bytes while the database closes.
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit tiny = old;
-        tiny.rlim_cur = 64;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-        EXPECT_FALSE(Dbunit::QelDatabaseCloseDatabase());
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
+    EXPECT_FALSE(closeOnAFullDisk());
     EXPECT_FALSE(Database->LastError().isEmpty());
     EXPECT_EQ(TestFiles::ReadAll(bin()), before);
     EXPECT_TRUE(QFileInfo::exists(tmp()));
@@ -176,6 +179,22 @@ TEST_F(PackedDatabase, FailedPackKeepsThePackedFileAndTheWorkingCopy)
     // The next open takes the newer working copy and its change.
     ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
     EXPECT_TRUE(Database->Execute(QStringLiteral("INSERT INTO T_KEEP VALUES (1)"), error)) << error.toStdString();
+}
+
+TEST_F(PackedDatabase, ALaterCloseStillPacksTheWorkingCopyAFailedOneKept)
+{
+    ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
+    QString error;
+    ASSERT_TRUE(Database->Execute(QStringLiteral("CREATE TABLE T_LATE (A INTEGER)"), error));
+    ASSERT_FALSE(closeOnAFullDisk());
+    EXPECT_FALSE(closeOnAFullDisk()) << "never reported as saved while the packed file is stale";
+    EXPECT_TRUE(Dbunit::QelDatabaseCloseDatabase()) << "with room again the kept working copy is packed";
+    EXPECT_FALSE(QFileInfo::exists(tmp()));
+    // A new start finds the change in the packed file.
+    Dbunit::InitDatabase(bin());
+    ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
+    EXPECT_TRUE(Database->Execute(QStringLiteral("INSERT INTO T_LATE VALUES (1)"), error)) << error.toStdString();
+    EXPECT_TRUE(Database->TakeNotice().isEmpty());
 }
 
 TEST_F(PackedDatabase, DamagedOrMissingFileFailsAndChangesNothing)

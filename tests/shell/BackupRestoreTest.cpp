@@ -186,7 +186,9 @@ TEST_F(BackupRestore, BackupStopsWhenCancelledOrAimedIntoTheDataFolder)
     };
     const Case cases[] = {{"cancelled", QString(), false},
                           {"in dat", home.Dat() + u"inside.qelb"_s, true},
-                          {"below dat", home.Dat() + u"open/inside.qelb"_s, true}};
+                          {"below dat", home.Dat() + u"open/inside.qelb"_s, true},
+                          {"in iotmp", home.Path(u"iotmp/inside.qelb"_s), true},
+                          {"in tmp", home.Path(u"tmp/inside.qelb"_s), true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
@@ -267,6 +269,18 @@ TEST_F(BackupRestore, ABranchArchiveInsideTheDataFolderCanBeRestored)
     EXPECT_TRUE(Database->IsOpen());
     EXPECT_EQ(datFiles(), (QStringList{u"kelmora.bin"_s, u"tenpo.bin"_s}));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+TEST_F(BackupRestore, ABackupLyingInTheStagingFolderIsReadNotEmptiedAway)
+{
+    archiveOf(u"staged.qelb"_s,
+              {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)},
+               {u"tenpo.bin"_s, "本店\r\n"}});
+    QDir().mkpath(home.Path(u"iotmp"_s));
+    const QString inStaging = home.Path(u"iotmp/staged.qelb"_s);
+    ASSERT_TRUE(QFile::rename(home.Path(u"staged.qelb"_s), inStaging));
+    QString error;
+    EXPECT_TRUE(menu->CheckBackupFile(inStaging, error)) << error.toStdString();
 }
 
 TEST(Backupdata, SwapKeepsTheOldDataUntilTheNewDataOpens)

@@ -2,6 +2,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "foundation/Databuf.h"
+#include "foundation/Usezlib.h"
 #include "packing/Packing.h"
 #include "platform/Paths.h"
 #include "shell/Paintmenu.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QtEndian>
 
 namespace {
 class Branches : public ShellTest {
@@ -115,19 +117,68 @@ TEST_F(Branches, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
     EXPECT_FALSE(item10->isHighlighted());
 }
 
-TEST_F(Branches, ABranchThatCannotBePackedBackKeepsItsWorkingFolder)
+TEST_F(Branches, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)
 {
     makeBranch(QStringLiteral("支店B"));
+    const QString archive = Calendar::BranchArchive(QStringLiteral("支店B"));
+    const QByteArray original = TestFiles::ReadAll(archive);
     TFrmCalendar menu;
     ASSERT_TRUE(menu.FormCreate());
     ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    QString error;
+    ASSERT_TRUE(Database->Execute(QStringLiteral("UPDATE M_SYSTEM SET TITLE='変更した' WHERE SYS_NO=10010"), error));
     // The archive's place is taken by a folder: packing back must fail.
-    const QString archive = Calendar::BranchArchive(QStringLiteral("支店B"));
     QFile::remove(archive);
     QDir().mkpath(archive + QStringLiteral("/x"));
     messages.clear();
     EXPECT_FALSE(menu.CloseBranch(1));
     EXPECT_FALSE(messages.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.bin"))) << "the branch's data stays";
+    EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+
+    // While it still cannot be saved, no branch opens over it.
+    EXPECT_TRUE(menu.OpenBranch(1).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.bin")));
+
+    // The obstacle goes; opening the branch again first saves the changes.
+    QDir(archive).removeRecursively();
+    ASSERT_TRUE(TestFiles::WriteAll(archive, original));
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    TRecordSet rs(Database);
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT TITLE FROM M_SYSTEM WHERE SYS_NO=10010"), error));
+    EXPECT_EQ(rs.NVLValue(QStringLiteral("TITLE")), QStringLiteral("変更した"));
+    rs.Close();
+    EXPECT_TRUE(menu.CloseBranch(1));
+}
+
+TEST_F(Branches, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
+{
+    // A container whose second file is damaged: the third would be lost if
+    // the part that did unpack were ever packed back.
+    const auto putInt = [](QByteArray &out, qint32 v) {
+        char b[4];
+        qToLittleEndian<qint32>(v, b);
+        out.append(b, 4);
+    };
+    const QByteArray names = "kelmora.bin\r\na.dat\r\nb.dat\r\n";
+    QByteArray inner;
+    putInt(inner, qint32(names.size()));
+    inner += names;
+    QByteArray bad = Usezlib::CompressBytes("damaged day file");
+    bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 0x55);
+    for (const QByteArray &b : {Usezlib::CompressBytes(TestFiles::ReadAll(TestFiles::SeedDir() + QStringLiteral("kelmora.bin"))),
+                                bad, Usezlib::CompressBytes("intact day file")}) {
+        putInt(inner, qint32(b.size()));
+        inner += b;
+    }
+    const QString archive = Calendar::BranchArchive(QStringLiteral("支店C"));
+    const QByteArray container = Usezlib::CompressBytes(inner);
+    ASSERT_TRUE(TestFiles::WriteAll(archive, container));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    messages.clear();
+    EXPECT_TRUE(menu.OpenBranch(1).isEmpty());
+    EXPECT_TRUE(texts().contains(QStringLiteral("支店データの初期化に失敗しました。")));
+    EXPECT_EQ(TestFiles::ReadAll(archive), container);
     EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
 }
