@@ -479,6 +479,7 @@ int ReadConfDefaultColor()
 #include "foundation/Confbuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
+#include "platform/Sysutils.h"
 #include "foundation/Resmodule.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
@@ -493,60 +494,6 @@ int ReadConfDefaultColor()
 #include <QPainter>
 #include <QWidget>
 
-namespace {
-
-// The integer fields of a duration format ("%d", "%2d", "%.2d", "%-3d") filled
-// in order; "%%" is one percent sign; anything else stays as it stands, so a
-// caption text can never read beyond the two values it is given.
-QString formatInts(const QString &format, std::initializer_list<int> values)
-{
-    QString out;
-    auto next = values.begin();
-    const qsizetype n = format.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = format.at(i);
-        if (ch != u'%') {
-            out += ch;
-            continue;
-        }
-        if (i + 1 < n && format.at(i + 1) == u'%') {
-            out += u'%';
-            ++i;
-            continue;
-        }
-        qsizetype j = i + 1;
-        const bool left = j < n && format.at(j) == u'-';
-        if (left)
-            ++j;
-        int width = 0;
-        while (j < n && format.at(j).isDigit())
-            width = width * 10 + format.at(j++).digitValue();
-        int precision = -1;
-        if (j < n && format.at(j) == u'.') {
-            precision = 0;
-            ++j;
-            while (j < n && format.at(j).isDigit())
-                precision = precision * 10 + format.at(j++).digitValue();
-        }
-        if (j >= n || format.at(j) != u'd' || next == values.end()) {
-            out += ch;
-            continue;
-        }
-        const int value = *next++;
-        QString digits = QString::number(std::abs(qint64(value)));
-        if (precision > digits.size())
-            digits = QString(precision - digits.size(), u'0') + digits;
-        if (value < 0)
-            digits.prepend(u'-');
-        if (digits.size() < width)
-            digits = left ? digits.leftJustified(width) : digits.rightJustified(width);
-        out += digits;
-        i = j;
-    }
-    return out;
-}
-
-} // namespace
 
 QString Mkcommc::GetWeekdayText(int n, const QStringList &weekdayLetters)
 {
@@ -567,7 +514,7 @@ QColor Mkcommc::GetWeekdayColor(int n)
 QString Mkcommc::MinutesToText(int minutes, const QString &minToDisp)
 {
     const int magnitude = std::abs(minutes);
-    const QString text = formatInts(minToDisp, {magnitude / 60, magnitude % 60});
+    const QString text = Sysutils::Format(minToDisp, {magnitude / 60, magnitude % 60}, true);
     return minutes < 0 ? u'-' + text : text;
 }
 

@@ -51,7 +51,7 @@ QString Trim(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-QString Format(const QString &format, const QVariantList &values)
+QString Format(const QString &format, const QVariantList &values, bool integersOnly)
 {
     QString out;
     qsizetype next = 0;
@@ -84,7 +84,7 @@ QString Format(const QString &format, const QVariantList &values)
             while (j < n && format.at(j).isDigit())
                 precision = precision * 10 + format.at(j++).digitValue();
         }
-        if (j >= n || (format.at(j) != u'd' && format.at(j) != u's') || next >= values.size()) {
+        if (j >= n || (format.at(j) != u'd' && (format.at(j) != u's' || integersOnly)) || next >= values.size()) {
             out += ch;
             continue;
         }

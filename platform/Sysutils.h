@@ -18,6 +18,8 @@ QString Trim(QStringView text);
 // a width) and %% are filled from the values in order. A conversion without a
 // value, or any other letter, stays as it stands: a template can never read
 // more values than it is given.
-QString Format(const QString &format, const QVariantList &values);
+// With integersOnly, %s stays as it stands too (for caption texts that must
+// take numbers only).
+QString Format(const QString &format, const QVariantList &values, bool integersOnly = false);
 
 } // namespace Sysutils
