@@ -85,13 +85,6 @@ protected:
     QList<Seams::Message> m_messages;
 };
 
-QStringList filesIn(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    return names;
-}
-
 } // namespace
 
 TEST_F(BackupTest, BackupAndRestoreRoundTripWithTheirTexts)
@@ -117,7 +110,7 @@ TEST_F(BackupTest, BackupAndRestoreRoundTripWithTheirTexts)
     const Shown unpacked = runUnattended([&] { DoRecover(nullptr, utf8(backup), utf8(restored)); });
     EXPECT_EQ(unpacked.caption, u"バックアップデータの復元"_s);
     EXPECT_EQ(unpacked.info, u"バックアップデータの復元が終了しました。"_s);
-    EXPECT_EQ(filesIn(restored), filesIn(dat));
+    EXPECT_EQ(TestFiles::FilesIn(restored), TestFiles::FilesIn(dat));
     EXPECT_EQ(TestFiles::ReadAll(restored + u"tenpo.bin"_s),
               TestFiles::ReadAll(dat + u"tenpo.bin"_s));
     EXPECT_TRUE(m_messages.isEmpty());
@@ -139,7 +132,7 @@ TEST_F(BackupTest, ExportLeavesBranchArchivesOutInAnyLetterCase)
 
     const QString out = folder(u"out"_s);
     Container::Unpack(exported, out);
-    EXPECT_EQ(filesIn(out), QStringList({u"d.qelb"_s, u"kelmora.bin"_s}));
+    EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u"d.qelb"_s, u"kelmora.bin"_s}));
 }
 
 TEST_F(BackupTest, EmptyFolderWritesNothingAndSucceeds)
@@ -177,7 +170,7 @@ TEST_F(BackupTest, FailuresAreShownInTheDialogAndExportReportsThem)
     EXPECT_EQ(m_messages[0].kind, Seams::MessageKind::Error);
     EXPECT_EQ(m_messages[0].title, u"バックアップデータの復元"_s);
     EXPECT_FALSE(m_messages[0].text.isEmpty());
-    EXPECT_EQ(filesIn(out), QStringList({u"a.txt"_s}));
+    EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u"a.txt"_s}));
 
     m_messages.clear();
     bool result = true;

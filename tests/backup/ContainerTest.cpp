@@ -35,13 +35,6 @@ QByteArray handMade(const QByteArray &nameList, const QList<QByteArray> &content
     return Usezlib::CompressBytes(inner);
 }
 
-QStringList filesIn(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    return names;
-}
-
 class ContainerTest : public ::testing::Test {
 protected:
     QString dir(const QString &name)
@@ -110,7 +103,7 @@ TEST_F(ContainerTest, RoundTripKeepsJapaneseNamesAndBytesAndLeavesFoldersOut)
     const QString out = dir(u"out"_s);
     Container::Unpack(file(u"out.qelb"_s), out);
 
-    EXPECT_EQ(filesIn(out), QStringList({u".hidden"_s, japanese}));
+    EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u".hidden"_s, japanese}));
     EXPECT_EQ(TestFiles::ReadAll(out + japanese), binary);
     EXPECT_FALSE(QFileInfo::exists(out + u"sub"_s));
 
@@ -209,7 +202,7 @@ TEST_F(ContainerTest, DamagedLengthsStopTheRestoreKeepingWhatCameBefore)
                   c.firstRestored ? QByteArray("first") : QByteArray());
         EXPECT_FALSE(QFileInfo::exists(out.filePath(u"b.txt"_s)));
         // No half-written file is left under any name.
-        EXPECT_EQ(filesIn(out.path()).size(), c.firstRestored ? 1 : 0);
+        EXPECT_EQ(TestFiles::FilesIn(out.path()).size(), c.firstRestored ? 1 : 0);
     }
 }
 
@@ -219,7 +212,7 @@ TEST_F(ContainerTest, EmptyNameListRestoresNothing)
     TestFiles::WriteAll(out + u"kept.txt"_s, "kept");
     TestFiles::WriteAll(file(u"empty.qel"_s), Usezlib::CompressBytes(int32(0)));
     EXPECT_NO_THROW(Container::Unpack(file(u"empty.qel"_s), out));
-    EXPECT_EQ(filesIn(out), QStringList({u"kept.txt"_s}));
+    EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u"kept.txt"_s}));
 }
 
 TEST_F(ContainerTest, RestoreReplacesALinkInsteadOfWritingThroughIt)
@@ -248,7 +241,7 @@ TEST_F(ContainerTest, FailedPackLeavesTheOldTargetByteIdentical)
     // A file that vanished between listing and packing fails the pack midway.
     EXPECT_THROW(Container::Pack(src, {u"a.txt"_s, u"gone.txt"_s}, target), Exception);
     EXPECT_EQ(TestFiles::ReadAll(target), old);
-    EXPECT_EQ(filesIn(m_root.path()), QStringList({u"old.qelb"_s}));
+    EXPECT_EQ(TestFiles::FilesIn(m_root.path()), QStringList({u"old.qelb"_s}));
 }
 
 TEST_F(ContainerTest, NameTheListCannotCarryRefusesThePackNamingTheFile)

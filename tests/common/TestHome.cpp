@@ -54,6 +54,13 @@ bool WriteAll(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
+QStringList FilesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
 QString SeedDir() { return QString::fromUtf8(KELMORA_TEST_SEED_DIR); }
 QString SourceDir() { return QString::fromUtf8(KELMORA_SOURCE_DIR); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A data root of its own for one test: a temporary folder with a copy of the
@@ -23,6 +24,8 @@ private:
 namespace TestFiles {
 QByteArray ReadAll(const QString &path);
 bool WriteAll(const QString &path, const QByteArray &data);
+// The names of the plain files of a folder, hidden ones included, sorted.
+QStringList FilesIn(const QString &folder);
 QString SeedDir();
 QString SourceDir();
 } // namespace TestFiles

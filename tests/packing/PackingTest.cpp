@@ -30,13 +30,6 @@ protected:
     QList<Seams::Message> m_messages;
 };
 
-QStringList filesIn(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    return names;
-}
-
 } // namespace
 
 TEST_F(PackingTest, ShutdownArchiveInsideTheDataFolderRoundTrips)
@@ -56,7 +49,7 @@ TEST_F(PackingTest, ShutdownArchiveInsideTheDataFolderRoundTrips)
 
     const QString iotmp = path(u"iotmp/"_s); // made by the unpack
     ASSERT_TRUE(UnpackArchive(nullptr, archive.toUtf8(), iotmp.toUtf8(), "", 0));
-    EXPECT_EQ(filesIn(iotmp), QStringList({u"kelmora.bin"_s, u"本店.qel"_s}));
+    EXPECT_EQ(TestFiles::FilesIn(iotmp), QStringList({u"kelmora.bin"_s, u"本店.qel"_s}));
     EXPECT_EQ(TestFiles::ReadAll(iotmp + u"kelmora.bin"_s), QByteArray(20000, 'd'));
     EXPECT_TRUE(m_messages.isEmpty());
 }
