@@ -1,7 +1,8 @@
 // Loading a month into the master-data cache (SetMonth) for 300 staff of three
 // revisions each and 50 work types, against a plain read of the same query
-// rows in the same run; and the planned labour cost of the whole month
-// against a plain walk over the same cells of the schedule buffer.
+// rows in the same run; the planned labour cost of the whole month against a
+// plain walk over the same cells of the schedule buffer; and the staff
+// lookups of one repaint of a 31-day plan against the same walk without them.
 
 #include "bench/BenchUtil.h"
 #include "foundation/Confbuf.h"
@@ -14,6 +15,7 @@
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -99,13 +101,13 @@ void fillDatabase()
 
 // Each staff member works about two days in three, eight hours on one or two
 // work types; late shifts run past midnight into the next day's row.
-void fillPlan()
+void fillPlan(TQelDataBuffer &plan, int days)
 {
     QRandomGenerator rng(300);
     for (int s = 1; s <= StaffCount; ++s) {
-        for (int day = 1; day <= 30; ++day) {
+        for (int day = 1; day <= days; ++day) {
             if (rng.bounded(3) == 0) {
-                QelDataBuffer->SetHitoDayState(s, day, rng.bounded(2) ? 3 : 4);
+                plan.SetHitoDayState(s, day, rng.bounded(2) ? 3 : 4);
                 continue;
             }
             const int start = 1 + rng.bounded(80);
@@ -115,12 +117,12 @@ void fillPlan()
                 const int w = k < 16 ? first : second;
                 const int c = start + k;
                 if (c <= 96)
-                    QelDataBuffer->SetHitoSagyo(s, day, c, w);
+                    plan.SetHitoSagyo(s, day, c, w);
                 else
-                    QelDataBuffer->SetHitoSagyo(s, day + 1, c - 96, -w);
+                    plan.SetHitoSagyo(s, day + 1, c - 96, -w);
             }
-            QelDataBuffer->SetHitoDayState(s, day, 2);
-            QelDataBuffer->SetHitoDayFlag(s, day, int(rng.bounded(3)));
+            plan.SetHitoDayState(s, day, 2);
+            plan.SetHitoDayFlag(s, day, int(rng.bounded(3)));
         }
     }
 }
@@ -163,6 +165,72 @@ int plainRead()
     return cells;
 }
 
+// A line of /proc/self/status in kB ("VmHWM" the peak, "VmRSS" now); 0
+// where the system has none.
+long statusKb(const char *name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// What the staff part of a cache holds: its versions and their day index.
+qint64 staffBytes(const TConfigBuffer &cache)
+{
+    qint64 bytes = 0;
+    for (const auto &[hitoNo, month] : cache.HitoVersions)
+        bytes += qint64(sizeof(hitoNo) + sizeof(month) + month.Versions.capacity() * sizeof(THito));
+    return bytes;
+}
+
+// One repaint of the monthly plan of a 31-day month: each staff row reads the
+// pattern and wage type of every day column; the lookups add the staff
+// version of the day, which the painting asks whether the staff member is
+// employed that day and whose name it shows.
+void benchRepaintLookups(const QString &folder)
+{
+    TConfigBuffer may;
+    TQelDataBuffer mayPlan(folder + QStringLiteral("may/"));
+    QString error;
+    if (!may.SetMonth(Year, 5, error, &mayPlan))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    fillPlan(mayPlan, may.DayCount);
+    const TConfigBuffer &cache = may;
+    const TQelDataBuffer &plan = mayPlan;
+
+    qint64 sink = 0;
+    const auto walk = [&] {
+        for (const int s : std::as_const(cache.HitoList))
+            for (int d = 1; d <= cache.DayCount; ++d)
+                sink += plan.GetHitoDayState(s, d) + plan.GetHitoDayFlag(s, d);
+    };
+    const auto lookups = [&] {
+        for (const int s : std::as_const(cache.HitoList))
+            for (int d = 1; d <= cache.DayCount; ++d) {
+                sink += plan.GetHitoDayState(s, d) + plan.GetHitoDayFlag(s, d);
+                if (const THito *h = cache.FindHito(d, s))
+                    sink += h->VALID + h->HITO_NAME.size();
+            }
+    };
+    // Alternating rounds, so that both see the same state of the machine.
+    double walkMs = 1e300;
+    double lookupMs = 1e300;
+    for (int round = 0; round < 20; ++round) {
+        walkMs = std::min(walkMs, Bench::BestMs(5, walk));
+        lookupMs = std::min(lookupMs, Bench::BestMs(5, lookups));
+    }
+    std::printf("repaint: %lld staff x %d days\n", qlonglong(cache.HitoList.size()),
+                cache.DayCount);
+    Bench::Report("staff lookups of a repaint", lookupMs, "walk without lookups", walkMs, 1.5);
+    std::printf("staff versions of the month: %.1f MB (%zu bytes a version)   (%lld)\n",
+                double(staffBytes(cache)) / (1024 * 1024), sizeof(THito), sink & 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,6 +250,7 @@ int main(int argc, char **argv)
     Confkoyomi::InitKoyomi();
     Koyomi->Open();
     Confbuf::InitConfigBuffer();
+    ConfigBuffer->SetCalendar(Koyomi);
     fillDatabase();
 
     // The first load seeds the calendar; every later one finds it seeded.
@@ -197,7 +266,7 @@ int main(int argc, char **argv)
         Bench::BestMs(10, [&] { ConfigBuffer->SetMonth(Year, Month, error); });
     Bench::Report("SetMonth", setMonthMs, "plain read of its rows", readMs, 3.0);
 
-    fillPlan();
+    fillPlan(*QelDataBuffer, ConfigBuffer->DayCount);
     const double walkMs = Bench::BestMs(10, [&] {
         for (const int s : std::as_const(ConfigBuffer->HitoList))
             for (int d = 1; d <= ConfigBuffer->DayCount; ++d) {
@@ -214,6 +283,11 @@ int main(int argc, char **argv)
                 "walk of the same cells", walkMs, planMs / walkMs);
     std::printf("planned cost %.0f yen, %d minutes (%d)\n", cost, minutes, sink & 1);
 
+    benchRepaintLookups(dir.path() + QStringLiteral("/bench/"));
+    std::printf("memory: peak %.1f MB, now %.1f MB\n", double(statusKb("VmHWM")) / 1024,
+                double(statusKb("VmRSS")) / 1024);
+
+    ConfigBuffer->SetCalendar(nullptr);
     Confbuf::FreeConfigBuffer();
     Confkoyomi::FreeKoyomi();
     Databuf::FreeQelDataBuffer();

@@ -103,21 +103,21 @@ int &THito::WeekShiftNo(int weekday)
 // ---------------------------------------------------------------------------
 
 // Hands the loaded month to the print helpers of the reports.
-class TConfigBuffer::PrintSource : public TPRCommSource {
+class TConfigBuffer::MonthPrintSource : public TPRCommSource {
 public:
-    explicit PrintSource(const TConfigBuffer &buffer) : m_buffer(buffer) {}
+    explicit MonthPrintSource(const TConfigBuffer &buffer) : m_buffer(buffer) {}
 
     QDate PeriodStart() const override { return m_buffer.PeriodStart; }
     int DayCount() const override { return m_buffer.DayCount; }
     QDate BusinessMonth() const override { return QDate(m_buffer.Year, m_buffer.Month, 1); }
     bool HitoOnFirstDay(int hitoNo, THitoInfo &info) const override
     {
-        THito hito;
-        if (!m_buffer.GetHito(1, hitoNo, hito))
+        const THito *hito = m_buffer.FindHito(1, hitoNo);
+        if (!hito)
             return false;
-        info.HitoName = hito.HITO_NAME;
-        info.MySagyoNo = hito.MYSAGYO_NO;
-        info.KubunNo = hito.KUBUN_NO;
+        info.HitoName = hito->HITO_NAME;
+        info.MySagyoNo = hito->MYSAGYO_NO;
+        info.KubunNo = hito->KUBUN_NO;
         return true;
     }
     bool SagyoName(int sagyoNo, QString &name) const override
@@ -141,7 +141,7 @@ private:
     const TConfigBuffer &m_buffer;
 };
 
-TConfigBuffer::TConfigBuffer() : m_printSource(std::make_unique<PrintSource>(*this))
+TConfigBuffer::TConfigBuffer() : m_printSource(std::make_unique<MonthPrintSource>(*this))
 {
     TMSystem defaults;
     Confcomm::DefaultSystem(defaults);
@@ -166,6 +166,11 @@ TConfigBuffer::~TConfigBuffer()
     if (Prcomm::Source() == m_printSource.get())
         Prcomm::SetSource(nullptr);
     ClearAll();
+}
+
+const TPRCommSource &TConfigBuffer::PrintSource() const
+{
+    return *m_printSource;
 }
 
 void TConfigBuffer::CalcPeriod()
@@ -223,7 +228,7 @@ bool TConfigBuffer::LoadSystem(QString &error)
     return ok;
 }
 
-bool TConfigBuffer::SetMonth(quint16 year, quint16 month, QString &error)
+bool TConfigBuffer::SetMonth(quint16 year, quint16 month, QString &error, TQelDataBuffer *schedule)
 {
     if (month < 1 || month > 12) {
         error = QStringLiteral("月が正しくありません (%1)。").arg(month);
@@ -245,16 +250,15 @@ bool TConfigBuffer::SetMonth(quint16 year, quint16 month, QString &error)
     step(LoadKubun(text), text);
     step(LoadShift(text), text);
     step(LoadHoliday(text), text);
-    if (QelDataBuffer)
-        QelDataBuffer->ClearAll();
-    step(LoadSagyo(text), text);
-    step(LoadHito(text), text);
+    if (schedule)
+        schedule->ClearAll();
+    step(LoadSagyo(text, schedule), text);
+    step(LoadHito(text, schedule), text);
     UnifyHitoVersions();
     SortHitoList(1);
-    if (Koyomi)
-        Koyomi->LoadMonth(Year, Month);
+    if (m_calendar)
+        m_calendar->LoadMonth(Year, Month);
     PlanModified = false;
-    Prcomm::SetSource(m_printSource.get());
     error = first;
     return first.isEmpty();
 }
@@ -395,7 +399,7 @@ bool TConfigBuffer::LoadHoliday(QString &error)
     return ok;
 }
 
-bool TConfigBuffer::LoadSagyo(QString &error)
+bool TConfigBuffer::LoadSagyo(QString &error, TQelDataBuffer *schedule)
 {
     ClearSagyo();
     try {
@@ -412,8 +416,8 @@ bool TConfigBuffer::LoadSagyo(QString &error)
             s.DispOrder = order;
             SagyoMap.Add(s.SAGYO_NO, s);
             SagyoList.append(s.SAGYO_NO);
-            if (QelDataBuffer)
-                QelDataBuffer->AddSagyo(s.SAGYO_NO);
+            if (schedule)
+                schedule->AddSagyo(s.SAGYO_NO);
         }
         RecordSet->Close();
         return true;
@@ -427,30 +431,6 @@ bool TConfigBuffer::LoadSagyo(QString &error)
 // ---------------------------------------------------------------------------
 // Staff rows and versions
 // ---------------------------------------------------------------------------
-
-namespace {
-// The day numbers of the day keys as texts, made once.
-const QString &dayNumberText(int day)
-{
-    static const std::array<QString, 33> texts = [] {
-        std::array<QString, 33> t;
-        for (int d = 0; d < 33; ++d)
-            t[size_t(d)] = QString::number(d);
-        return t;
-    }();
-    return texts[size_t(day)];
-}
-} // namespace
-
-QString TConfigBuffer::DayKey(int day, int hitoNo)
-{
-    return QString::number(day) + QChar(1) + QString::number(hitoNo);
-}
-
-QString TConfigBuffer::VersionKey(int version, int hitoNo)
-{
-    return QString::number(version) + QChar(1) + QString::number(hitoNo);
-}
 
 // What reading staff rows needs beyond the row, prepared once per query: the
 // places of the row's columns (some fifty; finding each by name on every row
@@ -690,7 +670,7 @@ THito TConfigBuffer::MakeBlankHito(const THito &hito)
     return blank;
 }
 
-bool TConfigBuffer::LoadHito(QString &error)
+bool TConfigBuffer::LoadHito(QString &error, TQelDataBuffer *schedule)
 {
     ClearHito();
     m_loadNotes.clear();
@@ -715,12 +695,12 @@ bool TConfigBuffer::LoadHito(QString &error)
             THito &row = rows.emplace_back();
             readHitoRow(*RecordSet, columns, scratch, row);
             if (rows.size() > 1 && row.HITO_NO != rows.front().HITO_NO) {
-                finishHito(std::span<const THito>(rows.data(), rows.size() - 1));
+                finishHito(std::span<const THito>(rows.data(), rows.size() - 1), schedule);
                 rows.erase(rows.begin(), rows.end() - 1);
             }
         }
         if (!rows.empty())
-            finishHito(rows);
+            finishHito(rows, schedule);
     } catch (const Exception &e) {
         // The staff finished so far stay; the one being read and all later
         // ones are missing, which the caller reports.
@@ -734,7 +714,7 @@ bool TConfigBuffer::LoadHito(QString &error)
     return ok;
 }
 
-void TConfigBuffer::finishHito(std::span<const THito> rows)
+void TConfigBuffer::finishHito(std::span<const THito> rows, TQelDataBuffer *schedule)
 {
     // The history in query order: the revision date and whether the row is
     // valid. Of two rows with the same date the later one stands for it.
@@ -763,75 +743,71 @@ void TConfigBuffer::finishHito(std::span<const THito> rows)
     }
 
     const int hitoNo = rows.back().HITO_NO;
-    const QString suffix = QChar(1) + QString::number(hitoNo);
-    int version = 0;
-    QString lastText;
-    QString versionKey;
+    THitoMonth &month = HitoVersions[hitoNo];
+    month.Versions.clear();
+    month.DayVersion.fill(-1);
+    month.Versions.reserve(byDate.size());
+    const QString *lastText = nullptr;
     for (int d = 0; d < 32; ++d) {
-        if (days[d] != lastText) {
+        if (!lastText || days[d] != *lastText) {
             const auto it = std::find_if(byDate.begin(), byDate.end(),
                                          [&](const auto &e) { return e.first == days[d]; });
             if (it == byDate.end())
-                return;
+                break;
             if (d == 0) {
                 HitoList.append(hitoNo);
-                if (QelDataBuffer)
-                    QelDataBuffer->AddHito(hitoNo);
+                if (schedule)
+                    schedule->AddHito(hitoNo);
             }
-            versionKey = QString::number(++version) + suffix;
-            HitoVersions.Add(versionKey, *it->second);
-            lastText = days[d];
+            month.Versions.push_back(*it->second);
+            lastText = &days[d];
         }
-        HitoDays.Add(dayNumberText(d + 1) + suffix, versionKey);
+        month.DayVersion[d] = qint8(month.Versions.size() - 1);
     }
+    if (month.Versions.empty())
+        HitoVersions.erase(hitoNo);
 }
 
 void TConfigBuffer::UnifyHitoVersions()
 {
-    THito latest;
-    THito v;
-    std::vector<QString> keys(size_t(std::max(DayCount, 0)) + 1);
+    const int lastDay = std::clamp(DayCount, 0, 32);
     for (const int hitoNo : std::as_const(HitoList)) {
-        const QString suffix = QChar(1) + QString::number(hitoNo);
-        for (int d = 1; d <= DayCount; ++d) {
-            keys[size_t(d)].clear();
-            HitoDays.Get(dayNumberText(d) + suffix, keys[size_t(d)]);
-        }
-        // The staff member's last version in the period that is employed.
-        bool found = false;
-        QString latestKey;
-        for (int d = DayCount; d >= 1 && !found; --d) {
-            const QString &key = keys[size_t(d)];
-            if (key.isEmpty() || key == latestKey)
-                continue;
-            latestKey = key;
-            found = HitoVersions.Get(key, latest) && latest.VALID;
-        }
-        if (!found)
+        const auto found = HitoVersions.find(hitoNo);
+        if (found == HitoVersions.end())
             continue;
-
-        QString remembered;
-        for (int d = 1; d <= DayCount; ++d) {
-            const QString &key = keys[size_t(d)];
-            if (key.isEmpty())
+        THitoMonth &month = found->second;
+        // The staff member's last version in the period that is employed.
+        int latest = -1;
+        for (int d = lastDay; d >= 1 && latest < 0; --d) {
+            const int v = month.DayVersion[d - 1];
+            if (v >= 0 && month.Versions[size_t(v)].VALID)
+                latest = v;
+        }
+        if (latest < 0)
+            continue;
+        const THito &l = month.Versions[size_t(latest)];
+        int remembered = -1;
+        for (int d = 1; d <= lastDay; ++d) {
+            const int v = month.DayVersion[d - 1];
+            if (v < 0)
                 continue;
             // The last version itself already holds what it would be given.
-            if (key != remembered && key != latestKey && HitoVersions.Get(key, v)) {
-                v.TeateKindIsDay = latest.TeateKindIsDay;
-                v.TeateValue = latest.TeateValue;
-                v.SikyuFurikomi = latest.SikyuFurikomi;
-                v.KenkoHoken = latest.KenkoHoken;
-                v.KoseiNenkin = latest.KoseiNenkin;
-                v.KoyoHoken = latest.KoyoHoken;
-                v.SyotokuZei = latest.SyotokuZei;
-                v.JuminZei = latest.JuminZei;
-                v.KotsuHiKazei = latest.KotsuHiKazei;
-                v.BankName = latest.BankName;
-                v.BankMise = latest.BankMise;
-                CalcTeateTotals(v);
-                HitoVersions.Add(key, v);
+            if (v != remembered && v != latest) {
+                THito &h = month.Versions[size_t(v)];
+                h.TeateKindIsDay = l.TeateKindIsDay;
+                h.TeateValue = l.TeateValue;
+                h.SikyuFurikomi = l.SikyuFurikomi;
+                h.KenkoHoken = l.KenkoHoken;
+                h.KoseiNenkin = l.KoseiNenkin;
+                h.KoyoHoken = l.KoyoHoken;
+                h.SyotokuZei = l.SyotokuZei;
+                h.JuminZei = l.JuminZei;
+                h.KotsuHiKazei = l.KotsuHiKazei;
+                h.BankName = l.BankName;
+                h.BankMise = l.BankMise;
+                CalcTeateTotals(h);
             }
-            remembered = key;
+            remembered = v;
         }
     }
 }
@@ -845,8 +821,7 @@ void TConfigBuffer::ClearSagyo()
 void TConfigBuffer::ClearHito()
 {
     HitoList.clear();
-    HitoVersions.Clear();
-    HitoDays.Clear();
+    HitoVersions.clear();
 }
 
 void TConfigBuffer::ClearShift()
@@ -885,20 +860,34 @@ bool TConfigBuffer::GetShift(int shiftNo, TMShift &shift) const
 
 bool TConfigBuffer::GetHito(int day, int hitoNo, THito &hito) const
 {
-    QString key;
-    return HitoDays.Get(DayKey(day, hitoNo), key) && HitoVersions.Get(key, hito);
+    const THito *found = FindHito(day, hitoNo);
+    if (!found)
+        return false;
+    hito = *found;
+    return true;
+}
+
+const THito *TConfigBuffer::FindHito(int day, int hitoNo) const
+{
+    if (day < 1 || day > 32)
+        return nullptr;
+    const auto it = HitoVersions.find(hitoNo);
+    if (it == HitoVersions.end())
+        return nullptr;
+    const int v = it->second.DayVersion[size_t(day - 1)];
+    return v < 0 ? nullptr : &it->second.Versions[size_t(v)];
 }
 
 bool TConfigBuffer::IsHitoValid(int day, int hitoNo) const
 {
-    THito hito;
-    return GetHito(day, hitoNo, hito) && hito.VALID;
+    const THito *hito = FindHito(day, hitoNo);
+    return hito && hito->VALID;
 }
 
 bool TConfigBuffer::WeekWorkHourExceeds(int day, int hitoNo, double hours) const
 {
-    THito hito;
-    return GetHito(day, hitoNo, hito) && hito.WEEKWORKHOUR > hours;
+    const THito *hito = FindHito(day, hitoNo);
+    return hito && hito->WEEKWORKHOUR > hours;
 }
 
 bool TConfigBuffer::IsWorkShift(int shiftNo) const
@@ -967,7 +956,8 @@ bool TConfigBuffer::IsDayLocked(int /*hitoNo*/, int day) const
 
 int TConfigBuffer::GetDayColor(int day) const
 {
-    return Koyomi ? Koyomi->GetColor(DayToDate(day).toString(QStringLiteral("yyyyMMdd"))) : 0;
+    return m_calendar ? m_calendar->GetColor(DayToDate(day).toString(QStringLiteral("yyyyMMdd")))
+                      : 0;
 }
 
 bool TConfigBuffer::IsHoliday(int day) const
@@ -1025,17 +1015,16 @@ std::vector<HitoSortKey> hitoKeys(const TConfigBuffer &buffer, const QList<int> 
     for (const int no : list) {
         HitoSortKey key;
         key.hitoNo = no;
-        THito hito;
-        if (buffer.GetHito(day, no, hito)) {
-            key.ownSagyo = hito.MYSAGYO_NO;
+        if (const THito *hito = buffer.FindHito(day, no)) {
+            key.ownSagyo = hito->MYSAGYO_NO;
             TMSagyo sagyo;
-            if (buffer.GetSagyo(hito.MYSAGYO_NO, sagyo))
+            if (buffer.GetSagyo(hito->MYSAGYO_NO, sagyo))
                 key.sagyoOrder = sagyo.DispOrder;
             TMKubun kubun;
-            if (buffer.GetKubun(hito.KUBUN_NO, kubun))
+            if (buffer.GetKubun(hito->KUBUN_NO, kubun))
                 key.kubunOrder = kubun.DispOrder;
             key.furigana =
-                sjis.isValid() ? QByteArray(sjis.encode(hito.FURIGANA)) : hito.FURIGANA.toUtf8();
+                sjis.isValid() ? QByteArray(sjis.encode(hito->FURIGANA)) : hito->FURIGANA.toUtf8();
         } else {
             key.missing = 1;
         }
@@ -1055,7 +1044,7 @@ void TConfigBuffer::SortHitoList(int day)
         HitoList[i] = keys[size_t(i)].hitoNo;
 }
 
-int TConfigBuffer::SortHitoListBySagyo(int sagyoNo, int day)
+int TConfigBuffer::SortHitoListBySagyo(int sagyoNo, int day, const TQelDataBuffer *schedule)
 {
     struct Keyed {
         int plannedRank; // 0 planned on the work type that day
@@ -1070,8 +1059,8 @@ int TConfigBuffer::SortHitoListBySagyo(int sagyoNo, int day)
         int firstSlot = -1;
         // Slots carried over from the day before are stored negative and
         // count as planned.
-        for (int s = 1; s <= 96 && QelDataBuffer; ++s) {
-            if (std::abs(QelDataBuffer->GetHitoSagyo(base.hitoNo, day, s)) == sagyoNo) {
+        for (int s = 1; s <= 96 && schedule; ++s) {
+            if (std::abs(schedule->GetHitoSagyo(base.hitoNo, day, s)) == sagyoNo) {
                 firstSlot = s - 1;
                 break;
             }
@@ -1110,8 +1099,10 @@ namespace Confbuf {
 
 void InitConfigBuffer()
 {
-    if (!ConfigBuffer)
+    if (!ConfigBuffer) {
         ConfigBuffer = new TConfigBuffer;
+        Prcomm::SetSource(&ConfigBuffer->PrintSource());
+    }
 }
 
 void FreeConfigBuffer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Databuf.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Masters.h"
 #include "foundation/Prcomm.h"
@@ -12,14 +13,18 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <unordered_map>
+#include <vector>
 
 class TDatabase;
+class TKoyomi;
 class TRecordSet;
 
 // One version of a staff member: the conditions of one staff-history row as
 // they apply from its revision date, with the hourly wages already spread
 // over the quarter hours of the planning day and the weekly pattern as slot
-// maps. A plain value: the cache stores copies and hands out copies.
+// maps. A plain value of about 8 KB: GetHito hands out a copy, FindHito the
+// cache's own record.
 struct THito {
     int HITO_NO = 0;
     QString HITO_NAME;
@@ -75,10 +80,20 @@ struct THito {
     int &WeekShiftNo(int weekday);
 };
 
-// The cache of master data for the displayed business month: settings, the
-// pay period, employment types, work types, shift patterns, the staff as
-// versions per day, and the closed days. SetMonth reloads it; everything else
-// only reads it, and lookups always copy out.
+// The staff member's versions in the loaded month, in the order they take
+// effect, and for each day 1-32 the index of the version that applies (-1 for
+// none). Versions cover runs of consecutive days.
+struct THitoMonth {
+    std::vector<THito> Versions;
+    std::array<qint8, 32> DayVersion;
+};
+
+// The cache of master data for one business month: settings, the pay period,
+// employment types, work types, shift patterns, the staff as versions per day,
+// and the closed days. SetMonth reloads it; everything else only reads it. The
+// program's month is the global ConfigBuffer; another month (a year's view, a
+// look at results) is a cache of its own beside it, with a schedule buffer of
+// its own, and leaves the program's month as it is.
 class TConfigBuffer {
 public:
     TConfigBuffer();
@@ -113,8 +128,7 @@ public:
     TMasters<TMSagyo> SagyoMap;
     QList<int> SagyoList;
     QList<int> HitoList;
-    TMastersStr<THito> HitoVersions; // key: version, code 1, HITO_NO
-    TMastersStr<QString> HitoDays;   // key: day, code 1, HITO_NO; value: a HitoVersions key
+    std::unordered_map<int, THitoMonth> HitoVersions; // by HITO_NO
     TMasters<TMShift> ShiftMap;
     QList<int> ShiftList;
     TExists HolidaySet;
@@ -125,11 +139,21 @@ public:
 
     // --- loading ---------------------------------------------------------
 
-    // Reloads everything for the month. False with the error text for a month
-    // outside 1-12 (nothing changes then) and when any of the month's queries
-    // failed: the cache then holds only part of the month, and the screens
-    // must not open on it.
-    bool SetMonth(quint16 year, quint16 month, QString &error);
+    // Reloads everything for the month, empties the schedule buffer and gives
+    // it the rows of the month's staff and work types (none when null), and
+    // loads the month into the calendar set by SetCalendar. False with the
+    // error text for a month outside 1-12 (nothing changes then) and when any
+    // of the month's queries failed: the cache then holds only part of the
+    // month, and the screens must not open on it.
+    bool SetMonth(quint16 year, quint16 month, QString &error,
+                  TQelDataBuffer *schedule = QelDataBuffer);
+    // The calendar whose day colours follow this cache's month and that
+    // GetDayColor reads; null (the default): none, every day colour 0. The
+    // calendar must outlive the cache or be unset first.
+    void SetCalendar(TKoyomi *calendar) { m_calendar = calendar; }
+    TKoyomi *Calendar() const { return m_calendar; }
+    // This cache as the print helpers read it; Prcomm::SetSource takes it.
+    const TPRCommSource &PrintSource() const;
     // Reloads the settings and recomputes the period of the current month;
     // the containers stay. A failed read keeps the previous settings.
     bool LoadSystem(QString &error);
@@ -142,8 +166,9 @@ public:
     bool LoadKubun(QString &error);
     bool LoadShift(QString &error);
     bool LoadHoliday(QString &error);
-    bool LoadSagyo(QString &error);
-    bool LoadHito(QString &error);
+    // Both give the schedule buffer (when not null) the rows of what they load.
+    bool LoadSagyo(QString &error, TQelDataBuffer *schedule);
+    bool LoadHito(QString &error, TQelDataBuffer *schedule);
     void UnifyHitoVersions();
     void ClearSagyo();
     void ClearHito();
@@ -164,8 +189,12 @@ public:
     bool GetSagyo(int sagyoNo, TMSagyo &sagyo) const;
     bool GetKubun(int kubunNo, TMKubun &kubun) const;
     bool GetShift(int shiftNo, TMShift &shift) const;
-    // The version of the staff member that applies on day 1-32.
+    // The version of the staff member that applies on day 1-32, copied for a
+    // caller that changes it.
     bool GetHito(int day, int hitoNo, THito &hito) const;
+    // The same version in the cache itself, null when there is none; valid
+    // until the next SetMonth or ClearHito.
+    const THito *FindHito(int day, int hitoNo) const;
     bool IsHitoValid(int day, int hitoNo) const;
     bool WeekWorkHourExceeds(int day, int hitoNo, double hours) const;
     // A pattern in the cache that is not a day off.
@@ -197,30 +226,31 @@ public:
     void SortHitoList(int day);
     // The staff planned on the work type that day first (by their first
     // slot), then those whose own work type it is, then the rest in the order
-    // of SortHitoList. Returns how many lead the list as the work type's block.
-    int SortHitoListBySagyo(int sagyoNo, int day);
+    // of SortHitoList. The plan is read from the schedule buffer of this
+    // cache's month (none: nobody is planned). Returns how many lead the list
+    // as the work type's block.
+    int SortHitoListBySagyo(int sagyoNo, int day, const TQelDataBuffer *schedule = QelDataBuffer);
     // A pay amount in whole yen: a fraction above PayRoundThreshold hundredths
     // rounds up, one at or below it is dropped.
     int RoundFraction(double amount) const;
 
-    static QString DayKey(int day, int hitoNo);
-    static QString VersionKey(int version, int hitoNo);
-
 private:
-    class PrintSource;
+    class MonthPrintSource;
     struct HitoColumns;
     void readHitoRow(TRecordSet &rs, const HitoColumns &columns, QStringList &scratch, THito &hito);
     bool openQuery(const QString &sql, QString &error);
-    void finishHito(std::span<const THito> rows);
+    void finishHito(std::span<const THito> rows, TQelDataBuffer *schedule);
     void noteShortList(const THito &hito, const char *column, qsizetype count, qsizetype needed);
 
-    std::unique_ptr<PrintSource> m_printSource;
+    std::unique_ptr<MonthPrintSource> m_printSource;
+    TKoyomi *m_calendar = nullptr;
     TDatabase *m_recordSetDatabase = nullptr;
     QStringList m_loadNotes;
 };
 
-// The cache of the program, made by Confbuf::InitConfigBuffer at start-up and
-// freed by Confbuf::FreeConfigBuffer.
+// The cache of the program's month, made by Confbuf::InitConfigBuffer at
+// start-up (which makes it the source of the print helpers) and freed by
+// Confbuf::FreeConfigBuffer.
 extern TConfigBuffer *ConfigBuffer;
 
 // The display colours of the screens (0x00BBGGRR), derived from ColorSettings

@@ -890,13 +890,11 @@ void TCalendarInfo::GetDetail(int row, QString &dcomment, QString &ymdhns) const
 
 namespace Mkcommc {
 
-void CalcPlanCost(int hitoNo, double &cost, int &minutes)
+void CalcPlanCost(const TConfigBuffer &cb, const TQelDataBuffer &plan, int hitoNo, double &cost,
+                  int &minutes)
 {
     cost = 0;
     minutes = 0;
-    if (!ConfigBuffer || !QelDataBuffer)
-        return;
-    const TConfigBuffer &cb = *ConfigBuffer;
     QList<int> staff;
     if (hitoNo == -1)
         staff = cb.HitoList;
@@ -909,21 +907,22 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes)
     qint64 perDayA = 0; // commuting per day, and the monthly commuting once
     qint64 perDayB = 0; // the other allowances per day, and the monthly ones once
     qint64 quarters = 0;
-    THito h;
     for (const int s : std::as_const(staff)) {
         qint64 monthly1 = 0;
         qint64 monthly2 = 0;
         bool worked = false;
         for (int d = 1; d <= cb.DayCount; ++d) {
-            if (!cb.GetHito(d, s, h) || !h.VALID)
+            const THito *version = cb.FindHito(d, s);
+            if (!version || !version->VALID)
                 continue;
+            const THito &h = *version;
             const int leaveQuarters = int(h.YUKYU_LEN * 4);
             if (d == 1) {
                 monthly1 = h.KotsuMonth;
                 monthly2 = h.TeateMonthSum;
             }
-            const int pattern = QelDataBuffer->GetHitoDayState(s, d);
-            int type = QelDataBuffer->GetHitoDayFlag(s, d);
+            const int pattern = plan.GetHitoDayState(s, d);
+            int type = plan.GetHitoDayFlag(s, d);
             if (type < 0 || type > 2)
                 type = 0; // an unknown wage type is paid at the weekday rate
             if (pattern == PaidLeavePattern) {
@@ -932,7 +931,7 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes)
             } else if (cb.IsWorkShift(pattern)) {
                 bool dayWorked = false;
                 for (int t = 1; t <= 96; ++t) {
-                    if (QelDataBuffer->GetHitoSagyo(s, d, t) > 0) {
+                    if (plan.GetHitoSagyo(s, d, t) > 0) {
                         ++quarters;
                         wage += h.JikyuSlot[type][t - 1];
                         dayWorked = true;
@@ -941,7 +940,7 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes)
                 // The part of the shift that runs on past midnight, paid at
                 // the rates of the second planning day.
                 for (int t = 1; t <= 96; ++t) {
-                    if (QelDataBuffer->GetHitoSagyo(s, d + 1, t) < 0) {
+                    if (plan.GetHitoSagyo(s, d + 1, t) < 0) {
                         ++quarters;
                         wage += h.JikyuSlot[type][96 + t - 1];
                         dayWorked = true;
@@ -963,15 +962,19 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes)
     minutes = int(quarters * 15);
 }
 
-bool CalcJissekiCost(int /*hitoNo*/, double &cost, int &minutes, QString &error)
+void CalcPlanCost(int hitoNo, double &cost, int &minutes)
 {
     cost = 0;
     minutes = 0;
-    if (!ConfigBuffer) {
-        error = QStringLiteral("月のマスタが読み込まれていません。");
-        return false;
-    }
-    const TConfigBuffer &cb = *ConfigBuffer;
+    if (ConfigBuffer && QelDataBuffer)
+        CalcPlanCost(*ConfigBuffer, *QelDataBuffer, hitoNo, cost, minutes);
+}
+
+bool CalcJissekiCost(const TConfigBuffer &cb, int /*hitoNo*/, double &cost, int &minutes,
+                     QString &error)
+{
+    cost = 0;
+    minutes = 0;
     // Ordered by staff member, so that each staff member's rows form one run
     // and a monthly-paid one counts exactly once.
     const QString sql = QStringLiteral(
@@ -989,16 +992,15 @@ bool CalcJissekiCost(int /*hitoNo*/, double &cost, int &minutes, QString &error)
     try {
         int previous = -1;
         bool firstTaken = false;
-        THito h;
         for (; rs.NotXOF(); rs.MoveNext()) {
             const int hito = rs.NVLAsInt(QStringLiteral("HITO_NO"), 0);
             if (hito != previous)
                 firstTaken = false;
             const int d = cb.DateToDay(Fjutil::YYYYMMDDToDate(rs.NVLValue(QStringLiteral("YYYYMMDD"))));
             bool counts = false;
-            if (cb.GetHito(d, hito, h)) {
-                counts = h.TSUKIBARAI == 0 || !firstTaken;
-                if (h.TSUKIBARAI != 0)
+            if (const THito *h = cb.FindHito(d, hito)) {
+                counts = h->TSUKIBARAI == 0 || !firstTaken;
+                if (h->TSUKIBARAI != 0)
                     firstTaken = true;
             }
             if (counts) {
@@ -1017,6 +1019,17 @@ bool CalcJissekiCost(int /*hitoNo*/, double &cost, int &minutes, QString &error)
     cost = total;
     minutes = quarters * 15;
     return ok;
+}
+
+bool CalcJissekiCost(int hitoNo, double &cost, int &minutes, QString &error)
+{
+    if (!ConfigBuffer) {
+        cost = 0;
+        minutes = 0;
+        error = QStringLiteral("月のマスタが読み込まれていません。");
+        return false;
+    }
+    return CalcJissekiCost(*ConfigBuffer, hitoNo, cost, minutes, error);
 }
 
 } // namespace Mkcommc

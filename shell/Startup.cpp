@@ -51,10 +51,14 @@ void InitUnits()
     Confbuf::InitConfigBuffer();
     Confcomm::CreateConfigHitoBuffer();
     Confkoyomi::InitKoyomi();
+    // The program's month colours the calendar of the menu window.
+    ConfigBuffer->SetCalendar(Koyomi);
 }
 
 void FreeUnits()
 {
+    if (ConfigBuffer)
+        ConfigBuffer->SetCalendar(nullptr);
     Confkoyomi::FreeKoyomi();
     Confcomm::DestroyConfigHitoBuffer();
     Confbuf::FreeConfigBuffer();

@@ -128,13 +128,10 @@ TEST_F(StaffVersions, HiredOnDayFiveIsABlankVersionBefore)
     }
     for (int day = 5; day <= 32; ++day)
         EXPECT_TRUE(ConfigBuffer->IsHitoValid(day, 1)) << day;
-    QString key;
-    ASSERT_TRUE(ConfigBuffer->HitoDays.Get(TConfigBuffer::DayKey(4, 1), key));
-    EXPECT_EQ(key, QStringLiteral("1\x01"
-                                  "1"));
-    ASSERT_TRUE(ConfigBuffer->HitoDays.Get(TConfigBuffer::DayKey(5, 1), key));
-    EXPECT_EQ(key, QStringLiteral("2\x01"
-                                  "1"));
+    // Two versions, each one record shared by the days it covers.
+    EXPECT_EQ(ConfigBuffer->FindHito(1, 1), ConfigBuffer->FindHito(4, 1));
+    EXPECT_NE(ConfigBuffer->FindHito(4, 1), ConfigBuffer->FindHito(5, 1));
+    EXPECT_EQ(ConfigBuffer->FindHito(5, 1), ConfigBuffer->FindHito(32, 1));
     EXPECT_TRUE(ConfigBuffer->WeekWorkHourExceeds(5, 1, 19.5));
     EXPECT_FALSE(ConfigBuffer->WeekWorkHourExceeds(5, 1, 20));
 }
@@ -233,6 +230,8 @@ TEST_F(StaffVersions, EveryStaffMemberHas32DaysAndNothingBeyond)
     EXPECT_FALSE(ConfigBuffer->GetHito(33, 1, h));
     EXPECT_FALSE(ConfigBuffer->GetHito(1, 2, h));
     EXPECT_EQ(h.HITO_NAME, QStringLiteral("untouched"));
+    for (const auto &[day, hitoNo] : {std::pair(0, 1), std::pair(33, 1), std::pair(1, 2)})
+        EXPECT_EQ(ConfigBuffer->FindHito(day, hitoNo), nullptr) << day << " " << hitoNo;
 }
 
 TEST_F(StaffVersions, ADamagedRowFailsTheLoadAndDropsTheStaffFromThere)

@@ -59,6 +59,7 @@ protected:
         Confkoyomi::InitKoyomi();
         Koyomi->Open();
         Confbuf::InitConfigBuffer();
+        ConfigBuffer->SetCalendar(Koyomi);
     }
     void TearDown() override
     {
