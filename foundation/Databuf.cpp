@@ -378,6 +378,12 @@ TDataBuffer::TDataBuffer(const QString &tempFolder)
     m_tempFiles.SetFolder(tempFolder);
 }
 
+TDataBuffer::TDataBuffer(const QString &tempFolder, std::unique_ptr<QLockFile> folderLock)
+    : m_folderLock(std::move(folderLock))
+{
+    m_tempFiles.SetFolder(tempFolder);
+}
+
 TDataBuffer::~TDataBuffer() = default;
 
 void TDataBuffer::ClearAll()
@@ -714,10 +720,7 @@ void TQelDataBuffer::ClearUndo()
 
 namespace {
 
-// Held while the buffer lives: a folder below tmp/ whose lock can be taken
-// belongs to no running program.
-std::unique_ptr<QLockFile> UndoFolderLock;
-
+// A folder below tmp/ whose lock can be taken belongs to no running program.
 QString lockPath(const QString &tmp, const QString &folderName)
 {
     return tmp + folderName + QStringLiteral(".lock");
@@ -740,32 +743,38 @@ void removeAbandonedFolders(const QString &tmp)
 
 namespace Databuf {
 
-void InitQelDataBuffer()
+std::unique_ptr<TQelDataBuffer> NewMonthBuffer()
 {
-    FreeQelDataBuffer();
     const QString tmp = Paths::TmpDir();
     QDir().mkpath(tmp);
     // The lock is taken before the folder exists, so that a program starting
     // meanwhile never takes the new folder for an abandoned one.
     QString name;
-    for (int attempt = 0; attempt < 16 && !UndoFolderLock; ++attempt) {
+    std::unique_ptr<QLockFile> folderLock;
+    for (int attempt = 0; attempt < 16 && !folderLock; ++attempt) {
         name = QStringLiteral("%1-%2")
                    .arg(QCoreApplication::applicationPid())
                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         auto lock = std::make_unique<QLockFile>(lockPath(tmp, name));
         lock->setStaleLockTime(0);
         if (lock->tryLock(0))
-            UndoFolderLock = std::move(lock);
+            folderLock = std::move(lock);
     }
-    removeAbandonedFolders(tmp);
-    QelDataBuffer = new TQelDataBuffer(tmp + name + u'/');
+    return std::make_unique<TQelDataBuffer>(tmp + name + u'/', std::move(folderLock));
+}
+
+void InitQelDataBuffer()
+{
+    FreeQelDataBuffer();
+    auto buffer = NewMonthBuffer();
+    removeAbandonedFolders(Paths::TmpDir());
+    QelDataBuffer = buffer.release();
 }
 
 void FreeQelDataBuffer()
 {
     delete QelDataBuffer;
     QelDataBuffer = nullptr;
-    UndoFolderLock.reset();
 }
 
 void InitOpenDataFolder()

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
+
+class QLockFile;
 
 // One working folder that this object owns: setting it empties it, and the
 // object removes it with everything inside when it ends. The schedule buffer
@@ -54,8 +57,10 @@ public:
     using TRowMap = std::map<int, TDayRows>;
 
     // tempFolder holds the undo snapshots; it is emptied now and removed
-    // when the buffer ends.
+    // when the buffer ends. folderLock, when given, marks the folder as in use
+    // for as long as the buffer lives.
     explicit TDataBuffer(const QString &tempFolder);
+    TDataBuffer(const QString &tempFolder, std::unique_ptr<QLockFile> folderLock);
     virtual ~TDataBuffer();
     TDataBuffer(const TDataBuffer &) = delete;
     TDataBuffer &operator=(const TDataBuffer &) = delete;
@@ -94,6 +99,8 @@ protected:
     // Snapshot numbers whose file could not be written: Undo and Redo never
     // step onto them.
     std::set<int> m_unwrittenSnapshots;
+    // Released only after the folder is gone, which is why it stands first.
+    std::unique_ptr<QLockFile> m_folderLock;
     TTempFileManager m_tempFiles;
 };
 
@@ -157,10 +164,13 @@ extern QString CurrentDataFolder;
 
 namespace Databuf {
 
-// Creates QelDataBuffer with its snapshot folder below tmp/ of the data root.
-// The folder belongs to this process alone, so a second start of the program
-// cannot empty the snapshots of the running one; folders left by ended runs
-// are removed here.
+// A schedule buffer with a snapshot folder of its own below tmp/ of the data
+// root, locked for as long as the buffer lives: for a month loaded beside the
+// program's one, whose history must not mix with the plan's.
+std::unique_ptr<TQelDataBuffer> NewMonthBuffer();
+// Creates QelDataBuffer as NewMonthBuffer does. Its folder belongs to this
+// process alone, so a second start of the program cannot empty the snapshots
+// of the running one; folders left by ended runs are removed here.
 void InitQelDataBuffer();
 // Frees QelDataBuffer and removes its folder.
 void FreeQelDataBuffer();

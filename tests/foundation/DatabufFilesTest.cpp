@@ -534,3 +534,34 @@ TEST(GlobalScheduleBuffer, KeepsItsSnapshotsApartFromOtherRunsAndClearsEndedOnes
     EXPECT_EQ(folders(), QStringList{QStringLiteral("running")});
     EXPECT_EQ(QDir(tmp).entryList(QDir::Files), QStringList{QStringLiteral("running.lock")});
 }
+
+TEST(GlobalScheduleBuffer, AMonthBufferBesideItKeepsAHistoryOfItsOwn)
+{
+    TestHome home(false);
+    const QString tmp = home.Path(QStringLiteral("tmp/"));
+    const auto folders = [&] { return QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    // Made before the program's buffer, whose start sweeps ended runs away.
+    auto other = Databuf::NewMonthBuffer();
+    other->AddHito(1);
+    EXPECT_EQ(other->SaveUndo().toStdString(), "");
+    Databuf::InitQelDataBuffer();
+    QelDataBuffer->AddHito(1);
+    QelDataBuffer->SetHitoDayState(1, 1, 2);
+    EXPECT_EQ(QelDataBuffer->SaveUndo().toStdString(), "");
+    ASSERT_EQ(folders().size(), 2);
+
+    // Each history stays its own: the other's first snapshot is not the plan's.
+    other->SetHitoDayState(1, 1, 3);
+    EXPECT_EQ(other->SaveUndo().toStdString(), "");
+    EXPECT_EQ(other->Undo().toStdString(), "");
+    EXPECT_EQ(other->GetHitoDayState(1, 1), 0);
+    QelDataBuffer->ClearUndo();
+    EXPECT_EQ(other->Redo().toStdString(), "");
+    EXPECT_EQ(other->GetHitoDayState(1, 1), 3);
+
+    other.reset();
+    EXPECT_EQ(folders().size(), 1);
+    Databuf::FreeQelDataBuffer();
+    EXPECT_TRUE(folders().isEmpty());
+    EXPECT_TRUE(QDir(tmp).entryList(QDir::Files).isEmpty());
+}

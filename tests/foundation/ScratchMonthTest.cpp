@@ -47,7 +47,8 @@ TEST_F(ScratchMonth, LoadingAnotherMonthLeavesThePlannedMonthAsItWas)
     ASSERT_EQ(plannedMinutes, 12 * 15);
 
     TConfigBuffer scratch;
-    TQelDataBuffer scratchPlan(home.Path(QStringLiteral("tmp/scratch")));
+    const auto scratchBuffer = Databuf::NewMonthBuffer();
+    TQelDataBuffer &scratchPlan = *scratchBuffer;
     QString error;
     ASSERT_TRUE(scratch.SetMonth(2024, 6, error, &scratchPlan)) << error.toStdString();
     EXPECT_EQ(scratch.HitoList, (QList<int>{1, 2}));
