@@ -1,6 +1,6 @@
-// Loading a month into the master-data cache (SetMonth) for 300 staff of three
-// revisions each and 50 work types, against a plain read of the same query
-// rows in the same run; the planned labour cost of the whole month against a
+// Loading a month into the master-data cache (SetMonth) for 300 and for 1000
+// staff of three revisions each and 50 work types, against a plain read of the
+// same query rows in the same run; the planned labour cost of the whole month against a
 // plain walk over the same cells of the schedule buffer; and the staff
 // lookups of one repaint of a 31-day plan against the same walk without them.
 
@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int StaffCount = 300;
+constexpr int StaffCount = 300; // of the plan and the repaint
+constexpr int LargeStaffCount = 1000;
 constexpr int SagyoCount = 50;
 constexpr int Year = 2024;
 constexpr int Month = 4; // 1 to 30 April with the default closing day
@@ -33,7 +34,7 @@ void exec(const QString &sql, const QVariantList &values = {})
         std::fprintf(stderr, "%s\n", qPrintable(error));
 }
 
-void fillDatabase()
+void fillMasters()
 {
     QRandomGenerator rng(7);
     Database->BeginTrans();
@@ -52,7 +53,18 @@ void fillDatabase()
              QStringLiteral("%1,%2,1200,1300,,,,,").arg(start, 4, 10, QChar(u'0')).arg(start + 800),
              s});
     }
-    for (int h = 1; h <= StaffCount; ++h) {
+    for (int d = 1; d <= 30; d += 7)
+        exec(QStringLiteral("INSERT INTO M_HOLIDAY VALUES (?, 1)"),
+             {QStringLiteral("202404%1").arg(d, 2, 10, QChar(u'0'))});
+    exec(QStringLiteral("INSERT INTO W_GATSUDO (YYYYMM, YOSAN) VALUES (202404, 3000000)"));
+    Database->CommitTrans();
+}
+
+void fillStaff(int from, int to)
+{
+    QRandomGenerator rng{quint32(from)};
+    Database->BeginTrans();
+    for (int h = from; h <= to; ++h) {
         exec(QStringLiteral(
                  "INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, HAISHIN_NO, "
                  "SIKYUHOHO) VALUES (?, ?, ?, 1, 0, ?)"),
@@ -92,10 +104,6 @@ void fillDatabase()
                  v);
         }
     }
-    for (int d = 1; d <= 30; d += 7)
-        exec(QStringLiteral("INSERT INTO M_HOLIDAY VALUES (?, 1)"),
-             {QStringLiteral("202404%1").arg(d, 2, 10, QChar(u'0'))});
-    exec(QStringLiteral("INSERT INTO W_GATSUDO (YYYYMM, YOSAN) VALUES (202404, 3000000)"));
     Database->CommitTrans();
 }
 
@@ -227,8 +235,7 @@ void benchRepaintLookups(const QString &folder)
     std::printf("repaint: %lld staff x %d days\n", qlonglong(cache.HitoList.size()),
                 cache.DayCount);
     Bench::Report("staff lookups of a repaint", lookupMs, "walk without lookups", walkMs, 1.5);
-    std::printf("staff versions of the month: %.1f MB (%zu bytes a version)   (%lld)\n",
-                double(staffBytes(cache)) / (1024 * 1024), sizeof(THito), sink & 1);
+    std::printf("(%zu bytes a staff version)   (%lld)\n", sizeof(THito), sink & 1);
 }
 
 } // namespace
@@ -251,20 +258,31 @@ int main(int argc, char **argv)
     Koyomi->Open();
     Confbuf::InitConfigBuffer();
     ConfigBuffer->SetCalendar(Koyomi);
-    fillDatabase();
-
-    // The first load seeds the calendar; every later one finds it seeded.
-    if (!ConfigBuffer->SetMonth(Year, Month, error))
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-    std::printf("month: %lld staff, %lld work types, %d days\n",
-                qlonglong(ConfigBuffer->HitoList.size()), qlonglong(ConfigBuffer->SagyoList.size()),
-                ConfigBuffer->DayCount);
+    fillMasters();
+    fillStaff(1, StaffCount);
 
     int sink = 0;
-    const double readMs = Bench::BestMs(10, [&] { sink += plainRead(); });
-    const double setMonthMs =
-        Bench::BestMs(10, [&] { ConfigBuffer->SetMonth(Year, Month, error); });
-    Bench::Report("SetMonth", setMonthMs, "plain read of its rows", readMs, 3.0);
+    // The first load seeds the calendar; every later one finds it seeded.
+    const auto benchSetMonth = [&] {
+        QString error;
+        if (!ConfigBuffer->SetMonth(Year, Month, error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::printf("month: %lld staff, %lld work types, %d days\n",
+                    qlonglong(ConfigBuffer->HitoList.size()),
+                    qlonglong(ConfigBuffer->SagyoList.size()), ConfigBuffer->DayCount);
+        // Alternating rounds, so that both see the same state of the machine.
+        double readMs = 1e300;
+        double setMonthMs = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            readMs = std::min(readMs, Bench::BestMs(3, [&] { sink += plainRead(); }));
+            setMonthMs = std::min(
+                setMonthMs, Bench::BestMs(3, [&] { ConfigBuffer->SetMonth(Year, Month, error); }));
+        }
+        Bench::Report("SetMonth", setMonthMs, "plain read of its rows", readMs, 2.0);
+        std::printf("staff versions of the month: %.1f MB\n",
+                    double(staffBytes(*ConfigBuffer)) / (1024 * 1024));
+    };
+    benchSetMonth();
 
     fillPlan(*QelDataBuffer, ConfigBuffer->DayCount);
     const double walkMs = Bench::BestMs(10, [&] {
@@ -284,6 +302,9 @@ int main(int argc, char **argv)
     std::printf("planned cost %.0f yen, %d minutes (%d)\n", cost, minutes, sink & 1);
 
     benchRepaintLookups(dir.path() + QStringLiteral("/bench/"));
+
+    fillStaff(StaffCount + 1, LargeStaffCount);
+    benchSetMonth();
     std::printf("memory: peak %.1f MB, now %.1f MB\n", double(statusKb("VmHWM")) / 1024,
                 double(statusKb("VmRSS")) / 1024);
 

@@ -62,6 +62,65 @@ QString textAt(const TRecordSet &rs, int index)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The numbers of a list column as the comma-text reader and StrToIntDef(item,
+// 0) give them, into out as far as it reaches; returns how many items the text
+// holds. The stored lists are plain digits and commas, read here in place;
+// anything else (blanks, quotes) goes through the comma-text reader.
+qsizetype readNumbers(QStringView text, std::span<int> out)
+{
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](QChar c) { return c.unicode() > 0x20 && c != u'"'; });
+    if (!plain) {
+        const QStringList items = CommaText::Split(text);
+        for (qsizetype i = 0; i < items.size() && i < qsizetype(out.size()); ++i)
+            out[size_t(i)] = Sysutils::StrToIntDef(items.at(i), 0);
+        return items.size();
+    }
+    if (text.isEmpty())
+        return 0;
+    qsizetype count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != u',')
+            continue;
+        if (count < qsizetype(out.size()))
+            out[size_t(count)] = Sysutils::StrToIntDef(text.mid(start, i - start), 0);
+        ++count;
+        start = i + 1;
+    }
+    return count;
+}
+
+// For each day the index of the history entry in effect, -1 before the first;
+// the entries in query order. An entry takes effect on its date when valid and
+// on the day after when not; of entries taking effect on one day the later
+// stands. Returns the first day with an entry of its own, -1 for none.
+template <typename DateOf, typename ValidOf>
+int mapEntriesToDays(qsizetype count, DateOf dateOf, ValidOf validOf, std::span<int> days,
+                     const QDate &periodStart)
+{
+    std::fill(days.begin(), days.end(), -1);
+    const qint64 n = qint64(days.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const qint64 j = std::max<qint64>(periodStart.daysTo(dateOf(i)) + (validOf(i) ? 0 : 1), 0);
+        if (j >= n)
+            break;
+        days[size_t(j)] = int(i);
+    }
+    int carried = -1;
+    int first = -1;
+    for (size_t j = 0; j < days.size(); ++j) {
+        if (days[j] >= 0) {
+            carried = days[j];
+            if (first < 0)
+                first = int(j);
+        } else {
+            days[j] = carried;
+        }
+    }
+    return first;
+}
+
 // The staff versions sort by these, in this order. A staff member without a
 // version on the day, and a work type or employment type missing from the
 // cache, sort after every known one, so the order stays total.
@@ -509,14 +568,28 @@ void TConfigBuffer::noteShortList(const THito &hito, const char *name, qsizetype
             .arg(needed - count));
 }
 
+// The texts a staff member's rows of one load mostly share, with what was read
+// from them last: the payment method comes from the staff master, so all the
+// rows of one staff member carry the same; working times rarely change.
+struct TConfigBuffer::RowCache {
+    QStringList items;
+    QString sikyuText;
+    TSikyuHoho sikyu;
+    bool sikyuRead = false;
+    QString timeText;
+    std::array<int, Fjutil::SlotCount> timeBelt{};
+    bool timeRead = false;
+};
+
 void TConfigBuffer::ReadHitoRow(TRecordSet &rs, QStringList &scratch, THito &hito)
 {
     hito = THito{};
-    readHitoRow(rs, HitoColumns(rs, *this), scratch, hito);
+    RowCache cache;
+    readHitoRow(rs, HitoColumns(rs, *this), cache, hito);
+    scratch = cache.items;
 }
 
-void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringList &scratch,
-                                THito &h)
+void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, RowCache &cache, THito &h)
 {
     // h is a new record: every field that a row does not set stays empty.
     h.HITO_NO = intAt(rs, col.HITO_NO);
@@ -537,29 +610,31 @@ void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringL
 
     // A list column with too few entries is completed with the values that
     // mean "nothing": no rest, no wage, a band reaching to the day's end.
-    const auto split = [&](const char *name, int index, qsizetype needed, const QString &filler) {
-        scratch = CommaText::Split(textAt(rs, index));
-        if (scratch.size() < needed) {
-            noteShortList(h, name, scratch.size(), needed);
-            while (scratch.size() < needed)
-                scratch.append(filler);
+    const auto numbers = [&](const char *name, int index, std::span<int> out, int filler) {
+        const qsizetype count = readNumbers(textAt(rs, index), out);
+        if (count < qsizetype(out.size())) {
+            noteShortList(h, name, count, qsizetype(out.size()));
+            std::fill(out.begin() + count, out.end(), filler);
         }
     };
-    const auto entry = [&](qsizetype i) { return Sysutils::StrToIntDef(scratch.at(i), 0); };
 
-    split("USER_RESTTIME", col.USER_RESTTIME, 7, QStringLiteral("0"));
     std::array<int, 7> userRest{};
-    for (int d = 0; d < 7; ++d)
-        userRest[d] = entry(d);
+    numbers("USER_RESTTIME", col.USER_RESTTIME, userRest, 0);
     for (int d = 0; d < 7; ++d) {
         auto &belt = h.WeekTimeBelt[d];
         if (h.WeekShiftNo(d) == 1) {
-            TTimeText time;
-            time.Assign(Fjutil::ParseKinmuTime(textAt(rs, col.userTime[d])));
-            for (int i = 0; i < Fjutil::SlotCount; ++i) {
-                const QChar c = i < time.Map.size() ? time.Map.at(i) : QChar(u'0');
-                belt[i] = c.isDigit() ? c.digitValue() : 0;
+            const QString text = textAt(rs, col.userTime[d]);
+            if (!cache.timeRead || text != cache.timeText) {
+                TTimeText time;
+                time.Assign(Fjutil::ParseKinmuTime(text));
+                for (int i = 0; i < Fjutil::SlotCount; ++i) {
+                    const QChar c = i < time.Map.size() ? time.Map.at(i) : QChar(u'0');
+                    cache.timeBelt[i] = c.isDigit() ? c.digitValue() : 0;
+                }
+                cache.timeText = text;
+                cache.timeRead = true;
             }
+            belt = cache.timeBelt;
             h.WeekRestTime[d] = userRest[d];
         } else {
             // A number that names no pattern plans nothing that weekday.
@@ -574,11 +649,11 @@ void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringL
     // The six wage bands: bound j is the clock time from which band j
     // applies, as 1-based quarter-hour slots of the clock day. Bounds outside
     // the day are taken as its start or end.
-    split("JIKYU_TIME", col.JIKYU_TIME, 6, QStringLiteral("2400"));
     std::array<int, 6> bound{};
-    for (int j = 0; j < 6; ++j) {
-        const int v = std::clamp(entry(j), 0, 2400);
-        bound[j] = std::min((v / 100) * 4 + (v % 100) / 15 + 1, 97);
+    numbers("JIKYU_TIME", col.JIKYU_TIME, bound, 2400);
+    for (int &b : bound) {
+        const int v = std::clamp(b, 0, 2400);
+        b = std::min((v / 100) * 4 + (v % 100) / 15 + 1, 97);
     }
     std::array<int, 96> clockBand{};
     for (int j = 0; j < 6; ++j) {
@@ -586,10 +661,8 @@ void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringL
         for (int k = bound[j]; k <= std::min(end, 96); ++k)
             clockBand[k - 1] = j;
     }
-    split("JIKYU", col.JIKYU, 18, QStringLiteral("0"));
     std::array<int, 18> wage{};
-    for (int i = 0; i < 18; ++i)
-        wage[i] = entry(i);
+    numbers("JIKYU", col.JIKYU, wage, 0);
     // The planning day begins at the date-change hour.
     const int shift = 4 * std::clamp(DateChangeHour, 0, 23);
     for (int c = 0; c < 96; ++c) {
@@ -598,15 +671,16 @@ void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringL
             h.JikyuSlot[t][c] = h.JikyuSlot[t][96 + c] = wage[6 * t + band];
     }
 
-    scratch = CommaText::Split(textAt(rs, col.TEATE));
-    while (scratch.size() < 18)
-        scratch.append(QStringLiteral("0"));
-    TTeateSettings teate;
-    Fjutil::ParseTeate(scratch, teate);
-    h.TeateKindIsDay = teate.PerDay;
-    h.TeateValue = teate.Amount;
-    h.HolidayTeate1 = teate.HolidayTeate1;
-    h.HolidayTeate2 = teate.HolidayTeate2;
+    // The allowances: kind and amount of each of the eight, then the two
+    // holiday allowances; missing entries are 0.
+    std::array<int, 18> teate{};
+    readNumbers(textAt(rs, col.TEATE), teate);
+    for (size_t i = 0; i < 8; ++i) {
+        h.TeateKindIsDay[i] = teate[2 * i] != 0;
+        h.TeateValue[i] = teate[2 * i + 1];
+    }
+    h.HolidayTeate1 = teate[16];
+    h.HolidayTeate2 = teate[17];
     CalcTeateTotals(h);
 
     if (!h.VALID)
@@ -614,9 +688,15 @@ void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, QStringL
 
     // Department, pay rhythm and payment method hold for a blank version too.
     h.SYOZOKU = textAt(rs, col.SYOZOKU);
-    scratch = CommaText::Split(textAt(rs, col.SIKYUHOHO));
-    TSikyuHoho pay;
-    Fjutil::ParseSikyuHoho(scratch, pay);
+    const QString sikyuText = textAt(rs, col.SIKYUHOHO);
+    if (!cache.sikyuRead || sikyuText != cache.sikyuText) {
+        cache.items = CommaText::Split(sikyuText);
+        cache.sikyu = TSikyuHoho{};
+        Fjutil::ParseSikyuHoho(cache.items, cache.sikyu);
+        cache.sikyuText = sikyuText;
+        cache.sikyuRead = true;
+    }
+    const TSikyuHoho &pay = cache.sikyu;
     h.SikyuFurikomi = pay.Furikomi;
     if (!pay.Furikomi) {
         h.BankName.clear();
@@ -680,24 +760,25 @@ bool TConfigBuffer::LoadHito(QString &error, TQelDataBuffer *schedule)
 
     // One staff member's rows at a time, each read straight into its place:
     // a version is some 8 KB, and copying it around is what loading would
-    // otherwise spend its time on. The last row may already be the next
-    // staff member's.
+    // otherwise spend its time on. Typically the rows become the versions as
+    // they are.
     std::vector<THito> rows;
-    rows.reserve(8);
-    QStringList scratch;
+    RowCache cache;
 
     bool ok = true;
     try {
         if (!openQuery(sql, error))
             return false;
         const HitoColumns columns(*RecordSet, *this);
+        int current = 0;
         for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
-            THito &row = rows.emplace_back();
-            readHitoRow(*RecordSet, columns, scratch, row);
-            if (rows.size() > 1 && row.HITO_NO != rows.front().HITO_NO) {
-                finishHito(std::span<const THito>(rows.data(), rows.size() - 1), schedule);
-                rows.erase(rows.begin(), rows.end() - 1);
-            }
+            const int hitoNo = intAt(*RecordSet, columns.HITO_NO);
+            if (!rows.empty() && hitoNo != current)
+                finishHito(rows, schedule);
+            current = hitoNo;
+            if (rows.empty())
+                rows.reserve(4);
+            readHitoRow(*RecordSet, columns, cache, rows.emplace_back());
         }
         if (!rows.empty())
             finishHito(rows, schedule);
@@ -714,58 +795,66 @@ bool TConfigBuffer::LoadHito(QString &error, TQelDataBuffer *schedule)
     return ok;
 }
 
-void TConfigBuffer::finishHito(std::span<const THito> rows, TQelDataBuffer *schedule)
+void TConfigBuffer::finishHito(std::vector<THito> &rows, TQelDataBuffer *schedule)
 {
-    // The history in query order: the revision date and whether the row is
-    // valid. Of two rows with the same date the later one stands for it.
-    QStringList history;
-    std::vector<std::pair<QString, const THito *>> byDate;
-    for (const THito &row : rows) {
-        const QString date = row.YYYYMMDD.toString(QStringLiteral("yyyyMMdd"));
-        history.append(date + (row.VALID ? u'1' : u'0'));
-        const auto same = std::find_if(byDate.begin(), byDate.end(),
-                                       [&](const auto &e) { return e.first == date; });
-        if (same != byDate.end())
-            same->second = &row;
-        else
-            byDate.emplace_back(date, &row);
-    }
-    std::array<QString, 32> days;
-    const int first = Confbuf::MapRirekiToDays(history, days, PeriodStart);
+    // The history in query order; of two rows with the same date the later one
+    // stands for it.
+    std::array<int, 32> days;
+    const int first = mapEntriesToDays(
+        qsizetype(rows.size()), [&](qsizetype i) { return rows[size_t(i)].YYYYMMDD; },
+        [&](qsizetype i) { return rows[size_t(i)].VALID; }, days, PeriodStart);
     // No row takes effect within the 32 days: nothing to name on any day.
-    if (first < 0)
+    if (first < 0) {
+        rows.clear();
         return;
-    // The days before the first row in effect: not employed yet.
-    THito blank;
-    if (first >= 1) {
-        blank = MakeBlankHito(rows.back());
-        byDate.emplace_back(QStringLiteral("0"), &blank);
+    }
+    std::vector<int> standsFor(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        standsFor[i] = int(i);
+        for (size_t k = i + 1; k < rows.size(); ++k)
+            if (rows[k].YYYYMMDD == rows[i].YYYYMMDD)
+                standsFor[i] = int(k);
+    }
+    // The version of each day: the days before the first row in effect are
+    // the blank one, not employed yet; each row that applies on some day is
+    // one version shared by all its days.
+    const bool blank = first >= 1;
+    std::vector<int> versionOf(rows.size(), -1);
+    std::vector<int> rowOfVersion;
+    std::array<qint8, 32> dayVersion;
+    for (size_t d = 0; d < days.size(); ++d) {
+        if (days[d] < 0) {
+            dayVersion[d] = 0;
+            continue;
+        }
+        const size_t row = size_t(standsFor[size_t(days[d])]);
+        if (versionOf[row] < 0) {
+            versionOf[row] = int(rowOfVersion.size()) + (blank ? 1 : 0);
+            rowOfVersion.push_back(int(row));
+        }
+        dayVersion[d] = qint8(versionOf[row]);
     }
 
     const int hitoNo = rows.back().HITO_NO;
+    HitoList.append(hitoNo);
+    if (schedule)
+        schedule->AddHito(hitoNo);
     THitoMonth &month = HitoVersions[hitoNo];
-    month.Versions.clear();
-    month.DayVersion.fill(-1);
-    month.Versions.reserve(byDate.size());
-    const QString *lastText = nullptr;
-    for (int d = 0; d < 32; ++d) {
-        if (!lastText || days[d] != *lastText) {
-            const auto it = std::find_if(byDate.begin(), byDate.end(),
-                                         [&](const auto &e) { return e.first == days[d]; });
-            if (it == byDate.end())
-                break;
-            if (d == 0) {
-                HitoList.append(hitoNo);
-                if (schedule)
-                    schedule->AddHito(hitoNo);
-            }
-            month.Versions.push_back(*it->second);
-            lastText = &days[d];
-        }
-        month.DayVersion[d] = qint8(month.Versions.size() - 1);
+    month.DayVersion = dayVersion;
+    bool inOrder = !blank && rowOfVersion.size() == rows.size();
+    for (size_t v = 0; inOrder && v < rowOfVersion.size(); ++v)
+        inOrder = rowOfVersion[v] == int(v);
+    if (inOrder) {
+        month.Versions = std::move(rows);
+    } else {
+        month.Versions.clear();
+        month.Versions.reserve(rowOfVersion.size() + (blank ? 1 : 0));
+        if (blank)
+            month.Versions.push_back(MakeBlankHito(rows.back()));
+        for (const int row : rowOfVersion)
+            month.Versions.push_back(std::move(rows[size_t(row)]));
     }
-    if (month.Versions.empty())
-        HitoVersions.erase(hitoNo);
+    rows.clear();
 }
 
 void TConfigBuffer::UnifyHitoVersions()
@@ -1123,32 +1212,12 @@ void ApplyColorSettings()
 
 int MapRirekiToDays(const QStringList &history, std::span<QString> days, const QDate &periodStart)
 {
-    for (QString &d : days)
-        d.clear();
-    const qsizetype n = qsizetype(days.size());
-    for (const QString &entry : history) {
-        const QString date = entry.left(8);
-        const bool valid = entry.mid(8, 1) == u"1";
-        // An invalid row ends the employment after its date.
-        qint64 j = periodStart.daysTo(Fjutil::YYYYMMDDToDate(date)) + (valid ? 0 : 1);
-        if (j < 0)
-            j = 0;
-        if (j >= n)
-            break;
-        days[size_t(j)] = date;
-    }
-    QString carried = QStringLiteral("0");
-    int first = -1;
-    for (qsizetype j = 0; j < n; ++j) {
-        QString &d = days[size_t(j)];
-        if (!d.isEmpty()) {
-            carried = d;
-            if (first < 0)
-                first = int(j);
-        } else {
-            d = carried;
-        }
-    }
+    std::vector<int> entries(days.size());
+    const int first = mapEntriesToDays(
+        history.size(), [&](qsizetype i) { return Fjutil::YYYYMMDDToDate(history.at(i).left(8)); },
+        [&](qsizetype i) { return history.at(i).mid(8, 1) == u"1"; }, entries, periodStart);
+    for (size_t j = 0; j < days.size(); ++j)
+        days[j] = entries[j] < 0 ? QStringLiteral("0") : history.at(entries[j]).left(8);
     return first;
 }
 

@@ -237,9 +237,12 @@ public:
 private:
     class MonthPrintSource;
     struct HitoColumns;
-    void readHitoRow(TRecordSet &rs, const HitoColumns &columns, QStringList &scratch, THito &hito);
+    struct RowCache;
+    void readHitoRow(TRecordSet &rs, const HitoColumns &columns, RowCache &cache, THito &hito);
     bool openQuery(const QString &sql, QString &error);
-    void finishHito(std::span<const THito> rows, TQelDataBuffer *schedule);
+    // Makes the versions of one staff member from the rows read, which it
+    // takes; rows is empty afterwards.
+    void finishHito(std::vector<THito> &rows, TQelDataBuffer *schedule);
     void noteShortList(const THito &hito, const char *column, qsizetype count, qsizetype needed);
 
     std::unique_ptr<MonthPrintSource> m_printSource;

@@ -390,7 +390,8 @@ void TDataBuffer::ClearAll()
 {
     for (TRowMap *map :
          {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra})
-        map->clear();
+        while (!map->empty())
+            m_spareEntries.push_back(map->extract(map->begin()));
     for (auto &row : m_keptRecords)
         for (auto &kept : row)
             kept.clear();
@@ -400,22 +401,41 @@ void TDataBuffer::ClearAll()
 // TQelDataBuffer: entries and cells
 // ---------------------------------------------------------------------------
 
+// A zeroed entry, made in place from an entry a month before freed: a month
+// loads some 40 KB of rows per staff member, and allocating and building them
+// aside costs as much again as zeroing them.
+void TDataBuffer::addZeroed(TRowMap &map, int key)
+{
+    if (const auto it = map.find(key); it != map.end()) {
+        std::memset(&it->second, 0, sizeof(TDayRows));
+        return;
+    }
+    if (m_spareEntries.empty()) {
+        map.try_emplace(key);
+        return;
+    }
+    TRowMap::node_type entry = std::move(m_spareEntries.back());
+    m_spareEntries.pop_back();
+    entry.key() = key;
+    std::memset(&entry.mapped(), 0, sizeof(TDayRows));
+    // The month adds its keys in ascending order mostly.
+    map.insert(map.end(), std::move(entry));
+}
+
 void TQelDataBuffer::AddHito(int staff)
 {
     if (HitoSagyo.find(staff) != HitoSagyo.end())
         return;
-    HitoSagyo[staff] = TDayRows{};
-    HitoKinmu[staff] = TDayRows{};
-    HitoExtra[staff] = TDayRows{};
+    for (TRowMap *map : {&HitoSagyo, &HitoKinmu, &HitoExtra})
+        addZeroed(*map, staff);
 }
 
 void TQelDataBuffer::AddSagyo(int sagyo)
 {
     if (SagyoNinzu.find(sagyo) != SagyoNinzu.end())
         return;
-    SagyoNinzu[sagyo] = TDayRows{};
-    SagyoNeedNinzu[sagyo] = TDayRows{};
-    SagyoExtra[sagyo] = TDayRows{};
+    for (TRowMap *map : {&SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra})
+        addZeroed(*map, sagyo);
 }
 
 void TQelDataBuffer::moveNinzu(qint64 sagyo, int row, int column, int delta)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QLockFile;
 
@@ -65,14 +66,17 @@ public:
     TDataBuffer(const TDataBuffer &) = delete;
     TDataBuffer &operator=(const TDataBuffer &) = delete;
 
-    // Frees every entry of the six maps (a new month is about to be loaded),
-    // and forgets the day-file records of keys the month did not load.
+    // Takes every entry out of the six maps (a new month is about to be
+    // loaded; their memory serves its entries), and forgets the day-file
+    // records of keys the month did not load.
     void ClearAll();
 
     int UndoPosition() const { return m_undoPosition; } // the snapshot that matches the buffer
     int UndoLast() const { return m_undoLast; }         // the highest snapshot that may be redone
 
 protected:
+    void addZeroed(TRowMap &map, int key);
+
     // The six maps, in the order the day files and snapshots store them.
     // Staff rows: the work type per slot (negative = carried from a shift that
     // began the day before); column 0 counts the slots of the shifts that
@@ -99,6 +103,8 @@ protected:
     // Snapshot numbers whose file could not be written: Undo and Redo never
     // step onto them.
     std::set<int> m_unwrittenSnapshots;
+    // Entries ClearAll took out of the maps, for the next month to reuse.
+    std::vector<TRowMap::node_type> m_spareEntries;
     // Released only after the folder is gone, which is why it stands first.
     std::unique_ptr<QLockFile> m_folderLock;
     TTempFileManager m_tempFiles;

@@ -309,6 +309,77 @@ TEST_F(MonthCache, WageBandsAreSpreadOverThePlanningDay)
     }
 }
 
+TEST_F(MonthCache, ListColumnsReadAsCommaTextWhateverTheirSpelling)
+{
+    struct Case {
+        const char *what;
+        QString wages;
+        std::array<int, 3> rates; // weekday, holiday 1, holiday 2
+        bool reported;            // completed as too short
+    };
+    const Case cases[] = {
+        {"plain", "1000,0,0,0,0,0,1200,0,0,0,0,0,1500,0,0,0,0,0", {1000, 1200, 1500}, false},
+        {"blanks around the items",
+         " 1000 , 0,0,0,0,0,\t1200,0,0,0,0,0,1500,0,0,0,0,0 ",
+         {1000, 1200, 1500},
+         false},
+        {"quoted items",
+         "\"1000\",0,0,0,0,0,\"12,00\",0,0,0,0,0,\"+1500\",0,0,0,0,0",
+         {1000, 0, 1500},
+         false},
+        {"empty and bad items count as 0", "-5,,,,,,x,,,,,,1e3,,,,,", {-5, 0, 0}, false},
+        {"a trailing comma is one more item",
+         "7,0,0,0,0,0,8,0,0,0,0,0,9,0,0,0,0,",
+         {7, 8, 9},
+         false},
+        {"too few", "+7,0,0,0,0,0,8", {7, 8, 0}, true},
+        {"nothing", "", {0, 0, 0}, true},
+    };
+    int no = 0;
+    for (const Case &c : cases) {
+        addHito(++no, QStringLiteral("人"), QStringLiteral("ひと"));
+        addRireki({.hitoNo = no, .ymd = QStringLiteral("20240101"), .jikyu = c.wages});
+    }
+    load(2024, 4);
+    no = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const THito h = version(1, ++no);
+        EXPECT_EQ((std::array<int, 3>{h.JikyuSlot[0][50], h.JikyuSlot[1][50], h.JikyuSlot[2][50]}),
+                  c.rates);
+        EXPECT_EQ(
+            ConfigBuffer->PendingMessage.contains(QStringLiteral("スタッフ番号 %1 の").arg(no)),
+            c.reported);
+    }
+}
+
+TEST_F(MonthCache, EachRowKeepsItsOwnWorkingTimeAndPaymentMethod)
+{
+    const QString early = QStringLiteral("0600,1000,,,,,,,");
+    const QString late = QStringLiteral("1800,2200,,,,,,,");
+    const auto row = [](int hitoNo, const char *ymd, const QString &sunday) {
+        RirekiRow r{.hitoNo = hitoNo, .ymd = QString::fromLatin1(ymd)};
+        r.shiftNo[0] = 1;
+        r.userTime[0] = sunday;
+        return r;
+    };
+    addHito(1, QStringLiteral("人"), QStringLiteral("ひと"), QStringLiteral("1,,,,0,みずほ,新宿"));
+    addRireki(row(1, "20240101", early));
+    addRireki(row(1, "20240410", late));
+    addHito(2, QStringLiteral("人"), QStringLiteral("ひと"), QStringLiteral("1,,,,0,りそな,上野"));
+    addRireki(row(2, "20240101", early));
+    load(2024, 4);
+    const auto firstSlot = [](const THito &h) {
+        const auto &belt = h.WeekTimeBelt[0];
+        return int(std::find(belt.begin(), belt.end(), 1) - belt.begin());
+    };
+    EXPECT_EQ(firstSlot(version(1, 1)), 24);
+    EXPECT_EQ(firstSlot(version(10, 1)), 72);
+    EXPECT_EQ(firstSlot(version(1, 2)), 24);
+    EXPECT_EQ(version(1, 1).BankName, QStringLiteral("みずほ"));
+    EXPECT_EQ(version(1, 2).BankName, QStringLiteral("りそな"));
+}
+
 TEST_F(MonthCache, WeekdayPatternsComeFromOwnTimesOrShiftPatterns)
 {
     exec(QStringLiteral(

@@ -45,6 +45,33 @@ TEST_F(ScheduleBuffer, AddingAKeyTwiceKeepsOneEntryAndNeverFillsGaps)
     EXPECT_EQ(buf.SagyoNinzu.count(9) + buf.SagyoNeedNinzu.count(9) + buf.SagyoExtra.count(9), 3u);
 }
 
+TEST_F(ScheduleBuffer, EntriesOfTheMonthBeforeComeBackZeroedUnderTheirNewKeys)
+{
+    // Every cell of every map of the old month holds something.
+    for (TDataBuffer::TRowMap *map : {&buf.HitoSagyo, &buf.HitoKinmu, &buf.HitoExtra,
+                                      &buf.SagyoNinzu, &buf.SagyoNeedNinzu, &buf.SagyoExtra})
+        for (auto &[key, rows] : *map)
+            for (auto &row : rows)
+                row.fill(key);
+    buf.ClearAll();
+    buf.AddHito(8);
+    buf.AddHito(7);
+    buf.AddSagyo(5);
+    const ProbeBuffer::Maps maps = buf.Copy();
+    const std::vector<int> keys[6] = {{7, 8}, {7, 8}, {7, 8}, {5}, {5}, {5}};
+    for (size_t m = 0; m < maps.size(); ++m) {
+        SCOPED_TRACE(m);
+        std::vector<int> held;
+        for (const auto &[key, rows] : maps[m]) {
+            held.push_back(key);
+            for (const auto &row : rows)
+                EXPECT_TRUE(std::all_of(row.begin(), row.end(), [](qint32 v) { return v == 0; }))
+                    << "key " << key;
+        }
+        EXPECT_EQ(held, keys[m]);
+    }
+}
+
 TEST_F(ScheduleBuffer, ChangingAWorkTypeMovesTheHeadCountsBetweenWorkTypes)
 {
     buf.SetHitoSagyo(7, 3, 40, 5);
