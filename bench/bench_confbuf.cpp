@@ -228,7 +228,7 @@ void benchRepaintLookups(const QString &folder)
     // Alternating rounds, so that both see the same state of the machine.
     double walkMs = 1e300;
     double lookupMs = 1e300;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 50; ++round) {
         walkMs = std::min(walkMs, Bench::BestMs(5, walk));
         lookupMs = std::min(lookupMs, Bench::BestMs(5, lookups));
     }
@@ -273,7 +273,7 @@ int main(int argc, char **argv)
         // Alternating rounds, so that both see the same state of the machine.
         double readMs = 1e300;
         double setMonthMs = 1e300;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 8; ++round) {
             readMs = std::min(readMs, Bench::BestMs(3, [&] { sink += plainRead(); }));
             setMonthMs = std::min(
                 setMonthMs, Bench::BestMs(3, [&] { ConfigBuffer->SetMonth(Year, Month, error); }));

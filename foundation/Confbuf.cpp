@@ -41,6 +41,13 @@ int intAt(const TRecordSet &rs, int index)
     if (v.isNull())
         throw Exception(
             QStringLiteral("%1 が NULL のため数値に変換できません。").arg(rs.FieldName(index)));
+    // The database hands integers over as 64-bit; those that fit are taken
+    // as they are, without the general conversion.
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong n = *static_cast<const qlonglong *>(v.constData());
+        if (n >= INT_MIN && n <= INT_MAX)
+            return int(n);
+    }
     bool ok = false;
     int result = 0;
     if (v.typeId() == QMetaType::QString) {
