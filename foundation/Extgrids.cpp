@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -166,7 +168,7 @@ QColor TMoreStringGrid::prefillColor(int col, int row, DrawState state) const
 void TMoreStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState state)
 {
     QPainter *p = UsingCanvas();
-    if (!OnDrawCell || !p) {
+    if (!HasDrawCellListener() || !p) {
         TStringGrid::DrawCell(col, row, rect, state);
         return;
     }
@@ -452,6 +454,33 @@ void TMoreStringGrid::SetCellWidths(const QString &commaList)
 
 void TMoreStringGrid::Kick()
 {
-    if (OnKickByOther)
-        OnKickByOther(this);
+    emit OnKickByOther(this);
+}
+
+// ----- TGridScrollLink -----
+
+void TGridScrollLink::follow(TStringGrid *from, TStringGrid *to, bool rows)
+{
+    const QPointer<TStringGrid> target(to);
+    connect(from, &TStringGrid::OnTopLeftChanged, this, [this, target, rows](TStringGrid *sender) {
+        if (m_moving || !target)
+            return;
+        const QScopedValueRollback<bool> moving(m_moving, true);
+        if (rows)
+            target->SetTopRow(sender->TopRow());
+        else
+            target->SetLeftCol(sender->LeftCol());
+    });
+}
+
+void TGridScrollLink::LinkRows(TStringGrid *a, TStringGrid *b)
+{
+    follow(a, b, true);
+    follow(b, a, true);
+}
+
+void TGridScrollLink::LinkCols(TStringGrid *a, TStringGrid *b)
+{
+    follow(a, b, false);
+    follow(b, a, false);
 }

@@ -6,8 +6,6 @@
 #include <QPoint>
 #include <QRect>
 
-#include <functional>
-
 namespace Extgrids {
 // The items of a comma text as the grid rows and width lists read them:
 // items end at a comma or a blank; an item in double quotes may hold both,
@@ -40,7 +38,6 @@ public:
     QColor ColorFocused;
     bool ControlFlat = false;
     bool FullCustomDrawing = false; // no pre-fill: the screen paints every cell alone
-    std::function<void(TMoreStringGrid *sender)> OnKickByOther;
 
     bool GetDoubleBuffered() const { return m_doubleBuffered; }
     // A double-buffered grid hands its OnDrawCell a rectangle at the origin
@@ -102,6 +99,11 @@ public:
     void SetCellWidths(const QString &commaList);
     void Kick();
 
+signals:
+    // Fired by Kick: the floating palettes ask the grid's screen to recount
+    // and repaint after they changed the plan.
+    void OnKickByOther(TMoreStringGrid *sender);
+
 protected:
     void DrawCell(int col, int row, const QRect &rect, DrawState state) override;
     bool SelectCell(int col, int row) override;
@@ -120,4 +122,25 @@ private:
     QRect m_paintRect;
     QRect m_bltRect;
     int m_incRowCount = 0;
+};
+
+// Scrolls grids together that show one table between them, as the plan
+// screens do (names and days in the main grid, per-staff counts at its right,
+// per-day counts below it): scrolling either grid of a pair moves the other.
+// It listens beside the screens' own top-left handlers; a move it passes on
+// is not passed back.
+class TGridScrollLink : public QObject {
+public:
+    explicit TGridScrollLink(QObject *parent = nullptr) : QObject(parent) {}
+    // The two grids keep the same top row.
+    void LinkRows(TStringGrid *a, TStringGrid *b);
+    // The two grids keep the same left column.
+    void LinkCols(TStringGrid *a, TStringGrid *b);
+    // True while a move is being passed on to the linked grids.
+    bool Moving() const { return m_moving; }
+
+private:
+    void follow(TStringGrid *from, TStringGrid *to, bool rows);
+
+    bool m_moving = false;
 };

@@ -183,22 +183,18 @@ private:
 TDrawCross::TDrawCross(TStringGrid *grid) : m_grid(grid)
 {
     m_layer = new Layer(this, grid->viewport());
-    m_oldMouseMove = grid->OnMouseMove;
-    m_oldTopLeftChanged = grid->OnTopLeftChanged;
-    grid->OnMouseMove = [this](TStringGrid *sender, QMouseEvent *event) {
-        if (m_oldMouseMove)
-            m_oldMouseMove(sender, event);
+    // Connected with this object as context, so the listeners go with it.
+    connect(grid, &TStringGrid::OnMouseMove, this, [this](TStringGrid *, QMouseEvent *event) {
         const QPoint pos = event->position().toPoint();
         DoDrawCross(pos.x(), pos.y());
-    };
-    grid->OnTopLeftChanged = [this](TStringGrid *sender) {
+    });
+    connect(grid, &TStringGrid::OnTopLeftChanged, this, [this](TStringGrid *sender) {
+        // The lines stood over cells that have moved away under them.
         if (m_last.x() >= 0 && m_last.y() >= 0) {
             m_last = QPoint(-1, -1);
             sender->viewport()->update();
         }
-        if (m_oldTopLeftChanged)
-            m_oldTopLeftChanged(sender);
-    };
+    });
     grid->viewport()->installEventFilter(this);
 }
 
@@ -206,8 +202,6 @@ TDrawCross::~TDrawCross()
 {
     if (m_grid) {
         m_grid->viewport()->removeEventFilter(this);
-        m_grid->OnMouseMove = m_oldMouseMove;
-        m_grid->OnTopLeftChanged = m_oldTopLeftChanged;
         delete m_layer;
     }
 }

@@ -9,9 +9,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
-
-class QMouseEvent;
 class QPainter;
 class QWidget;
 class TStringGrid;
@@ -87,10 +84,10 @@ private:
     int m_state = 0;
 };
 
-// Cross-hair lines over a grid that follow the mouse: put in front of the
-// grid's mouse-move and top-left-changed handlers, which it still calls, and
-// taken away again when it ends. The lines are painted on a transparent layer
-// over the cells.
+// Cross-hair lines over a grid that follow the mouse. It listens to the
+// grid's mouse moves and scrolling beside the screen's own listeners, which
+// keep theirs whenever it comes or goes. The lines are painted on a
+// transparent layer over the cells.
 class TDrawCross : public QObject {
 public:
     explicit TDrawCross(TStringGrid *grid);
@@ -117,6 +114,4 @@ private:
     QPointer<TStringGrid> m_grid;
     Layer *m_layer = nullptr;
     QPoint m_last{-1, -1};
-    std::function<void(TStringGrid *, QMouseEvent *)> m_oldMouseMove;
-    std::function<void(TStringGrid *)> m_oldTopLeftChanged;
 };

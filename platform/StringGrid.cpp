@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -375,16 +376,14 @@ void TStringGrid::SetRow(int row)
 void TStringGrid::FocusCell(int col, int row, bool moveAnchor)
 {
     moveCurrent(col, row, moveAnchor, true);
-    if (OnClick)
-        OnClick(this);
+    emit OnClick(this);
 }
 
 bool TStringGrid::SelectCell(int col, int row)
 {
-    bool can = true;
-    if (OnSelectCell)
-        OnSelectCell(this, col, row, can);
-    return can;
+    TCanSelect answer;
+    emit OnSelectCell(this, col, row, answer);
+    return !answer.Refused();
 }
 
 bool TStringGrid::moveCurrent(int col, int row, bool moveAnchor, bool show)
@@ -446,8 +445,7 @@ void TStringGrid::SetLeftCol(int col)
 
 void TStringGrid::TopLeftChanged()
 {
-    if (OnTopLeftChanged)
-        OnTopLeftChanged(this);
+    emit OnTopLeftChanged(this);
 }
 
 int TStringGrid::fixedWidth() const
@@ -848,12 +846,17 @@ void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
     }
 }
 
+bool TStringGrid::HasDrawCellListener() const
+{
+    static const QMetaMethod drawCell = QMetaMethod::fromSignal(&TStringGrid::OnDrawCell);
+    return isSignalConnected(drawCell);
+}
+
 void TStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState state)
 {
     if (m_defaultDrawing && m_painter)
         paintDefaultCell(*m_painter, col, row, rect, state);
-    if (OnDrawCell)
-        OnDrawCell(this, m_painter, col, row, rect, state);
+    emit OnDrawCell(this, m_painter, col, row, rect, state);
 }
 
 void TStringGrid::paintDefaultCell(QPainter &p, int col, int row, const QRect &rect,
@@ -896,8 +899,7 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
                     ShowEditor();
                 else
                     moveCurrent(col, row, true, true);
-                if (OnClick)
-                    OnClick(this);
+                emit OnClick(this);
             } else {
                 m_selecting = true;
                 const bool extend =
@@ -906,8 +908,7 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
             }
         }
     }
-    if (OnMouseDown)
-        OnMouseDown(this, event);
+    emit OnMouseDown(this, event);
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent *event)
@@ -919,25 +920,23 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event)
         if (col >= m_fixedCols && row >= m_fixedRows && (col != m_curCol || row != m_curRow))
             moveCurrent(col, row, false, true);
     }
-    if (OnMouseMove)
-        OnMouseMove(this, event);
+    emit OnMouseMove(this, event);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_selecting && event->button() == Qt::LeftButton) {
         m_selecting = false;
-        if (OnClick)
-            OnClick(this);
+        emit OnClick(this);
     }
-    if (OnMouseUp)
-        OnMouseUp(this, event);
+    emit OnMouseUp(this, event);
 }
 
 void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick(this);
+    if (event->button() == Qt::LeftButton &&
+        isSignalConnected(QMetaMethod::fromSignal(&TStringGrid::OnDblClick)))
+        emit OnDblClick(this);
     else
         mousePressEvent(event);
 }
@@ -964,8 +963,7 @@ bool TStringGrid::handleKey(int key, Qt::KeyboardModifiers modifiers, const QStr
                             bool fromEditor)
 {
     int k = key;
-    if (OnKeyDown)
-        OnKeyDown(this, k, modifiers);
+    emit OnKeyDown(this, k, modifiers);
     if (k == 0)
         return true;
 
@@ -1060,8 +1058,7 @@ bool TStringGrid::handleKey(int key, Qt::KeyboardModifiers modifiers, const QStr
     }
     if (col != m_curCol || row != m_curRow) {
         moveCurrent(col, row, !extend, true);
-        if (OnClick)
-            OnClick(this);
+        emit OnClick(this);
     }
     return true;
 }
@@ -1101,16 +1098,14 @@ QString TStringGrid::EditText() const
 QString TStringGrid::GetEditText(int col, int row)
 {
     QString text = Cells(col, row);
-    if (OnGetEditText)
-        OnGetEditText(this, col, row, text);
+    emit OnGetEditText(this, col, row, text);
     return text;
 }
 
 void TStringGrid::SetEditText(int col, int row, const QString &text)
 {
     SetCells(col, row, text);
-    if (OnSetEditText)
-        OnSetEditText(this, col, row, text);
+    emit OnSetEditText(this, col, row, text);
 }
 
 void TStringGrid::ShowEditor()
@@ -1181,13 +1176,11 @@ void TStringGrid::onFocusChanged(QWidget *old, QWidget *now)
     m_focusInside = inside;
     InvalidateCell(m_curCol, m_curRow);
     if (inside) {
-        if (OnEnter)
-            OnEnter(this);
+        emit OnEnter(this);
     } else {
         if (!(m_options & AlwaysShowEditor))
             HideEditor();
-        if (OnExit)
-            OnExit(this);
+        emit OnExit(this);
     }
 }
 
@@ -1233,6 +1226,5 @@ void TStringGrid::RowMoved(int fromIndex, int toIndex)
     rotate(m_cells);
     rotate(m_objects);
     rotate(m_rowHeights);
-    if (OnRowMoved)
-        OnRowMoved(this, fromIndex, toIndex);
+    emit OnRowMoved(this, fromIndex, toIndex);
 }

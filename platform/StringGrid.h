@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -28,6 +27,18 @@ struct TGridRect {
     bool operator==(const TGridRect &) const = default;
 };
 
+// The answer to OnSelectCell. Every listener of a grid hears the question;
+// any one of them may refuse the cell, and no later listener can take that
+// refusal back.
+class TCanSelect {
+public:
+    void Refuse() { m_refused = true; }
+    bool Refused() const { return m_refused; }
+
+private:
+    bool m_refused = false;
+};
+
 // The string grid every list and plan screen stands on: a table of texts (and
 // one value per cell for the screen's own use) with fixed heading rows and
 // columns that stay in place while the rest scrolls by whole cells. Screens
@@ -35,6 +46,10 @@ struct TGridRect {
 // ever painted, so plan grids of a hundred columns and hundreds of rows stay
 // quick. A line editor opens in place over the current cell when editing is
 // allowed.
+//
+// Every event is a signal, so that several listeners (the screen, a
+// cross-hair, linked scrolling, edit tracking) hang on one grid side by side:
+// connect(grid, &TStringGrid::OnClick, this, &TFrmX::MSMainClick).
 //
 // Coordinates of the mouse functions and of CellRect are those of the
 // viewport (the area inside the frame and the scroll bars).
@@ -62,34 +77,6 @@ public:
 
     explicit TStringGrid(QWidget *parent = nullptr);
     ~TStringGrid() override;
-
-    // ----- events: one handler each, as the screens set them -----
-    std::function<void(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
-                       DrawState state)>
-        OnDrawCell;
-    // Asked before a cell becomes current; the handler may refuse it.
-    std::function<void(TStringGrid *sender, int col, int row, bool &canSelect)> OnSelectCell;
-    std::function<void(TStringGrid *sender)> OnTopLeftChanged;
-    // The current cell was set (by the user or in code) or a drag selection ended.
-    std::function<void(TStringGrid *sender)> OnClick;
-    std::function<void(TStringGrid *sender)> OnDblClick;
-    std::function<void(TStringGrid *sender, QMouseEvent *event)> OnMouseDown;
-    std::function<void(TStringGrid *sender, QMouseEvent *event)> OnMouseUp;
-    std::function<void(TStringGrid *sender, QMouseEvent *event)> OnMouseMove;
-    // Before the grid handles a key; setting key to 0 keeps the grid from it.
-    // Keys pressed in the open editor that move between cells (Enter, Esc,
-    // Tab, up, down, page up and down) arrive here too.
-    std::function<void(TStringGrid *sender, int &key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
-    // The focus came into the grid (or its editor) from outside, or left it.
-    std::function<void(TStringGrid *sender)> OnEnter;
-    std::function<void(TStringGrid *sender)> OnExit;
-    // The text the editor opens with; the cell's text unless the handler changes it.
-    std::function<void(TStringGrid *sender, int col, int row, QString &text)> OnGetEditText;
-    // The editor's text, on every change and once more when the editor closes,
-    // so that a handler can tell the end of an edit by the same text arriving
-    // twice in a row. The cell has taken the text already.
-    std::function<void(TStringGrid *sender, int col, int row, const QString &text)> OnSetEditText;
-    std::function<void(TStringGrid *sender, int fromIndex, int toIndex)> OnRowMoved;
 
     // ----- content -----
     QString Cells(int col, int row) const;
@@ -185,7 +172,42 @@ public:
     // The painter of the paint in progress; null outside painting.
     QPainter *Canvas() const { return m_painter; }
 
+signals:
+    // Each event carries the grid as its first argument, so that one handler
+    // can serve several grids. Listeners run in the order they connected.
+    void OnDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
+                    TStringGrid::DrawState state);
+    // Asked before a cell becomes current; a listener may refuse it.
+    void OnSelectCell(TStringGrid *sender, int col, int row, TCanSelect &answer);
+    void OnTopLeftChanged(TStringGrid *sender);
+    // The current cell was set (by the user or in code) or a drag selection ended.
+    void OnClick(TStringGrid *sender);
+    void OnDblClick(TStringGrid *sender);
+    void OnMouseDown(TStringGrid *sender, QMouseEvent *event);
+    void OnMouseUp(TStringGrid *sender, QMouseEvent *event);
+    void OnMouseMove(TStringGrid *sender, QMouseEvent *event);
+    // Before the grid handles a key; a listener that sets key to 0 keeps the
+    // grid (and the listeners after it, which see the 0) from it. Keys pressed
+    // in the open editor that move between cells (Enter, Esc, Tab, up, down,
+    // page up and down) arrive here too.
+    void OnKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers modifiers);
+    // The focus came into the grid (or its editor) from outside, or left it.
+    void OnEnter(TStringGrid *sender);
+    void OnExit(TStringGrid *sender);
+    // The text the editor opens with; the cell's text unless a listener
+    // changes it (each listener sees the text as the one before left it).
+    void OnGetEditText(TStringGrid *sender, int col, int row, QString &text);
+    // The editor's text, on every change and once more when the editor closes,
+    // so that a listener can tell the end of an edit by the same text arriving
+    // twice in a row. The cell has taken the text already.
+    void OnSetEditText(TStringGrid *sender, int col, int row, const QString &text);
+    void OnRowMoved(TStringGrid *sender, int fromIndex, int toIndex);
+
 protected:
+    // Whether any listener paints cells: a grid without one paints its
+    // default cells alone.
+    bool HasDrawCellListener() const;
+
     // Paints one cell: the default background and text when DefaultDrawing is
     // set, then OnDrawCell. The painter is clipped to the cell.
     virtual void DrawCell(int col, int row, const QRect &rect, DrawState state);

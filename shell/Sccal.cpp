@@ -175,14 +175,16 @@ TFrmCalendarDetail::TFrmCalendarDetail(QWidget *owner)
     grid->SetDoubleBuffered(true);
     grid->CrossDrawH = false;
     grid->CrossDrawV = false;
-    grid->OnDrawCell = [this](TStringGrid *sender, QPainter *p, int col, int row, const QRect &rect,
-                              TStringGrid::DrawState state) {
-        MSMainDrawCell(sender, p, col, row, rect, int(state.toInt()));
-    };
-    grid->OnSelectCell = [this](TStringGrid *, int col, int row, bool &can) {
-        MSMainSelectCell(col, row, can);
-    };
-    grid->OnClick = [this](TStringGrid *) { MSMainClick(); };
+    connect(grid, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *sender, QPainter *p, int col, int row, const QRect &rect,
+                   TStringGrid::DrawState state) {
+                MSMainDrawCell(sender, p, col, row, rect, int(state.toInt()));
+            });
+    connect(grid, &TStringGrid::OnSelectCell, this,
+            [this](TStringGrid *, int col, int row, TCanSelect &answer) {
+                MSMainSelectCell(col, row, answer);
+            });
+    connect(grid, &TStringGrid::OnClick, this, &TFrmCalendarDetail::MSMainClick);
     // The viewport's own resize comes after the grid has laid it out.
     grid->viewport()->installEventFilter(this);
 
@@ -482,9 +484,10 @@ void TFrmCalendarDetail::MSMainDrawCell(TStringGrid *, QPainter *p, int col, int
     grid->Blt();
 }
 
-void TFrmCalendarDetail::MSMainSelectCell(int col, int row, bool &canSelect)
+void TFrmCalendarDetail::MSMainSelectCell(int col, int row, TCanSelect &answer)
 {
-    canSelect = !ui->MSMain->Cells(col, row).isEmpty();
+    if (ui->MSMain->Cells(col, row).isEmpty())
+        answer.Refuse();
 }
 
 void TFrmCalendarDetail::MSMainClick()

@@ -15,6 +15,7 @@ class QModelIndex;
 class TCalendarData;
 class TCalendarInfo;
 class TEventWander;
+class TCanSelect;
 class TStringGrid;
 
 namespace Ui {
@@ -69,7 +70,7 @@ public:
     bool FormClose();
     void MSMainDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
                         int state);
-    void MSMainSelectCell(int col, int row, bool &canSelect);
+    void MSMainSelectCell(int col, int row, TCanSelect &answer);
     void MSMainClick();
     void PBMorningPaint(QWidget *box);
     void PBMorningMouseDown(QWidget *box, Qt::MouseButton button);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Cell = std::pair<int, int>;
@@ -37,11 +39,12 @@ protected:
         grid.ColorSelected = QColor(0xBF, 0xBF, 0xFF);
         grid.ColorFocused = QColor(0xB9, 0xFF, 0xDC);
         grid.setFrameShape(QFrame::NoFrame);
-        grid.OnDrawCell = [this](TStringGrid *, QPainter *, int col, int row, const QRect &rect,
-                                 TStringGrid::DrawState) {
-            drawn.insert({col, row});
-            rects[{col, row}] = rect;
-        };
+        QObject::connect(&grid, &TStringGrid::OnDrawCell,
+                         [this](TStringGrid *, QPainter *, int col, int row, const QRect &rect,
+                                TStringGrid::DrawState) {
+                             drawn.insert({col, row});
+                             rects[{col, row}] = rect;
+                         });
         grid.resize(400, 300);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -136,14 +139,19 @@ TEST(MoreStringGrid, CellWidthsStopAtTheFirstItemThatIsNoNumber)
     EXPECT_EQ(grid.ColWidths(4), 50);
 }
 
-TEST(MoreStringGrid, KickReachesTheHandlerWithTheGridAsSender)
+TEST(MoreStringGrid, KickReachesEveryListenerWithTheGridAsSender)
 {
     TMoreStringGrid grid;
-    grid.Kick(); // no handler: nothing happens
-    TMoreStringGrid *sender = nullptr;
-    grid.OnKickByOther = [&](TMoreStringGrid *s) { sender = s; };
+    grid.Kick(); // no listener: nothing happens
+    // The plan views hang one recount on several grids and the palette's own
+    // bookkeeping beside it.
+    QList<TMoreStringGrid *> senders;
+    QObject::connect(&grid, &TMoreStringGrid::OnKickByOther,
+                     [&](TMoreStringGrid *s) { senders << s; });
+    QObject::connect(&grid, &TMoreStringGrid::OnKickByOther,
+                     [&](TMoreStringGrid *s) { senders << s; });
     grid.Kick();
-    EXPECT_EQ(sender, &grid);
+    EXPECT_EQ(senders, (QList<TMoreStringGrid *>{&grid, &grid}));
 }
 
 TEST_F(ShownMoreGrid, HeadingsOfTheOldAndNewColumnAndRowRepaintOnSelectCell)
@@ -161,7 +169,8 @@ TEST_F(ShownMoreGrid, HeadingsOfTheOldAndNewColumnAndRowRepaintOnSelectCell)
     EXPECT_EQ(pixel({125, 5}), grid.ColorCurFixed);
 
     // A refused selection repaints the headings all the same.
-    grid.OnSelectCell = [](TStringGrid *, int, int, bool &can) { can = false; };
+    QObject::connect(&grid, &TStringGrid::OnSelectCell,
+                     [](TStringGrid *, int, int, TCanSelect &answer) { answer.Refuse(); });
     drawn.clear();
     grid.SetRow(4);
     settle();
@@ -189,9 +198,8 @@ TEST_F(ShownMoreGrid, CellsArePrefilledByStateUnlessTheScreenPaintsThemAlone)
         SCOPED_TRACE(c.fullCustom);
         grid.FullCustomDrawing = c.fullCustom;
         grid.SetDefaultDrawing(c.defaultDrawing);
-        // The black background of the "screen" is laid under the cell first.
-        grid.OnDrawCell = [](TStringGrid *, QPainter *, int, int, const QRect &,
-                             TStringGrid::DrawState) {};
+        // The black background of the "screen" is laid under the cell first;
+        // the fixture's listener paints nothing of its own.
         QImage image(grid.viewport()->size(), QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter p(&image);
@@ -205,13 +213,14 @@ TEST_F(ShownMoreGrid, CellsArePrefilledByStateUnlessTheScreenPaintsThemAlone)
 TEST_F(ShownMoreGrid, DoubleBufferedHandlerPaintsAtTheOriginAndTheCellShowsIt)
 {
     grid.SetDoubleBuffered(true);
-    grid.OnDrawCell = [this](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
-                             TStringGrid::DrawState) {
-        rects[{col, row}] = rect;
-        if (col == 2 && row == 3)
-            p->fillRect(rect, Qt::red);
-        grid.Blt();
-    };
+    QObject::connect(&grid, &TStringGrid::OnDrawCell,
+                     [this](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
+                            TStringGrid::DrawState) {
+                         rects[{col, row}] = rect;
+                         if (col == 2 && row == 3)
+                             p->fillRect(rect, Qt::red);
+                         grid.Blt();
+                     });
     const QImage image = grid.viewport()->grab().toImage();
     EXPECT_EQ(rects.value({2, 3}), QRect(0, 0, 40, 20));
     EXPECT_EQ(image.pixelColor(80, 60), QColor(Qt::red));
@@ -222,17 +231,18 @@ TEST_F(ShownMoreGrid, DoubleBufferedHandlerPaintsAtTheOriginAndTheCellShowsIt)
 
 TEST_F(ShownMoreGrid, BorderLinesLieOnTheCellsOwnEdgePixels)
 {
-    grid.OnDrawCell = [this](TStringGrid *, QPainter *, int col, int row, const QRect &rect,
-                             TStringGrid::DrawState) {
-        if (col == 1 && row == 1)
-            grid.LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
-        if (col == 2 && row == 1)
-            grid.LineH(rect, -2, 1, Qt::red);
-        if (col == 3 && row == 1)
-            grid.LineRBHH(rect, 1, Qt::blue, Qt::SolidLine, Qt::SolidLine);
-        if (col == 4 && row == 1)
-            grid.LineV(rect, 3, 1, Qt::green);
-    };
+    QObject::connect(&grid, &TStringGrid::OnDrawCell,
+                     [this](TStringGrid *, QPainter *, int col, int row, const QRect &rect,
+                            TStringGrid::DrawState) {
+                         if (col == 1 && row == 1)
+                             grid.LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+                         if (col == 2 && row == 1)
+                             grid.LineH(rect, -2, 1, Qt::red);
+                         if (col == 3 && row == 1)
+                             grid.LineRBHH(rect, 1, Qt::blue, Qt::SolidLine, Qt::SolidLine);
+                         if (col == 4 && row == 1)
+                             grid.LineV(rect, 3, 1, Qt::green);
+                     });
     const QImage image = grid.viewport()->grab().toImage();
     // Cell (1, 1) is x 40..79, y 20..39.
     EXPECT_EQ(image.pixelColor(79, 20), QColor(Qt::black));
@@ -353,25 +363,27 @@ TEST(TimeRuler, DemoGridShowsHourLabelsAcrossColumnBoundaries)
     for (int r = 1; r < names.size(); ++r)
         grid.SetCells(0, r, names[r]);
     grid.SetCol(10);
-    grid.OnDrawCell = [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
-                          TStringGrid::DrawState) {
-        if (row == 0 && col > 0) {
-            Mkcommc::DrawTimeRulerCell(&grid, col, row, rect, 5, QColor(0xFF, 0xFF, 0xF0),
-                                       QColor(0xBF, 0xBF, 0xFF));
-        } else if (col == 0) {
-            grid.Button(rect.adjusted(0, 0, -30, 0), row == 2);
-            grid.DrawLCE(rect.adjusted(6, 0, -34, 0), grid.Cells(0, row));
-            grid.DrawRC(rect.adjusted(0, 0, -4, 0),
-                        row > 0 ? Mkcommc::MinutesToText(row * 75, QStringLiteral("%d:%.2d"))
-                                : QString());
-        } else if (row >= 1 && row <= 4 && col >= 12 + 4 * row && col < 40 + 2 * row) {
-            grid.FillBack(rect, QColor(0xDF, 0xFF, 0xBF));
-            p->setPen(Qt::black);
-            grid.DrawCC(rect, QString::number(row));
-        }
-        grid.LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::DotLine, Qt::SolidLine);
-        grid.Blt();
-    };
+    QObject::connect(
+        &grid, &TStringGrid::OnDrawCell,
+        [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
+            TStringGrid::DrawState) {
+            if (row == 0 && col > 0) {
+                Mkcommc::DrawTimeRulerCell(&grid, col, row, rect, 5, QColor(0xFF, 0xFF, 0xF0),
+                                           QColor(0xBF, 0xBF, 0xFF));
+            } else if (col == 0) {
+                grid.Button(rect.adjusted(0, 0, -30, 0), row == 2);
+                grid.DrawLCE(rect.adjusted(6, 0, -34, 0), grid.Cells(0, row));
+                grid.DrawRC(rect.adjusted(0, 0, -4, 0),
+                            row > 0 ? Mkcommc::MinutesToText(row * 75, QStringLiteral("%d:%.2d"))
+                                    : QString());
+            } else if (row >= 1 && row <= 4 && col >= 12 + 4 * row && col < 40 + 2 * row) {
+                grid.FillBack(rect, QColor(0xDF, 0xFF, 0xBF));
+                p->setPen(Qt::black);
+                grid.DrawCC(rect, QString::number(row));
+            }
+            grid.LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::DotLine, Qt::SolidLine);
+            grid.Blt();
+        });
     if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT"))
         grid.grab().save(QDir(qEnvironmentVariable("KELMORA_GRID_SHOT"))
                              .filePath(QStringLiteral("demo-grid.png")));
@@ -397,23 +409,71 @@ TEST(Mkutil, DrawStateBitsAndTheCrossHairsPlaceInFrontOfTheGridsHandlers)
     EXPECT_EQ(draw.State(), 0x400 | 0x200 | 0x4000);
     draw.ControlClear();
     EXPECT_EQ(draw.State(), 0);
+}
 
+// The screen, the cross-hair and linked scrolling all listen to one grid; none
+// pushes another out, whichever comes first or goes first.
+TEST(Mkutil, CrossHairListensBesideTheScreensOwnHandlers)
+{
     TStringGrid grid;
     grid.resize(200, 200);
-    int moves = 0;
-    grid.OnMouseMove = [&](TStringGrid *, QMouseEvent *) { ++moves; };
-    {
-        TDrawCross cross(&grid);
+    auto moveMouse = [&grid] {
         QMouseEvent event(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(grid.viewport(), &event);
-        EXPECT_EQ(moves, 1);
+    };
+    int before = 0, after = 0;
+    QObject::connect(&grid, &TStringGrid::OnMouseMove, [&] { ++before; });
+    {
+        TDrawCross cross(&grid);
+        // The screen hooks its handler after the cross-hair came.
+        QObject::connect(&grid, &TStringGrid::OnMouseMove, &grid, [&] { ++after; });
+        moveMouse();
+        EXPECT_EQ(before, 1);
+        EXPECT_EQ(after, 1);
         EXPECT_EQ(cross.LastPoint(), QPoint(30, 40));
         cross.DoDrawCross(-5, 10); // a negative point erases and draws none
         EXPECT_EQ(cross.LastPoint(), QPoint(-1, -1));
     }
-    QMouseEvent event(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grid.viewport(), &event);
-    EXPECT_EQ(moves, 2); // the grid's own handler is back in place
+    moveMouse();
+    EXPECT_EQ(before, 2); // both handlers stay when the cross-hair goes
+    EXPECT_EQ(after, 2);
+}
+
+TEST(GridScrollLink, LinkedGridsScrollTogetherAndTheScreenStillHearsEach)
+{
+    // One table in three grids: staff rows and day columns in the main grid,
+    // counts per staff at its right, counts per day below it.
+    auto makeGrid = [](int cols, int rows) {
+        auto grid = std::make_unique<TMoreStringGrid>();
+        grid->SetColCount(cols);
+        grid->SetRowCount(rows);
+        grid->resize(200, 150);
+        grid->show();
+        return grid;
+    };
+    auto main = makeGrid(40, 60), right = makeGrid(5, 60), bottom = makeGrid(40, 5);
+    TGridScrollLink link;
+    link.LinkRows(main.get(), right.get());
+    link.LinkCols(main.get(), bottom.get());
+    QMap<TStringGrid *, int> heard;
+    for (TStringGrid *g : {main.get(), right.get(), bottom.get()})
+        QObject::connect(g, &TStringGrid::OnTopLeftChanged,
+                         [&](TStringGrid *sender) { ++heard[sender]; });
+
+    main->SetTopRow(10);
+    EXPECT_EQ(right->TopRow(), 10);
+    EXPECT_EQ(bottom->TopRow(), 1); // the day counts keep their rows
+    main->SetLeftCol(7);
+    EXPECT_EQ(bottom->LeftCol(), 7);
+    EXPECT_EQ(right->LeftCol(), 1);
+    right->SetTopRow(20);
+    EXPECT_EQ(main->TopRow(), 20);
+    bottom->SetLeftCol(3);
+    EXPECT_EQ(main->LeftCol(), 3);
+    // Each move reached the screen once from every grid it moved.
+    EXPECT_EQ(heard.value(main.get()), 4);
+    EXPECT_EQ(heard.value(right.get()), 2);
+    EXPECT_EQ(heard.value(bottom.get()), 2);
+    EXPECT_FALSE(link.Moving());
 }

@@ -58,10 +58,11 @@ TEST_F(ShownGrid, FixedRowAndColumnStayWhileTheRestScrolls)
     // Only what shows is painted: the fixed cells and the cells from the
     // top-left cell on, never the rows and columns scrolled away.
     QSet<Cell> drawn;
-    grid.OnDrawCell = [&](TStringGrid *, QPainter *, int col, int row, const QRect &,
-                          TStringGrid::DrawState) {
-        drawn.insert({col, row});
-    };
+    QObject::connect(
+        &grid, &TStringGrid::OnDrawCell,
+        [&](TStringGrid *, QPainter *, int col, int row, const QRect &, TStringGrid::DrawState) {
+            drawn.insert({col, row});
+        });
     grid.viewport()->grab();
     EXPECT_TRUE(drawn.contains({0, 0}));
     EXPECT_TRUE(drawn.contains({4, 0}));
@@ -113,9 +114,13 @@ TEST_F(ShownGrid, KeysMoveTheCurrentCellIntoViewAndOnlyWhereSelectCellAllows)
 {
     int clicks = 0;
     int scrolled = 0;
-    grid.OnClick = [&](TStringGrid *) { ++clicks; };
-    grid.OnTopLeftChanged = [&](TStringGrid *) { ++scrolled; };
-    grid.OnSelectCell = [](TStringGrid *, int col, int, bool &can) { can = col != 3; };
+    QObject::connect(&grid, &TStringGrid::OnClick, [&](TStringGrid *) { ++clicks; });
+    QObject::connect(&grid, &TStringGrid::OnTopLeftChanged, [&](TStringGrid *) { ++scrolled; });
+    QObject::connect(&grid, &TStringGrid::OnSelectCell,
+                     [](TStringGrid *, int col, int, TCanSelect &answer) {
+                         if (col == 3)
+                             answer.Refuse();
+                     });
     grid.setFocus();
 
     QTest::keyClick(&grid, Qt::Key_Right);
@@ -142,7 +147,7 @@ TEST_F(ShownGrid, KeysMoveTheCurrentCellIntoViewAndOnlyWhereSelectCellAllows)
 TEST_F(ShownGrid, DraggingSelectsABlockAndClicksOnceOnRelease)
 {
     int clicks = 0;
-    grid.OnClick = [&](TStringGrid *) { ++clicks; };
+    QObject::connect(&grid, &TStringGrid::OnClick, [&](TStringGrid *) { ++clicks; });
     mouse(QEvent::MouseButtonPress, centre(grid.CellRect(1, 1)));
     mouse(QEvent::MouseMove, centre(grid.CellRect(2, 2)));
     mouse(QEvent::MouseMove, centre(grid.CellRect(3, 2)));
@@ -167,10 +172,12 @@ TEST_F(ShownGrid, EditorDeliversEveryChangeAndTheFinalTextOnceMore)
     grid.SetOptions(grid.Options() | TStringGrid::Editing);
     grid.SetCells(1, 1, QStringLiteral("930"));
     QStringList delivered;
-    grid.OnGetEditText = [](TStringGrid *, int, int, QString &text) { text = u'0' + text; };
-    grid.OnSetEditText = [&](TStringGrid *, int col, int row, const QString &text) {
-        delivered << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(text);
-    };
+    QObject::connect(&grid, &TStringGrid::OnGetEditText,
+                     [](TStringGrid *, int, int, QString &text) { text = u'0' + text; });
+    QObject::connect(&grid, &TStringGrid::OnSetEditText,
+                     [&](TStringGrid *, int col, int row, const QString &text) {
+                         delivered << QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(text);
+                     });
     grid.setFocus();
 
     QTest::keyClick(&grid, Qt::Key_F2);
@@ -230,10 +237,10 @@ TEST(StringGrid, MovedRowTakesItsTextsValuesAndHeightAndTheCurrentRowFollows)
     }
     grid.SetRow(1);
     int movedFrom = 0, movedTo = 0;
-    grid.OnRowMoved = [&](TStringGrid *, int from, int to) {
+    QObject::connect(&grid, &TStringGrid::OnRowMoved, [&](TStringGrid *, int from, int to) {
         movedFrom = from;
         movedTo = to;
-    };
+    });
     grid.MoveRow(1, 3);
     EXPECT_EQ(grid.RowTexts(1).at(1), QStringLiteral("2"));
     EXPECT_EQ(grid.RowTexts(2).at(1), QStringLiteral("3"));
@@ -273,4 +280,34 @@ TEST(StringGrid, ShrinkingDropsTextsSoGrowingShowsEmptyCells)
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}));
     EXPECT_THROW(grid.SetColWidths(8, 10), Exception);
     EXPECT_THROW(grid.SetFixedRows(10), Exception);
+}
+
+TEST_F(ShownGrid, EveryListenerHearsEachEventAndAnyOneMayRefuseACell)
+{
+    // Two parts of a screen hang on the same grid, as the plan screens do.
+    QStringList heard;
+    QObject::connect(&grid, &TStringGrid::OnClick, [&] { heard << QStringLiteral("screen"); });
+    QObject::connect(&grid, &TStringGrid::OnClick, [&] { heard << QStringLiteral("tracker"); });
+    QObject::connect(&grid, &TStringGrid::OnSelectCell,
+                     [](TStringGrid *, int col, int, TCanSelect &answer) {
+                         if (col == 3)
+                             answer.Refuse();
+                     });
+    int asked = 0;
+    QObject::connect(&grid, &TStringGrid::OnSelectCell,
+                     [&](TStringGrid *, int, int row, TCanSelect &answer) {
+                         ++asked; // hears the question even after a refusal
+                         if (row == 5)
+                             answer.Refuse();
+                     });
+
+    grid.FocusCell(2, 2);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("screen"), QStringLiteral("tracker")}));
+    grid.SetCol(3); // the first listener refuses; the second cannot allow it again
+    grid.SetRow(5); // the second refuses
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(asked, 3);
+    grid.SetRow(6);
+    EXPECT_EQ(grid.Row(), 6);
 }
