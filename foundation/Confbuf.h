@@ -210,7 +210,7 @@ private:
     class PrintSource;
     struct HitoColumns;
     void readHitoRow(TRecordSet &rs, const HitoColumns &columns, QStringList &scratch, THito &hito);
-    bool openQuery(const QString &sql, QString &error);
+    bool openQuery(const TSqlStatement &sql, QString &error);
     void finishHito(std::span<const THito> rows);
     void noteShortList(const THito &hito, const char *column, qsizetype count, qsizetype needed);
 
@@ -239,9 +239,5 @@ void ApplyColorSettings();
 // A valid row takes effect on its date, an invalid one on the day after.
 // Returns the index of the first day that has a row of its own, -1 for none.
 int MapRirekiToDays(const QStringList &history, std::span<QString> days, const QDate &periodStart);
-
-// A template of the SQL library filled in one pass: each %s or %d takes the
-// next argument as it is (texts already quoted, numbers as digits); %% is %.
-QString FormatSql(const QString &format, const QStringList &args);
 
 } // namespace Confbuf

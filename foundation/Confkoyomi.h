@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Dbunit.h"
 #include "foundation/Masters.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ public:
 
 private:
     bool m_open = false;
-    QStringList m_statements;
+    TSqlStatements m_statements;
     std::array<int, 3> m_colors{};
     quint16 m_year = 0;
     quint16 m_month = 0;
