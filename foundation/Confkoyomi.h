@@ -24,7 +24,7 @@ public:
 
     // Seeds the month "yyyymm" from the holiday library unless its marker row
     // says it was seeded before; all its rows in one transaction.
-    bool InitMonth(const QString &yyyymm, QString &error);
+    [[nodiscard]] bool InitMonth(const QString &yyyymm, QString &error);
     // The month before, the month and the month after; a failure is shown.
     void LoadMonth(quint16 year, quint16 month);
     void KeepMonth();

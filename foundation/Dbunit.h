@@ -134,7 +134,7 @@ public:
     QString FieldName(int column) const { return m_columns.fieldName(column); }
 
 private:
-    bool exec(QString &error);
+    [[nodiscard]] bool exec(QString &error);
     int columnIndex(const QString &column) const;
     void step();
 

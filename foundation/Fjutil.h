@@ -182,7 +182,7 @@ TKinmuTime SlotsToKinmuTime(std::span<const int, SlotCount> marks);
 
 // --- names and Japanese text -------------------------------------------------
 
-bool CheckFileName(const QString &name, QString &message);
+[[nodiscard]] bool CheckFileName(const QString &name, QString &message);
 QString ToFullWidth(const QString &text);
 QString ToHiragana(const QString &text);
 QString ToFullWidthKana(const QString &text);

@@ -448,7 +448,7 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes);
 // stored results, for every staff member (the argument is not read). False
 // with the error text when the results cannot be read; the sums then hold
 // only the rows read before the failure.
-bool CalcJissekiCost(int hitoNo, double &cost, int &minutes, QString &error);
+[[nodiscard]] bool CalcJissekiCost(int hitoNo, double &cost, int &minutes, QString &error);
 
 } // namespace Mkcommc
 

@@ -358,10 +358,13 @@ bool TFrmCalendar::CloseBranch(int index)
         return true;
     // The branch's changes live only in the working folder now: it is marked
     // and kept, and packed back before any other branch opens or at the end.
-    SafeFile::WriteAll(Calendar::PendingBranchMarker(), m_branchNames[index].toUtf8(), error);
+    QString markerError;
+    const bool marked = SafeFile::WriteAll(Calendar::PendingBranchMarker(),
+                                           m_branchNames[index].toUtf8(), markerError);
     MKCommon->ErrorMsg(QStringLiteral("支店データを保存できませんでした。変更は作業フォルダ %1 に残してあり、"
                                       "次に支店を開くときか終了するときに、もう一度保存します。")
-                           .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder())));
+                           .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder()))
+                       + (marked ? QString() : QStringLiteral("\r\n\r\n") + markerError));
     return false;
 }
 
