@@ -2,7 +2,6 @@
 
 // ===== section: message helper =====
 
-#include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 #include "resources/Version.h"
@@ -23,12 +22,6 @@ namespace {
 int showMessage(Seams::MessageKind kind, const QString &title, const QString &text,
                 int defaultButton)
 {
-    // What the user is told goes to the log as well: an error text of the
-    // data layer carries its statement or file, so the log keeps the detail.
-    if (kind == Seams::MessageKind::Error || kind == Seams::MessageKind::Stop)
-        qCWarning(kelmora).noquote() << title << text;
-    else if (kind == Seams::MessageKind::Info)
-        qCInfo(kelmora).noquote() << title << text;
     return Seams::ShowMessage(QApplication::activeWindow(), {kind, title, text, defaultButton});
 }
 
