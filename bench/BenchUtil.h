@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace Bench {
@@ -28,6 +29,15 @@ inline void Report(const char *what, double ms, const char *baseline, double bas
     const double ratio = ms / baseMs;
     std::printf("%-28s %9.2f ms   %-24s %9.2f ms   ratio %.2f (goal %.2f) %s\n", what, ms, baseline, baseMs, ratio,
                 goal, ratio <= goal ? "ok" : "OVER");
+}
+
+// A step a measurement cannot go on without: its failure ends the run.
+inline void Must(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what);
+        std::exit(1);
+    }
 }
 
 } // namespace Bench

@@ -138,31 +138,27 @@ void fillPlan(TQelDataBuffer &plan, int days)
 // Every row and column of the queries SetMonth runs, read and nothing more.
 int plainRead()
 {
-    const QString start = Fjutil::QuoteYYYYMMDD(QDate(Year, Month, 1));
-    const QString end = Fjutil::QuoteYYYYMMDD(QDate(Year, Month, 30));
-    const QString before = QStringLiteral("202403"), here = QStringLiteral("202404"),
-                  after = QStringLiteral("202405");
-    const auto sql = [](const char *key, const QStringList &args = {}) {
-        return Confbuf::FormatSql(RSQ->Get(QString::fromLatin1(key)), args);
-    };
-    const QStringList queries = {
-        sql("QM_SEL_SYSTEM", {QStringLiteral("10000"), QStringLiteral("10999")}),
-        sql("QR_SEL_WGATSUDO", {QStringLiteral("202404")}),
-        sql("QM_SEL_KUBUN"),
-        sql("QM_SEL_SHIFT"),
-        sql("QR_SEL_HOLIDAY", {start, end}),
-        sql("QM_SEL_HOLIDAY2", {start, end}),
-        sql("QM_SEL_SAGYO"),
-        sql("QR_SEL_HITO", {end, start}),
-        sql("QM_SEL_KOYOMI_CHECK", {here, here, here}),
-        sql("QM_SEL_KOYOMI_CHECK", {before, before, before}),
-        sql("QM_SEL_KOYOMI_CHECK", {after, after, after}),
-        sql("QM_SEL_KOYOMI", {before, after}),
+    const QString start = QDate(Year, Month, 1).toString(QStringLiteral("yyyyMMdd"));
+    const QString end = QDate(Year, Month, 30).toString(QStringLiteral("yyyyMMdd"));
+    const int before = 202403, here = 202404, after = 202405;
+    const QList<TSqlStatement> queries = {
+        TSqlStatement("QM_SEL_SYSTEM", {10000, 10999}),
+        TSqlStatement("QR_SEL_WGATSUDO", {202404}),
+        TSqlStatement("QM_SEL_KUBUN"),
+        TSqlStatement("QM_SEL_SHIFT"),
+        TSqlStatement("QR_SEL_HOLIDAY", {start, end}),
+        TSqlStatement("QM_SEL_HOLIDAY2", {start, end}),
+        TSqlStatement("QM_SEL_SAGYO"),
+        TSqlStatement("QR_SEL_HITO", {end, start}),
+        TSqlStatement("QM_SEL_KOYOMI_CHECK", {here, here, here}),
+        TSqlStatement("QM_SEL_KOYOMI_CHECK", {before, before, before}),
+        TSqlStatement("QM_SEL_KOYOMI_CHECK", {after, after, after}),
+        TSqlStatement("QM_SEL_KOYOMI", {before * 100, after * 100 + 99}),
     };
     int cells = 0;
     TRecordSet rs(Database);
     QString error;
-    for (const QString &q : queries) {
+    for (const TSqlStatement &q : queries) {
         if (!rs.Open(q, error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
         for (; rs.NotXOF(); rs.MoveNext())
@@ -251,7 +247,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    Dbunit::QelDatabaseOpenDatabase();
+    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
     Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
     Databuf::InitQelDataBuffer();
     Confkoyomi::InitKoyomi();

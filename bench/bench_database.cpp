@@ -21,11 +21,13 @@ int main(int argc, char **argv)
     {
         QFile(plain).open(QIODevice::WriteOnly);
         TDatabase db(plain);
-        db.OpenDatabase();
+        Bench::Must(db.OpenDatabase(), "open");
         // A year of day plans of 40 staff: one row per staff and day with its
         // quarter-hour slot text, about 16 MB in all.
-        db.Execute(QStringLiteral("CREATE TABLE TR_PLAN (HITO_NO INTEGER, YYYYMMDD TEXT, SLOTS TEXT, "
-                                  "PRIMARY KEY (HITO_NO, YYYYMMDD))"), error);
+        Bench::Must(db.Execute(QStringLiteral("CREATE TABLE TR_PLAN (HITO_NO INTEGER, YYYYMMDD TEXT, "
+                                              "SLOTS TEXT, PRIMARY KEY (HITO_NO, YYYYMMDD))"),
+                               error),
+                    "create");
         db.BeginTrans();
         QRandomGenerator rng(42);
         for (int hito = 1; hito <= 40; ++hito) {
@@ -33,12 +35,14 @@ int main(int argc, char **argv)
                 QString map;
                 for (int i = 0; i < 96 * 11; ++i)
                     map += QChar(u'0' + (rng.bounded(10) < 3 ? rng.bounded(10) : 0));
-                db.Execute(QStringLiteral("INSERT INTO TR_PLAN VALUES (?, ?, ?)"),
-                           {hito, QStringLiteral("2026%1").arg(day, 4, 10, QChar(u'0')), map}, error);
+                Bench::Must(db.Execute(QStringLiteral("INSERT INTO TR_PLAN VALUES (?, ?, ?)"),
+                                       {hito, QStringLiteral("2026%1").arg(day, 4, 10, QChar(u'0')), map},
+                                       error),
+                            "insert");
             }
         }
         db.CommitTrans();
-        db.CloseDatabase();
+        Bench::Must(db.CloseDatabase(), "close");
     }
     QFile pf(plain);
     pf.open(QIODevice::ReadOnly);
@@ -71,8 +75,10 @@ int main(int argc, char **argv)
     });
 
     TQelDatabase db(bin);
-    const double openMs = Bench::BestMs(5, [&] { db.OpenDatabase(); }, [&] { db.CloseDatabase(); });
-    const double closeMs = Bench::BestMs(5, [&] { db.CloseDatabase(); }, [&] { db.OpenDatabase(); });
+    const auto open = [&] { Bench::Must(db.OpenDatabase(), "open"); };
+    const auto close = [&] { Bench::Must(db.CloseDatabase(), "close"); };
+    const double openMs = Bench::BestMs(5, open, close);
+    const double closeMs = Bench::BestMs(5, close, open);
     Bench::Report("open (unpack+connect)", openMs, "zlib inflate+write", inflateMs, 1.3);
     Bench::Report("close (pack)", closeMs, "zlib deflate+write", deflateMs, 1.2);
     return 0;

@@ -23,9 +23,9 @@ std::array<int, 25> ScreenColors{};
 
 namespace {
 
-QString sqlText(const char *key)
+TSqlStatement sqlText(const char *key, QVariantList values = {})
 {
-    return RSQ ? RSQ->Get(QString::fromLatin1(key)) : QString();
+    return TSqlStatement(key, std::move(values));
 }
 
 QString column(const char *name)
@@ -250,7 +250,7 @@ void TConfigBuffer::CalcPeriod()
         QDate(payMonth.year(), payMonth.month(), PayDay >= 29 ? last : std::min(PayDay, last));
 }
 
-bool TConfigBuffer::openQuery(const QString &sql, QString &error)
+bool TConfigBuffer::openQuery(const TSqlStatement &sql, QString &error)
 {
     // The database object can be replaced (a branch switch keeps it, a test
     // makes a new one); the record set must never outlive the one it is on.
@@ -355,9 +355,7 @@ bool TConfigBuffer::LoadYosan(QString &error)
 {
     Yosan = 0;
     try {
-        if (!openQuery(Confbuf::FormatSql(sqlText("QR_SEL_WGATSUDO"),
-                                          {QString::number(Year * 100 + Month)}),
-                       error))
+        if (!openQuery(sqlText("QR_SEL_WGATSUDO", {Year * 100 + Month}), error))
             return false;
         if (RecordSet->NotXOF())
             Yosan = RecordSet->NVLAsInt(column("YOSAN"), 0);
@@ -428,13 +426,13 @@ bool TConfigBuffer::LoadShift(QString &error)
 bool TConfigBuffer::LoadHoliday(QString &error)
 {
     HolidaySet.Clear();
-    const QStringList range = {Fjutil::QuoteYYYYMMDD(PeriodStart),
-                               Fjutil::QuoteYYYYMMDD(PeriodEnd)};
+    const QVariantList range = {PeriodStart.toString(QStringLiteral("yyyyMMdd")),
+                                PeriodEnd.toString(QStringLiteral("yyyyMMdd"))};
     bool ok = true;
     // The shop's closed days and the work types' exceptions are read apart:
     // a failure of one keeps the other.
     try {
-        if (openQuery(Confbuf::FormatSql(sqlText("QR_SEL_HOLIDAY"), range), error)) {
+        if (openQuery(sqlText("QR_SEL_HOLIDAY", range), error)) {
             for (; RecordSet->NotXOF(); RecordSet->MoveNext())
                 HolidaySet.Add(RecordSet->NVLValue(column("YYYYMMDD")));
         } else {
@@ -447,7 +445,7 @@ bool TConfigBuffer::LoadHoliday(QString &error)
     RecordSet->Close();
     QString error2;
     try {
-        if (openQuery(Confbuf::FormatSql(sqlText("QM_SEL_HOLIDAY2"), range), error2)) {
+        if (openQuery(sqlText("QM_SEL_HOLIDAY2", range), error2)) {
             for (; RecordSet->NotXOF(); RecordSet->MoveNext())
                 HolidaySet.Add(RecordSet->NVLValue(column("YYYYMMDD")) +
                                QString::number(RecordSet->NVLAsInt(column("HOLIDAY"), 0)) +
@@ -761,9 +759,8 @@ bool TConfigBuffer::LoadHito(QString &error, TQelDataBuffer *schedule)
 {
     ClearHito();
     m_loadNotes.clear();
-    const QString sql =
-        Confbuf::FormatSql(sqlText("QR_SEL_HITO"),
-                           {Fjutil::QuoteYYYYMMDD(PeriodEnd), Fjutil::QuoteYYYYMMDD(PeriodStart)});
+    const QVariantList period = {PeriodEnd.toString(QStringLiteral("yyyyMMdd")),
+                                 PeriodStart.toString(QStringLiteral("yyyyMMdd"))};
 
     // One staff member's rows at a time, each read straight into its place:
     // a version is some 8 KB, and copying it around is what loading would
@@ -774,7 +771,7 @@ bool TConfigBuffer::LoadHito(QString &error, TQelDataBuffer *schedule)
 
     bool ok = true;
     try {
-        if (!openQuery(sql, error))
+        if (!openQuery(sqlText("QR_SEL_HITO", period), error))
             return false;
         const HitoColumns columns(*RecordSet, *this);
         int current = 0;
@@ -1226,31 +1223,6 @@ int MapRirekiToDays(const QStringList &history, std::span<QString> days, const Q
     for (size_t j = 0; j < days.size(); ++j)
         days[j] = entries[j] < 0 ? QStringLiteral("0") : history.at(entries[j]).left(8);
     return first;
-}
-
-QString FormatSql(const QString &format, const QStringList &args)
-{
-    QString out;
-    out.reserve(format.size() + 16 * args.size());
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c == u'%' && i + 1 < format.size()) {
-            const QChar f = format.at(i + 1);
-            if (f == u'%') {
-                out += u'%';
-                ++i;
-                continue;
-            }
-            if ((f == u's' || f == u'd') && next < args.size()) {
-                out += args.at(next++);
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
 }
 
 } // namespace Confbuf

@@ -239,7 +239,7 @@ private:
     struct HitoColumns;
     struct RowCache;
     void readHitoRow(TRecordSet &rs, const HitoColumns &columns, RowCache &cache, THito &hito);
-    bool openQuery(const QString &sql, QString &error);
+    bool openQuery(const TSqlStatement &sql, QString &error);
     // Makes the versions of one staff member from the rows read, which it
     // takes; rows is empty afterwards.
     void finishHito(std::vector<THito> &rows, TQelDataBuffer *schedule);
@@ -272,9 +272,5 @@ void ApplyColorSettings();
 // A valid row takes effect on its date, an invalid one on the day after.
 // Returns the index of the first day that has a row of its own, -1 for none.
 int MapRirekiToDays(const QStringList &history, std::span<QString> days, const QDate &periodStart);
-
-// A template of the SQL library filled in one pass: each %s or %d takes the
-// next argument as it is (texts already quoted, numbers as digits); %% is %.
-QString FormatSql(const QString &format, const QStringList &args);
 
 } // namespace Confbuf

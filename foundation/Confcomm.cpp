@@ -68,10 +68,9 @@ static int *colorField(TColorSettings &c, int sysNo)
 
 bool ReadColorSettings(TRecordSet &rs, TColorSettings &colors, QString &error)
 {
-    if (!rs.Open(QStringLiteral("SELECT SYS_NO, VAL FROM M_SYSTEM WHERE SYS_NO BETWEEN ? AND ?"), {20000, 20999},
-                 error))
-        return false;
     try {
+        if (!rs.Open(TSqlStatement("QM_SEL_SYSTEM", {20000, 20999}), error))
+            return false;
         while (rs.NotXOF()) {
             const QVariant no = rs.Value(QStringLiteral("SYS_NO"));
             const QVariant val = rs.Value(QStringLiteral("VAL"));
@@ -182,42 +181,16 @@ bool PasswordMatches(const QString &stored, const QString &typed)
 
 namespace {
 
-// A statement template of the SQL library (or of this unit) filled in one
-// pass: each %d and %s takes the next argument, which is already an integer
-// text or an SQL literal, so a value holding "%s" is never filled again.
-QString fillSql(const QString &tmpl, std::initializer_list<QString> args)
-{
-    return Sysutils::Format(tmpl, QVariantList(args.begin(), args.end()));
-}
-
 QString num(int value)
 {
     return QString::number(value);
 }
 
-// The statement of a key of the SQL library.
-QString sqlText(const char *key)
+// Employment-type and work-type texts are stored as texts even when empty
+// (''), unlike the other masters' texts, which store the empty text as NULL.
+QVariant textValue(const QString &text)
 {
-    if (!RSQ)
-        throw Exception(QStringLiteral("SQL ライブラリが読み込まれていません。"));
-    const QString sql = RSQ->Get(QString::fromLatin1(key));
-    if (sql.isEmpty())
-        throw Exception(QStringLiteral("SQL 文 %1 がありません。").arg(QLatin1String(key)));
-    return sql;
-}
-
-QString sqlText(const char *key, std::initializer_list<QString> args)
-{
-    return fillSql(sqlText(key), args);
-}
-
-// Employment-type and work-type texts are stored as literals even when empty
-// (''), unlike Dbunit::Quote, which makes the empty text NULL.
-QString literal(const QString &text)
-{
-    QString q = text;
-    q.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + q + u'\'';
+    return Dbunit::TextValue(text);
 }
 
 // An integer column that must hold a number: NULL raises as a text does.
@@ -254,10 +227,10 @@ template <typename ReadRow> bool readRows(TRecordSet &rs, QString &error, ReadRo
 }
 
 // Opens a statement of the SQL library; a missing key becomes the error text.
-bool openKey(TRecordSet &rs, const char *key, std::initializer_list<QString> args, QString &error)
+bool openKey(TRecordSet &rs, const char *key, const QVariantList &values, QString &error)
 {
     try {
-        return rs.Open(sqlText(key, args), error);
+        return rs.Open(TSqlStatement(key, values), error);
     } catch (const Exception &e) {
         error = e.Message();
         return false;
@@ -409,7 +382,7 @@ void storeSystemRow(TMSystem &s, int no, std::optional<int> val, const QString &
 bool ReadSystem(TRecordSet &rs, TMSystem &system, QString &error)
 {
     DefaultSystem(system);
-    if (!openKey(rs, "QM_SEL_SYSTEM", {num(10000), num(10999)}, error))
+    if (!openKey(rs, "QM_SEL_SYSTEM", {10000, 10999}, error))
         return false;
     return readRows(rs, error, [&] {
         const int no = intValue(rs, QStringLiteral("SYS_NO"));
@@ -425,21 +398,21 @@ namespace {
 const QString MonthBaseTitle =
     QStringLiteral("月度表示調整(0:しない -1:する【7月分を6/21-7/20とする】)");
 
-void updateValue(QStringList &sql, int oldValue, int newValue, int sysNo)
+void updateValue(TSqlStatements &sql, int oldValue, int newValue, int sysNo)
 {
     if (oldValue != newValue)
-        sql << sqlText("QM_UPD_SYSTEM", {num(newValue), num(sysNo)});
+        sql << TSqlStatement("QM_UPD_SYSTEM", {newValue, sysNo});
 }
 
-void updateTitle(QStringList &sql, const QString &oldText, const QString &newText, int sysNo)
+void updateTitle(TSqlStatements &sql, const QString &oldText, const QString &newText, int sysNo)
 {
     if (oldText != newText)
-        sql << sqlText("QM_UPD_SYSTEM_TITLE", {Dbunit::Quote(newText), num(sysNo)});
+        sql << TSqlStatement("QM_UPD_SYSTEM_TITLE", {Dbunit::TextOrNull(newText), sysNo});
 }
 
 } // namespace
 
-bool WriteSystem(TRecordSet &rs, const TMSystem &o, const TMSystem &n, QStringList &sql,
+bool WriteSystem(TRecordSet &rs, const TMSystem &o, const TMSystem &n, TSqlStatements &sql,
                  QString &error)
 {
     sql.clear();
@@ -453,7 +426,7 @@ bool WriteSystem(TRecordSet &rs, const TMSystem &o, const TMSystem &n, QStringLi
             const auto &b = n.WageBandBounds;
             const QString list = QString::asprintf("%4.4d,%4.4d,%4.4d,%4.4d,%4.4d,%4.4d", b[0],
                                                    b[1], b[2], b[3], b[4], b[5]);
-            sql << sqlText("QM_UPD_SYSTEM_TITLE", {Dbunit::Quote(list), num(10004)});
+            sql << TSqlStatement("QM_UPD_SYSTEM_TITLE", {list, 10004});
         }
         updateValue(sql, o.StartHour, n.StartHour, 10007);
         updateValue(sql, o.PayMonthOffset, n.PayMonthOffset, 10008);
@@ -468,10 +441,8 @@ bool WriteSystem(TRecordSet &rs, const TMSystem &o, const TMSystem &n, QStringLi
         updateValue(sql, o.RoundMinutes, n.RoundMinutes, 10022);
         updateValue(sql, o.PayRoundThreshold, n.PayRoundThreshold, 10023);
         if (o.MonthBase != n.MonthBase) {
-            sql << fillSql(QStringLiteral("DELETE FROM M_SYSTEM WHERE SYS_NO=%d"), {num(10024)});
-            sql << fillSql(
-                QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) VALUES(%d,%s,%d)"),
-                {num(10024), Dbunit::Quote(MonthBaseTitle), num(n.MonthBase)});
+            sql << TSqlStatement("QM_DEL_SYSTEM", {10024});
+            sql << TSqlStatement("QM_INS_SYSTEM", {10024, MonthBaseTitle, n.MonthBase});
         }
     } catch (const Exception &e) {
         error = e.Message();
@@ -484,7 +455,7 @@ bool WriteSystem(TRecordSet &rs, const TMSystem &o, const TMSystem &n, QStringLi
     return Fjutil::ExecuteSQLListTrans(sql, error);
 }
 
-bool ResetNewTeateAmounts(TRecordSet &rs, QStringList &sql, QString &error, const TMSystem &o,
+bool ResetNewTeateAmounts(TRecordSet &rs, TSqlStatements &sql, QString &error, const TMSystem &o,
                           const TMSystem &n)
 {
     std::array<bool, 8> taken{};
@@ -495,9 +466,7 @@ bool ResetNewTeateAmounts(TRecordSet &rs, QStringList &sql, QString &error, cons
     }
     if (!any)
         return true;
-    if (!rs.Open(
-            QStringLiteral("SELECT HITO_NO,YYYYMMDD,TEATE FROM M_HITO_RIREKI WHERE (VALID <> 0)"),
-            error))
+    if (!openKey(rs, "QM_SEL_HITO_RIREKI_TEATE", {}, error))
         return false;
     return readRows(rs, error, [&] {
         const int hito = intValue(rs, QStringLiteral("HITO_NO"));
@@ -520,18 +489,16 @@ bool ResetNewTeateAmounts(TRecordSet &rs, QStringList &sql, QString &error, cons
         for (int i = 0; i < 8; ++i)
             out << BoolToText(teate.PerDay[i]) << num(teate.Amount[i]);
         out << num(teate.HolidayTeate1) << num(teate.HolidayTeate2);
-        sql << fillSql(
-            QStringLiteral(
-                "UPDATE M_HITO_RIREKI SET TEATE=%s WHERE (HITO_NO=%d) AND (YYYYMMDD=%s)"),
-            {Dbunit::Quote(out.join(u',')), num(hito), Dbunit::Quote(date)});
+        sql << TSqlStatement("QM_UPD_HITO_RIREKI_TEATE",
+                             {out.join(u','), hito, Dbunit::TextOrNull(date)});
     });
 }
 
 bool LoadHolidayList(TRecordSet &rs, QStringList &list, QString &error, int year, int month)
 {
     list.clear();
-    const QString first = literal(QString::asprintf("%4.4d%2.2d01", year, month));
-    const QString last = literal(QString::asprintf("%4.4d%2.2d31", year, month));
+    const QString first = QString::asprintf("%4.4d%2.2d01", year, month);
+    const QString last = QString::asprintf("%4.4d%2.2d31", year, month);
     if (!openKey(rs, "QM_SEL_HOLIDAY", {first, last}, error))
         return false;
     const bool common = readRows(rs, error, [&] {
@@ -755,7 +722,7 @@ namespace {
 
 // The built-in entries keep their display order whatever their place.
 template <typename T, typename NumberOf, typename OrderOf>
-bool saveOrder(const QList<T> &list, int builtInMax, const char *key, QStringList &sql,
+bool saveOrder(const QList<T> &list, int builtInMax, const char *key, TSqlStatements &sql,
                QString &error, NumberOf numberOf, OrderOf orderOf)
 {
     sql.clear();
@@ -764,7 +731,7 @@ bool saveOrder(const QList<T> &list, int builtInMax, const char *key, QStringLis
             const int no = numberOf(list.at(i));
             if (no <= builtInMax || orderOf(list.at(i)) == i)
                 continue;
-            sql << sqlText(key, {num(i), num(no)});
+            sql << TSqlStatement(key, {i, no});
         }
     } catch (const Exception &e) {
         sql.clear();
@@ -792,12 +759,12 @@ bool deletableNumber(const QList<T> &list, int index, int builtInMax, NumberOf n
     return true;
 }
 
-bool runKeys(std::initializer_list<const char *> keys, int no, QStringList &sql, QString &error)
+bool runKeys(std::initializer_list<const char *> keys, int no, TSqlStatements &sql, QString &error)
 {
     sql.clear();
     try {
         for (const char *key : keys)
-            sql << sqlText(key, {num(no)});
+            sql << TSqlStatement(key, {no});
     } catch (const Exception &e) {
         sql.clear();
         error = e.Message();
@@ -808,28 +775,28 @@ bool runKeys(std::initializer_list<const char *> keys, int no, QStringList &sql,
 
 } // namespace
 
-bool SaveKubunOrder(TRecordSet &, const QList<TMKubun> &list, QStringList &sql, QString &error)
+bool SaveKubunOrder(TRecordSet &, const QList<TMKubun> &list, TSqlStatements &sql, QString &error)
 {
     return saveOrder(
         list, BuiltInKubunMax, "QM_UPD_KUBUN_SEQ", sql, error,
         [](const TMKubun &k) { return k.KUBUN_NO; }, [](const TMKubun &k) { return k.DispOrder; });
 }
 
-bool SaveSagyoOrder(TRecordSet &, const QList<TMSagyo> &list, QStringList &sql, QString &error)
+bool SaveSagyoOrder(TRecordSet &, const QList<TMSagyo> &list, TSqlStatements &sql, QString &error)
 {
     return saveOrder(
         list, BuiltInSagyoMax, "QM_UPD_SAGYO_SEQ", sql, error,
         [](const TMSagyo &g) { return g.SAGYO_NO; }, [](const TMSagyo &g) { return g.DispOrder; });
 }
 
-bool SaveShiftOrder(TRecordSet &, const QList<TMShift> &list, QStringList &sql, QString &error)
+bool SaveShiftOrder(TRecordSet &, const QList<TMShift> &list, TSqlStatements &sql, QString &error)
 {
     return saveOrder(
         list, BuiltInShiftMax, "QM_UPD_SHIFT_SEQ", sql, error,
         [](const TMShift &h) { return h.SHIFT_NO; }, [](const TMShift &h) { return h.DispOrder; });
 }
 
-bool DeleteKubun(TRecordSet &, const QList<TMKubun> &list, int index, QStringList &sql,
+bool DeleteKubun(TRecordSet &, const QList<TMKubun> &list, int index, TSqlStatements &sql,
                  QString &error)
 {
     sql.clear();
@@ -839,8 +806,8 @@ bool DeleteKubun(TRecordSet &, const QList<TMKubun> &list, int index, QStringLis
         return false;
     // Staff of the deleted type fall back to type 0, "none".
     try {
-        sql << sqlText("QM_UPD_HITO_RIREKI_BY_KUBUN", {num(0), num(no)})
-            << sqlText("QM_DEL_KUBUN", {num(no)});
+        sql << TSqlStatement("QM_UPD_HITO_RIREKI_BY_KUBUN", {0, no})
+            << TSqlStatement("QM_DEL_KUBUN", {no});
     } catch (const Exception &e) {
         sql.clear();
         error = e.Message();
@@ -849,7 +816,7 @@ bool DeleteKubun(TRecordSet &, const QList<TMKubun> &list, int index, QStringLis
     return Fjutil::ExecuteSQLListTrans(sql, error);
 }
 
-bool DeleteSagyo(TRecordSet &, const QList<TMSagyo> &list, int index, QStringList &sql,
+bool DeleteSagyo(TRecordSet &, const QList<TMSagyo> &list, int index, TSqlStatements &sql,
                  QString &error)
 {
     sql.clear();
@@ -861,7 +828,7 @@ bool DeleteSagyo(TRecordSet &, const QList<TMSagyo> &list, int index, QStringLis
                    sql, error);
 }
 
-bool DeleteShift(TRecordSet &, const QList<TMShift> &list, int index, QStringList &sql,
+bool DeleteShift(TRecordSet &, const QList<TMShift> &list, int index, TSqlStatements &sql,
                  QString &error)
 {
     sql.clear();
@@ -883,7 +850,7 @@ namespace {
 bool selectKey(TRecordSet &rs, const char *key, int &value, QString &error)
 {
     try {
-        return Fjutil::SelectInt(rs, sqlText(key), value, error);
+        return Fjutil::SelectInt(rs, TSqlStatement(key), value, error);
     } catch (const Exception &e) {
         error = e.Message();
         return false;
@@ -892,7 +859,7 @@ bool selectKey(TRecordSet &rs, const char *key, int &value, QString &error)
 
 // Work types and shift patterns count up to their limit and then reuse the
 // lowest free number, clearing what was left under it.
-bool freeNumberUpTo(TRecordSet &rs, QStringList &sql, int &no, QString &error, int limit,
+bool freeNumberUpTo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error, int limit,
                     const char *countKey, const char *highestKey, const char *freeKey,
                     const char *reuseKey)
 {
@@ -917,7 +884,7 @@ bool freeNumberUpTo(TRecordSet &rs, QStringList &sql, int &no, QString &error, i
         return false;
     }
     try {
-        sql << sqlText(reuseKey, {num(free)});
+        sql << TSqlStatement(reuseKey, {free});
     } catch (const Exception &e) {
         error = e.Message();
         return false;
@@ -928,7 +895,7 @@ bool freeNumberUpTo(TRecordSet &rs, QStringList &sql, int &no, QString &error, i
 
 } // namespace
 
-bool GetFreeKubunNo(TRecordSet &rs, QStringList &sql, int &no, QString &error)
+bool GetFreeKubunNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error)
 {
     sql.clear();
     int gaps = 0;
@@ -939,7 +906,7 @@ bool GetFreeKubunNo(TRecordSet &rs, QStringList &sql, int &no, QString &error)
         if (!selectKey(rs, "QM_SEL_KUBUN_NO01", free, error))
             return false;
         try {
-            sql << sqlText("QM_DEL_KUBUN_FOR_INS", {num(free)});
+            sql << TSqlStatement("QM_DEL_KUBUN_FOR_INS", {free});
         } catch (const Exception &e) {
             error = e.Message();
             return false;
@@ -958,13 +925,13 @@ bool GetFreeKubunNo(TRecordSet &rs, QStringList &sql, int &no, QString &error)
     return true;
 }
 
-bool GetFreeSagyoNo(TRecordSet &rs, QStringList &sql, int &no, QString &error)
+bool GetFreeSagyoNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error)
 {
     return freeNumberUpTo(rs, sql, no, error, 30000, "QM_SEL_SAGYO_NO00", "QM_SEL_SAGYO_NO01",
                           "QM_SEL_SAGYO_NO02", "QM_DEL_SAGYO_FOR_INS");
 }
 
-bool GetFreeShiftNo(TRecordSet &rs, QStringList &sql, int &no, QString &error)
+bool GetFreeShiftNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error)
 {
     return freeNumberUpTo(rs, sql, no, error, 1000, "QM_SEL_SHIFT_NO00", "QM_SEL_SHIFT_NO01",
                           "QM_SEL_SHIFT_NO02", "QM_DEL_SHIFT_FOR_INS");
@@ -1027,7 +994,8 @@ bool CheckMShiftDup(const TMShift &h, QString &error)
 namespace {
 
 // Appends the statement of a key and runs the list; a missing key is an error.
-bool appendAndRun(QStringList &sql, QString &error, const std::function<QString()> &statement)
+bool appendAndRun(TSqlStatements &sql, QString &error,
+                  const std::function<TSqlStatement()> &statement)
 {
     try {
         sql << statement();
@@ -1039,16 +1007,16 @@ bool appendAndRun(QStringList &sql, QString &error, const std::function<QString(
     return Fjutil::ExecuteSQLListTrans(sql, error);
 }
 
-QString shiftTimebelt(const TMShift &h)
+QVariant shiftTimebelt(const TMShift &h)
 {
-    return Dbunit::Quote(Fjutil::KinmuTimeToText(h.KinmuTime));
+    return Dbunit::TextOrNull(Fjutil::KinmuTimeToText(h.KinmuTime));
 }
 
 } // namespace
 
 // A new entry is stored with its number as its display order; the record
 // takes that order too, so that a later order save compares with what is stored.
-bool InsertKubun(TRecordSet &rs, TMKubun &k, QStringList &sql, QString &error)
+bool InsertKubun(TRecordSet &rs, TMKubun &k, TSqlStatements &sql, QString &error)
 {
     int no = 0;
     if (!CheckMKubunDup(k, error) || !GetFreeKubunNo(rs, sql, no, error))
@@ -1056,12 +1024,12 @@ bool InsertKubun(TRecordSet &rs, TMKubun &k, QStringList &sql, QString &error)
     k.KUBUN_NO = no;
     k.DispOrder = no;
     return appendAndRun(sql, error, [&] {
-        return sqlText("QM_INS_KUBUN", {num(no), literal(k.KUBUN_NAME), literal(k.KUBUN_KIGO),
-                                        num(k.DispOrder), num(k.COLOR)});
+        return TSqlStatement("QM_INS_KUBUN", {no, textValue(k.KUBUN_NAME), textValue(k.KUBUN_KIGO),
+                                              k.DispOrder, k.COLOR});
     });
 }
 
-bool InsertSagyo(TRecordSet &rs, TMSagyo &g, QStringList &sql, QString &error)
+bool InsertSagyo(TRecordSet &rs, TMSagyo &g, TSqlStatements &sql, QString &error)
 {
     int no = 0;
     if (!CheckMSagyoDup(g, error) || !GetFreeSagyoNo(rs, sql, no, error))
@@ -1069,13 +1037,13 @@ bool InsertSagyo(TRecordSet &rs, TMSagyo &g, QStringList &sql, QString &error)
     g.SAGYO_NO = no;
     g.DispOrder = no;
     return appendAndRun(sql, error, [&] {
-        return sqlText("QM_INS_SAGYO",
-                       {num(no), literal(g.SAGYO_NAME), literal(g.SAGYO_KIGO), num(g.COLOR),
-                        literal(NinzuToText(g.NINZU)), num(g.SGROUP_NO), num(g.DispOrder)});
+        return TSqlStatement("QM_INS_SAGYO",
+                             {no, textValue(g.SAGYO_NAME), textValue(g.SAGYO_KIGO), g.COLOR,
+                              textValue(NinzuToText(g.NINZU)), g.SGROUP_NO, g.DispOrder});
     });
 }
 
-bool InsertShift(TRecordSet &rs, TMShift &h, QStringList &sql, QString &error)
+bool InsertShift(TRecordSet &rs, TMShift &h, TSqlStatements &sql, QString &error)
 {
     int no = 0;
     if (!CheckMShiftDup(h, error) || !GetFreeShiftNo(rs, sql, no, error))
@@ -1083,43 +1051,43 @@ bool InsertShift(TRecordSet &rs, TMShift &h, QStringList &sql, QString &error)
     h.SHIFT_NO = no;
     h.DispOrder = no;
     return appendAndRun(sql, error, [&] {
-        return sqlText("QM_INS_SHIFT",
-                       {num(no), Dbunit::Quote(h.SHIFT_NAME), Dbunit::Quote(h.SHIFT_KIGO),
-                        shiftTimebelt(h), num(h.RESTTIME), num(h.DispOrder), num(h.COLOR),
-                        num(h.BUNRUI), Dbunit::Quote(h.USER_BUNRUI)});
+        return TSqlStatement("QM_INS_SHIFT",
+                             {no, Dbunit::TextOrNull(h.SHIFT_NAME), Dbunit::TextOrNull(h.SHIFT_KIGO),
+                              shiftTimebelt(h), h.RESTTIME, h.DispOrder, h.COLOR, h.BUNRUI,
+                              Dbunit::TextOrNull(h.USER_BUNRUI)});
     });
 }
 
-bool UpdateKubun(TRecordSet &, const TMKubun &k, QStringList &sql, QString &error)
+bool UpdateKubun(TRecordSet &, const TMKubun &k, TSqlStatements &sql, QString &error)
 {
     if (!CheckMKubunDup(k, error))
         return false;
     return appendAndRun(sql, error, [&] {
-        return sqlText("QM_UPD_KUBUN", {literal(k.KUBUN_NAME), literal(k.KUBUN_KIGO), num(k.COLOR),
-                                        num(k.KUBUN_NO)});
+        return TSqlStatement("QM_UPD_KUBUN", {textValue(k.KUBUN_NAME), textValue(k.KUBUN_KIGO),
+                                              k.COLOR, k.KUBUN_NO});
     });
 }
 
-bool UpdateSagyo(TRecordSet &, const TMSagyo &g, QStringList &sql, QString &error)
+bool UpdateSagyo(TRecordSet &, const TMSagyo &g, TSqlStatements &sql, QString &error)
 {
     if (!CheckMSagyoDup(g, error))
         return false;
     return appendAndRun(sql, error, [&] {
-        return sqlText("QM_UPD_SAGYO",
-                       {literal(g.SAGYO_NAME), literal(g.SAGYO_KIGO), num(g.COLOR),
-                        literal(NinzuToText(g.NINZU)), num(g.SGROUP_NO), num(g.SAGYO_NO)});
+        return TSqlStatement("QM_UPD_SAGYO",
+                             {textValue(g.SAGYO_NAME), textValue(g.SAGYO_KIGO), g.COLOR,
+                              textValue(NinzuToText(g.NINZU)), g.SGROUP_NO, g.SAGYO_NO});
     });
 }
 
-bool UpdateShift(TRecordSet &, const TMShift &h, QStringList &sql, QString &error)
+bool UpdateShift(TRecordSet &, const TMShift &h, TSqlStatements &sql, QString &error)
 {
     if (!CheckMShiftDup(h, error))
         return false;
     return appendAndRun(sql, error, [&] {
-        return sqlText("QM_UPD_SHIFT",
-                       {Dbunit::Quote(h.SHIFT_NAME), Dbunit::Quote(h.SHIFT_KIGO), shiftTimebelt(h),
-                        num(h.RESTTIME), num(h.COLOR), num(h.BUNRUI), Dbunit::Quote(h.USER_BUNRUI),
-                        num(h.SHIFT_NO)});
+        return TSqlStatement("QM_UPD_SHIFT",
+                             {Dbunit::TextOrNull(h.SHIFT_NAME), Dbunit::TextOrNull(h.SHIFT_KIGO),
+                              shiftTimebelt(h), h.RESTTIME, h.COLOR, h.BUNRUI,
+                              Dbunit::TextOrNull(h.USER_BUNRUI), h.SHIFT_NO});
     });
 }
 

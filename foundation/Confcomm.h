@@ -40,18 +40,18 @@ namespace Confcomm {
 void DefaultColorSettings(TColorSettings &colors);
 // Overwrites the colours named by the rows 20001-20019 found; false with the
 // error text when the query or a value fails (the colours read so far stay).
-bool ReadColorSettings(TRecordSet &rs, TColorSettings &colors, QString &error);
+[[nodiscard]] bool ReadColorSettings(TRecordSet &rs, TColorSettings &colors, QString &error);
 
 // The start-up password file dat/setting2.bin: a packed text list whose first
 // line is the stored password. It is kept as a salted slow hash; an empty
 // line means that no password is set.
-bool ReadPassword(QString &stored, QString &error);
+[[nodiscard]] bool ReadPassword(QString &stored, QString &error);
 // Stores the password (hashed; the empty text as "no password").
-bool WritePassword(const QString &password, QString &error);
+[[nodiscard]] bool WritePassword(const QString &password, QString &error);
 // True when the typed text opens the stored password. A stored value that is
 // not a hash (a file of an older installation holding the password itself)
 // is compared exactly.
-bool PasswordMatches(const QString &stored, const QString &typed);
+[[nodiscard]] bool PasswordMatches(const QString &stored, const QString &typed);
 QString PasswordFilePath();
 
 // ===== end of section: colours and start-up password =====
@@ -68,6 +68,9 @@ QString PasswordFilePath();
 #include <array>
 #include <span>
 #include <variant>
+
+class TSqlStatement;
+using TSqlStatements = QList<TSqlStatement>;
 
 class TRecordSet;
 
@@ -128,21 +131,21 @@ void DefaultSystem(TMSystem &system);
 // NULL VAL leaves that value's default. False with the error text when the
 // query fails or a value is no number (the record then holds the defaults and
 // the rows read before).
-bool ReadSystem(TRecordSet &rs, TMSystem &system, QString &error);
+[[nodiscard]] bool ReadSystem(TRecordSet &rs, TMSystem &system, QString &error);
 // Writes every setting that differs between the record as read and as edited
 // (never 10005 and 10006), with the clearing of allowance amounts that a newly
 // named allowance needs, in one transaction. A row that is missing is created.
 // The statement list is scratch; it is empty again once the batch has run.
-bool WriteSystem(TRecordSet &rs, const TMSystem &oldSystem, const TMSystem &newSystem,
-                 QStringList &sql, QString &error);
+[[nodiscard]] bool WriteSystem(TRecordSet &rs, const TMSystem &oldSystem, const TMSystem &newSystem,
+                 TSqlStatements &sql, QString &error);
 // Appends the statements that set to 0 the amount of every allowance taken
 // into use (its name was empty and is not) in every valid staff history row.
-bool ResetNewTeateAmounts(TRecordSet &rs, QStringList &sql, QString &error,
+[[nodiscard]] bool ResetNewTeateAmounts(TRecordSet &rs, TSqlStatements &sql, QString &error,
                           const TMSystem &oldSystem, const TMSystem &newSystem);
 // The closed days of one calendar month: "yyyymmdd=holiday" for the whole
 // shop, then "yyyymmdd" + five-digit work type + "=holiday" for the work-type
 // exceptions.
-bool LoadHolidayList(TRecordSet &rs, QStringList &list, QString &error, int year, int month);
+[[nodiscard]] bool LoadHolidayList(TRecordSet &rs, QStringList &list, QString &error, int year, int month);
 
 // --- master-data access ------------------------------------------------------
 
@@ -192,55 +195,55 @@ void FreeShiftList(QList<TMShift> &list);
 
 // The whole master in display order, built-in entries first. On a failure the
 // records read so far stay in the list.
-bool LoadKubunList(TRecordSet &rs, QList<TMKubun> &list, QString &error);
-bool LoadSagyoList(TRecordSet &rs, QList<TMSagyo> &list, QString &error);
-bool LoadShiftList(TRecordSet &rs, QList<TMShift> &list, QString &error);
+[[nodiscard]] bool LoadKubunList(TRecordSet &rs, QList<TMKubun> &list, QString &error);
+[[nodiscard]] bool LoadSagyoList(TRecordSet &rs, QList<TMSagyo> &list, QString &error);
+[[nodiscard]] bool LoadShiftList(TRecordSet &rs, QList<TMShift> &list, QString &error);
 
 // Lines "number=text" for list and combo boxes, in display order: the
 // employment type's name (names) or mark; the work type's name; a shift
 // pattern's mark filled to 6 bytes, a full-width space and its name.
-bool LoadKubunItems(TRecordSet &rs, QStringList &items, QString &error, bool names);
-bool LoadSagyoNames(TRecordSet &rs, QStringList &items, QString &error);
-bool LoadShiftItems(TRecordSet &rs, QStringList &items, QString &error);
+[[nodiscard]] bool LoadKubunItems(TRecordSet &rs, QStringList &items, QString &error, bool names);
+[[nodiscard]] bool LoadSagyoNames(TRecordSet &rs, QStringList &items, QString &error);
+[[nodiscard]] bool LoadShiftItems(TRecordSet &rs, QStringList &items, QString &error);
 // The distinct non-empty user categories of the shift patterns, sorted.
-bool LoadUserBunruiList(TRecordSet &rs, QStringList &list, QString &error);
+[[nodiscard]] bool LoadUserBunruiList(TRecordSet &rs, QStringList &list, QString &error);
 
 // Stores each entry's place in the list as its display order where it
 // changed; built-in entries keep theirs.
-bool SaveKubunOrder(TRecordSet &rs, const QList<TMKubun> &list, QStringList &sql, QString &error);
-bool SaveSagyoOrder(TRecordSet &rs, const QList<TMSagyo> &list, QStringList &sql, QString &error);
-bool SaveShiftOrder(TRecordSet &rs, const QList<TMShift> &list, QStringList &sql, QString &error);
+[[nodiscard]] bool SaveKubunOrder(TRecordSet &rs, const QList<TMKubun> &list, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool SaveSagyoOrder(TRecordSet &rs, const QList<TMSagyo> &list, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool SaveShiftOrder(TRecordSet &rs, const QList<TMShift> &list, TSqlStatements &sql, QString &error);
 
 // Deletes the entry at the place of the list with what refers to it in the
 // staff history (and a work type's closed days), in one transaction. Built-in
 // entries are refused. The list itself is not changed.
-bool DeleteKubun(TRecordSet &rs, const QList<TMKubun> &list, int index, QStringList &sql,
+[[nodiscard]] bool DeleteKubun(TRecordSet &rs, const QList<TMKubun> &list, int index, TSqlStatements &sql,
                  QString &error);
-bool DeleteSagyo(TRecordSet &rs, const QList<TMSagyo> &list, int index, QStringList &sql,
+[[nodiscard]] bool DeleteSagyo(TRecordSet &rs, const QList<TMSagyo> &list, int index, TSqlStatements &sql,
                  QString &error);
-bool DeleteShift(TRecordSet &rs, const QList<TMShift> &list, int index, QStringList &sql,
+[[nodiscard]] bool DeleteShift(TRecordSet &rs, const QList<TMShift> &list, int index, TSqlStatements &sql,
                  QString &error);
 
 // The number for a new entry. Where a number is reused, the statement that
 // clears what was left under it is put in the (emptied) statement list.
-bool GetFreeKubunNo(TRecordSet &rs, QStringList &sql, int &no, QString &error);
-bool GetFreeSagyoNo(TRecordSet &rs, QStringList &sql, int &no, QString &error);
-bool GetFreeShiftNo(TRecordSet &rs, QStringList &sql, int &no, QString &error);
+[[nodiscard]] bool GetFreeKubunNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error);
+[[nodiscard]] bool GetFreeSagyoNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error);
+[[nodiscard]] bool GetFreeShiftNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error);
 
 // Another entry of EditingList with the same name and mark. Employment types
 // and shift patterns refuse it; for a work type the user is asked, and No
 // gives false with an empty error text.
-bool CheckMKubunDup(const TMKubun &kubun, QString &error);
-bool CheckMSagyoDup(const TMSagyo &sagyo, QString &error);
-bool CheckMShiftDup(const TMShift &shift, QString &error);
+[[nodiscard]] bool CheckMKubunDup(const TMKubun &kubun, QString &error);
+[[nodiscard]] bool CheckMSagyoDup(const TMSagyo &sagyo, QString &error);
+[[nodiscard]] bool CheckMShiftDup(const TMShift &shift, QString &error);
 
 // Insert gives the record its new number.
-bool InsertKubun(TRecordSet &rs, TMKubun &kubun, QStringList &sql, QString &error);
-bool InsertSagyo(TRecordSet &rs, TMSagyo &sagyo, QStringList &sql, QString &error);
-bool InsertShift(TRecordSet &rs, TMShift &shift, QStringList &sql, QString &error);
-bool UpdateKubun(TRecordSet &rs, const TMKubun &kubun, QStringList &sql, QString &error);
-bool UpdateSagyo(TRecordSet &rs, const TMSagyo &sagyo, QStringList &sql, QString &error);
-bool UpdateShift(TRecordSet &rs, const TMShift &shift, QStringList &sql, QString &error);
+[[nodiscard]] bool InsertKubun(TRecordSet &rs, TMKubun &kubun, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool InsertSagyo(TRecordSet &rs, TMSagyo &sagyo, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool InsertShift(TRecordSet &rs, TMShift &shift, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool UpdateKubun(TRecordSet &rs, const TMKubun &kubun, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool UpdateSagyo(TRecordSet &rs, const TMSagyo &sagyo, TSqlStatements &sql, QString &error);
+[[nodiscard]] bool UpdateShift(TRecordSet &rs, const TMShift &shift, TSqlStatements &sql, QString &error);
 
 // ===== end of section: master-data access, system values =====
 

@@ -21,11 +21,6 @@ QString monthText(int year, int month)
     return QString::asprintf("%4.4d%2.2d", year, month);
 }
 
-QString sqlText(const char *key)
-{
-    return RSQ ? RSQ->Get(QString::fromLatin1(key)) : QString();
-}
-
 // The hourglass for as long as the object lives, also when a step raises.
 class WaitCursor {
 public:
@@ -79,8 +74,9 @@ bool TKoyomi::InitMonth(const QString &yyyymm, QString &error)
 {
     try {
         TRecordSet rs(Database);
-        if (!rs.Open(Confbuf::FormatSql(sqlText("QM_SEL_KOYOMI_CHECK"), {yyyymm, yyyymm, yyyymm}),
-                     error))
+        // The month marker row carries the month yyyymm as its number.
+        const int marker = yyyymm.toInt();
+        if (!rs.Open(TSqlStatement("QM_SEL_KOYOMI_CHECK", {marker, marker, marker}), error))
             return false;
         if (rs.NotXOF())
             return true;
@@ -94,14 +90,13 @@ bool TKoyomi::InitMonth(const QString &yyyymm, QString &error)
             throw Exception(QStringLiteral("月が正しくありません (%1)。").arg(yyyymm));
         // The holiday library counts days as the platform's date values do.
         const QDate dayZero(1899, 12, 30);
-        const QString insert = sqlText("QM_INS_KOYOMI");
         for (QDate d = first; d < first.addMonths(1); d = d.addDays(1)) {
             const int color = kqshol_DayColor(std::int32_t(dayZero.daysTo(d)));
             if (color != 0)
-                m_statements.append(Confbuf::FormatSql(
-                    insert, {d.toString(QStringLiteral("yyyyMMdd")), QString::number(color)}));
+                m_statements.append(TSqlStatement(
+                    "QM_INS_KOYOMI", {d.toString(QStringLiteral("yyyyMMdd")).toInt(), color}));
         }
-        m_statements.append(Confbuf::FormatSql(sqlText("QM_INS_KOYOMI_CHECK"), {yyyymm}));
+        m_statements.append(TSqlStatement("QM_INS_KOYOMI_CHECK", {marker}));
         return Fjutil::ExecuteSQLListTrans(m_statements, error);
     } catch (const Exception &e) {
         error = e.Message();
@@ -136,7 +131,9 @@ void TKoyomi::LoadMonth(quint16 year, quint16 month)
     }
     try {
         TRecordSet rs(Database);
-        if (!rs.Open(Confbuf::FormatSql(sqlText("QM_SEL_KOYOMI"), {beforeText, afterText}),
+        // Day rows of the month before through the month after: yyyymm00 < day < yyyymm99.
+        if (!rs.Open(TSqlStatement("QM_SEL_KOYOMI",
+                                   {beforeText.toInt() * 100, afterText.toInt() * 100 + 99}),
                      error)) {
             showInfo(error);
             return;

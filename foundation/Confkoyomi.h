@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Dbunit.h"
 #include "foundation/Masters.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ public:
 
     // Seeds the month "yyyymm" from the holiday library unless its marker row
     // says it was seeded before; all its rows in one transaction.
-    bool InitMonth(const QString &yyyymm, QString &error);
+    [[nodiscard]] bool InitMonth(const QString &yyyymm, QString &error);
     // The month before, the month and the month after; a failure is shown.
     void LoadMonth(quint16 year, quint16 month);
     void KeepMonth();
@@ -38,7 +39,7 @@ public:
 
 private:
     bool m_open = false;
-    QStringList m_statements;
+    TSqlStatements m_statements;
     std::array<int, 3> m_colors{};
     quint16 m_year = 0;
     quint16 m_month = 0;

@@ -1,7 +1,9 @@
 #include "foundation/Dbunit.h"
 
+#include "foundation/Mkutil2.h"
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
+#include "platform/Logging.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,6 +33,20 @@ QString sqlError(const QSqlError &e, const QString &sql)
     if (text.isEmpty())
         text = QStringLiteral("SQL の実行に失敗しました。");
     return text + QStringLiteral("\r\n\r\n") + sql;
+}
+
+// The detail of a failed statement for the log: the message already holds the
+// provider's text and the statement; the bound values follow.
+void logFailure(const QString &error, const QVariantList &values)
+{
+    if (values.isEmpty()) {
+        qCWarning(kelmora).noquote() << error;
+        return;
+    }
+    QStringList shown;
+    for (const QVariant &v : values)
+        shown << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    qCWarning(kelmora).noquote() << error << QStringLiteral("\r\n[") + shown.join(u", ") + u']';
 }
 
 QString withExtension(const QString &path, const QString &ext)
@@ -111,6 +127,24 @@ QString Quote(const QDate &date, const QString &format)
     if (!date.isValid())
         return QStringLiteral("NULL");
     return Quote(date.toString(delphiDateFormat(format)));
+}
+
+QVariant TextOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant TextValue(const QString &text)
+{
+    // The SQL binding stores a null QString as NULL; an empty one is a text.
+    return text.isNull() ? QVariant(QString(0, QChar())) : QVariant(text);
+}
+
+QString SqlText(const QString &key)
+{
+    if (!RSQ)
+        throw Exception(QStringLiteral("SQL ライブラリが読み込まれていません。"));
+    return RSQ->Get(key);
 }
 
 bool IsWholeSqliteFile(const QString &path, QString &error)
@@ -235,6 +269,11 @@ bool TDatabase::Execute(const QString &sql, QString &error)
     return Execute(sql, {}, error);
 }
 
+bool TDatabase::Execute(const TSqlStatement &statement, QString &error)
+{
+    return Execute(statement.Sql(), statement.Values(), error);
+}
+
 bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString &error)
 {
     if (!m_open) {
@@ -253,6 +292,7 @@ bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString 
     }
     if (!ok) {
         error = sqlError(q.lastError(), sql);
+        logFailure(error, values);
         return false;
     }
     error.clear();
@@ -331,6 +371,14 @@ bool TDatabase::CompactDatabase(QString &error)
 }
 
 // ---------------------------------------------------------------------------
+// TSqlStatement
+
+TSqlStatement::TSqlStatement(const QString &key, QVariantList values)
+    : m_key(key), m_sql(Dbunit::SqlText(key)), m_values(std::move(values))
+{
+}
+
+// ---------------------------------------------------------------------------
 // TRecordSet
 
 TRecordSet::TRecordSet(TDatabase *database) : m_database(database) {}
@@ -343,6 +391,11 @@ TRecordSet::~TRecordSet()
 bool TRecordSet::Open(const QString &sql, QString &error)
 {
     return Open(sql, {}, error);
+}
+
+bool TRecordSet::Open(const TSqlStatement &statement, QString &error)
+{
+    return Open(statement.Sql(), statement.Values(), error);
 }
 
 bool TRecordSet::Open(const QString &sql, const QVariantList &values, QString &error)
@@ -380,6 +433,7 @@ bool TRecordSet::exec(QString &error)
     }
     if (!ok) {
         error = sqlError(m_query->lastError(), m_sql);
+        logFailure(error, m_values);
         return false;
     }
     m_columns = m_query->record();
@@ -524,7 +578,10 @@ TQelDatabase::TQelDatabase(const QString &dataFile) : TDatabase(QString())
 
 TQelDatabase::~TQelDatabase()
 {
-    CloseDatabase();
+    // Nobody is left to show a failed pack here; the working copy stays and
+    // the next start takes it, so the log is where the reason goes.
+    if (!CloseDatabase())
+        qCWarning(kelmora).noquote() << m_lastError;
 }
 
 void TQelDatabase::InitFile(const QString &dataFile)

@@ -21,7 +21,45 @@ QString Quote(const QString &text);
 QString Quote(const QDateTime &date, const QString &format);
 QString Quote(const QDate &date, const QString &format);
 
+// A typed text as a bound value, with the rule of Quote: the empty text is
+// stored as NULL.
+QVariant TextOrNull(const QString &text);
+// A typed text as a bound value that stays a text when empty ('' rather
+// than NULL).
+QVariant TextValue(const QString &text);
+
+// The statement under a key of the SQL library. Raises Exception when the
+// library is not loaded or has no such key, so that no caller runs an empty
+// statement in its place.
+QString SqlText(const QString &key);
+
 } // namespace Dbunit
+
+// One statement of the SQL library ready to run: the text under its key and
+// the values bound to its ? marks, in order. Values never become part of the
+// text, so any character a user can type is stored as typed.
+class TSqlStatement {
+public:
+    // Raises Exception at once for a key missing from the library, before
+    // anything of a batch has run.
+    explicit TSqlStatement(const QString &key, QVariantList values = {});
+    explicit TSqlStatement(const char *key, QVariantList values = {})
+        : TSqlStatement(QString::fromLatin1(key), std::move(values))
+    {
+    }
+
+    const QString &Key() const { return m_key; }
+    const QString &Sql() const { return m_sql; }
+    const QVariantList &Values() const { return m_values; }
+
+private:
+    QString m_key;
+    QString m_sql;
+    QVariantList m_values;
+};
+
+// The statements of one user action, run as one batch by Fjutil.
+using TSqlStatements = QList<TSqlStatement>;
 
 class TDatabase {
 public:
@@ -30,13 +68,16 @@ public:
     TDatabase(const TDatabase &) = delete;
     TDatabase &operator=(const TDatabase &) = delete;
 
-    virtual bool OpenDatabase();
+    [[nodiscard]] virtual bool OpenDatabase();
     // Closes the connection. The packed database adds its packing and reports
     // whether that worked; the plain database always succeeds.
-    virtual bool CloseDatabase();
+    [[nodiscard]] virtual bool CloseDatabase();
 
-    bool Execute(const QString &sql, QString &error);
-    bool Execute(const QString &sql, const QVariantList &values, QString &error);
+    // A failure gives false and the provider's text, a blank line and the
+    // statement; it is also logged with the bound values.
+    [[nodiscard]] bool Execute(const QString &sql, QString &error);
+    [[nodiscard]] bool Execute(const QString &sql, const QVariantList &values, QString &error);
+    [[nodiscard]] bool Execute(const TSqlStatement &statement, QString &error);
 
     // Raise Exception on failure, as the callers wrap their statements.
     void BeginTrans();
@@ -44,7 +85,7 @@ public:
     void RollbackTrans();
     bool InTransaction() const { return m_inTransaction; }
 
-    virtual bool CompactDatabase(QString &error);
+    [[nodiscard]] virtual bool CompactDatabase(QString &error);
 
     bool IsOpen() const { return m_open; }
     const QString &FileName() const { return m_fileName; }
@@ -52,9 +93,9 @@ public:
 
 protected:
     void Init(const QString &fileName);
-    bool OpenConnection(QString &error);
+    [[nodiscard]] bool OpenConnection(QString &error);
     void CloseConnection();
-    bool CompactFile(QString &error);
+    [[nodiscard]] bool CompactFile(QString &error);
 
     QString m_fileName;
     QString m_connectionName;
@@ -70,8 +111,9 @@ public:
     TRecordSet(const TRecordSet &) = delete;
     TRecordSet &operator=(const TRecordSet &) = delete;
 
-    bool Open(const QString &sql, QString &error);
-    bool Open(const QString &sql, const QVariantList &values, QString &error);
+    [[nodiscard]] bool Open(const QString &sql, QString &error);
+    [[nodiscard]] bool Open(const QString &sql, const QVariantList &values, QString &error);
+    [[nodiscard]] bool Open(const TSqlStatement &statement, QString &error);
     void Close();
     bool IsOpen() const { return m_open; }
 
@@ -92,7 +134,7 @@ public:
     QString FieldName(int column) const { return m_columns.fieldName(column); }
 
 private:
-    bool exec(QString &error);
+    [[nodiscard]] bool exec(QString &error);
     int columnIndex(const QString &column) const;
     void step();
 
@@ -115,10 +157,10 @@ public:
     explicit TQelDatabase(const QString &dataFile);
     ~TQelDatabase() override;
 
-    bool OpenDatabase() override;
-    bool CloseDatabase() override;
-    bool CompactDatabase(QString &error) override;
-    bool ChangeFile(const QString &dataFile);
+    [[nodiscard]] bool OpenDatabase() override;
+    [[nodiscard]] bool CloseDatabase() override;
+    [[nodiscard]] bool CompactDatabase(QString &error) override;
+    [[nodiscard]] bool ChangeFile(const QString &dataFile);
 
     const QString &DataFile() const { return m_dataFile; }
     // The reason of the last failed open or close.
@@ -129,8 +171,8 @@ public:
 
 private:
     void InitFile(const QString &dataFile);
-    bool Unpack();
-    bool Pack();
+    [[nodiscard]] bool Unpack();
+    [[nodiscard]] bool Pack();
 
     QString m_dataFile;
     QString m_lastError;
@@ -149,11 +191,11 @@ namespace Dbunit {
 void InitDatabase(const QString &dataFile);
 void FreeDatabase();
 
-bool QelDatabaseOpenDatabase();
-bool QelDatabaseChangeFile(const QString &dataFile);
-bool QelDatabaseCloseDatabase();
+[[nodiscard]] bool QelDatabaseOpenDatabase();
+[[nodiscard]] bool QelDatabaseChangeFile(const QString &dataFile);
+[[nodiscard]] bool QelDatabaseCloseDatabase();
 
 // True when the file starts like a whole SQLite database of its stated size.
-bool IsWholeSqliteFile(const QString &path, QString &error);
+[[nodiscard]] bool IsWholeSqliteFile(const QString &path, QString &error);
 
 } // namespace Dbunit

@@ -5,6 +5,7 @@
 #include "foundation/Dbunit.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
+#include "platform/Logging.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
 
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <optional>
 
 TFJUtilCaptions *FJUtilCaptions = nullptr;
 
@@ -252,70 +254,70 @@ TKinmuTime SlotsToKinmuTime(std::span<const int, SlotCount> marks)
 
 // --- statement batches -------------------------------------------------------
 
-bool ExecuteSQLListTrans(QStringList &list, QString &error)
+namespace {
+
+bool executeOne(const QString &sql, QString &error)
 {
-    WaitCursor wait;
+    // An empty text would be a statement lost on the way; it fails the batch.
+    if (sql.trimmed().isEmpty()) {
+        error = QStringLiteral("実行する SQL 文が空です。");
+        return false;
+    }
+    return Database->Execute(sql, error);
+}
+
+bool executeOne(const TSqlStatement &statement, QString &error)
+{
+    return Database->Execute(statement, error);
+}
+
+template <typename List> bool runBatch(List &list, QString &error, bool transaction)
+{
+    std::optional<WaitCursor> wait;
+    if (transaction)
+        wait.emplace();
     bool result = true;
     bool begun = false;
     try {
         if (!Database)
             throw Exception(QStringLiteral("データベースが開かれていません。"));
-        Database->BeginTrans();
-        begun = true;
-        for (const QString &sql : std::as_const(list)) {
-            if (sql.isEmpty())
-                continue;
-            if (!Database->Execute(sql, error)) {
+        if (transaction) {
+            Database->BeginTrans();
+            begun = true;
+        }
+        for (const auto &statement : std::as_const(list)) {
+            if (!executeOne(statement, error)) {
                 result = false;
                 break;
             }
         }
-        if (result) {
+        if (result && transaction) {
             Database->CommitTrans();
             begun = false;
         }
     } catch (const Exception &e) {
         result = false;
         error = e.Message();
+        qCWarning(kelmora).noquote() << error;
     }
     // A batch that failed anywhere, its commit included, is taken back whole:
     // left open, its first statements would be committed by the next batch.
     if (!result && begun) {
         try {
             Database->RollbackTrans();
-        } catch (const Exception &) {
+        } catch (const Exception &e) {
             // The error of the batch is the one the user needs to see.
+            qCWarning(kelmora).noquote() << e.Message();
         }
     }
     list.clear();
     return result;
 }
 
-bool ExecuteSQLList(QStringList &list, QString &error)
+bool selectInt(TRecordSet &set, const QString &sql, const QVariantList &values, int &value,
+               QString &error)
 {
-    bool result = true;
-    try {
-        if (!Database)
-            throw Exception(QStringLiteral("データベースが開かれていません。"));
-        for (const QString &sql : std::as_const(list)) {
-            if (sql.isEmpty())
-                continue;
-            if (!Database->Execute(sql, error)) {
-                result = false;
-                break;
-            }
-        }
-    } catch (const Exception &e) {
-        result = false;
-        error = e.Message();
-    }
-    list.clear();
-    return result;
-}
-
-bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error)
-{
-    if (!set.Open(sql, error))
+    if (!set.Open(sql, values, error))
         return false;
     try {
         const QVariant v = set.Value(0);
@@ -333,6 +335,38 @@ bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error)
         set.Close();
         return false;
     }
+}
+
+} // namespace
+
+bool ExecuteSQLListTrans(TSqlStatements &list, QString &error)
+{
+    return runBatch(list, error, true);
+}
+
+bool ExecuteSQLListTrans(QStringList &list, QString &error)
+{
+    return runBatch(list, error, true);
+}
+
+bool ExecuteSQLList(TSqlStatements &list, QString &error)
+{
+    return runBatch(list, error, false);
+}
+
+bool ExecuteSQLList(QStringList &list, QString &error)
+{
+    return runBatch(list, error, false);
+}
+
+bool SelectInt(TRecordSet &set, const TSqlStatement &statement, int &value, QString &error)
+{
+    return selectInt(set, statement.Sql(), statement.Values(), value, error);
+}
+
+bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error)
+{
+    return selectInt(set, sql, {}, value, error);
 }
 
 // --- names and Japanese text -------------------------------------------------

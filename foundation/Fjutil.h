@@ -15,6 +15,8 @@
 #include <span>
 
 class TRecordSet;
+class TSqlStatement;
+using TSqlStatements = QList<TSqlStatement>;
 
 // A working time as the user types it and as it is stored: texts of HHMM
 // numbers (times of the next day from 2400 on, up to 4800), empty = not set.
@@ -164,17 +166,23 @@ TKinmuTime SlotsToKinmuTime(std::span<const int, SlotCount> marks);
 // --- statement batches -------------------------------------------------------
 
 // Runs the list as one transaction on Database: all statements or none. The
-// list is emptied in every case.
-bool ExecuteSQLListTrans(QStringList &list, QString &error);
+// list is emptied in every case. A failure gives false with the provider's
+// text and the failing statement.
+[[nodiscard]] bool ExecuteSQLListTrans(TSqlStatements &list, QString &error);
+// The same for texts a caller has built itself; an empty text is a failure,
+// never a statement skipped.
+[[nodiscard]] bool ExecuteSQLListTrans(QStringList &list, QString &error);
 // Runs the list statement by statement without a transaction, stopping at the
 // first failure; the list is emptied in every case.
-bool ExecuteSQLList(QStringList &list, QString &error);
+[[nodiscard]] bool ExecuteSQLList(TSqlStatements &list, QString &error);
+[[nodiscard]] bool ExecuteSQLList(QStringList &list, QString &error);
 // The first column of the first row as an integer (counts, highest numbers).
-bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error);
+[[nodiscard]] bool SelectInt(TRecordSet &set, const TSqlStatement &statement, int &value, QString &error);
+[[nodiscard]] bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error);
 
 // --- names and Japanese text -------------------------------------------------
 
-bool CheckFileName(const QString &name, QString &message);
+[[nodiscard]] bool CheckFileName(const QString &name, QString &message);
 QString ToFullWidth(const QString &text);
 QString ToHiragana(const QString &text);
 QString ToFullWidthKana(const QString &text);

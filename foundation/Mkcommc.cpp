@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,9 @@ TIniFileControlBase::~TIniFileControlBase()
 {
     try {
         UpdateFile();
-    } catch (const Exception &) {
-        // Nothing can be done about it while the program ends.
+    } catch (const Exception &e) {
+        // Nobody is left to be told while the program ends: the log keeps it.
+        qCWarning(kelmora).noquote() << e.Message();
     }
 }
 
@@ -252,8 +254,9 @@ void TCaptionManager::LoadCaptions()
     try {
         LoadCaptionsFromText(Resmodule::Load(
             vizodod_ModuleHandle(), QStringLiteral("CAPTION_RESOURCE"), QStringLiteral("TEXT")));
-    } catch (...) {
+    } catch (const std::exception &e) {
         // Without the captions every form keeps its design texts.
+        qCWarning(kelmora).noquote() << QString::fromUtf8(e.what());
         m_ini.reset();
     }
 }
@@ -311,8 +314,9 @@ void TCaptionManager::ApplyForm(QWidget *form)
         const QList<QObject *> components = form->findChildren<QObject *>();
         for (QObject *component : components)
             applyComponent(component);
-    } catch (...) {
+    } catch (const std::exception &e) {
         // A form whose captions cannot be applied keeps what it has so far.
+        qCWarning(kelmora).noquote() << form->objectName() << QString::fromUtf8(e.what());
     }
 }
 
@@ -683,10 +687,17 @@ QString GetSystemTitle()
     try {
         TRecordSet rs(Database);
         QString error;
-        if (!rs.Open(QStringLiteral("SELECT TITLE FROM M_SYSTEM WHERE SYS_NO=10010"), error) || !rs.NotXOF())
+        // The company name lives in system value 10010.
+        if (!rs.Open(TSqlStatement("QM_SEL_SYSTEM_TITLE", {10010}), error)) {
+            qCWarning(kelmora).noquote() << error;
+            return {};
+        }
+        if (!rs.NotXOF())
             return {};
         return rs.NVLValue(QStringLiteral("TITLE"));
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        // A print heading without the company name is still printed.
+        qCWarning(kelmora).noquote() << e.Message();
         return {};
     }
 }
@@ -779,16 +790,11 @@ void TCalendarData::Load(const QString &date)
 {
     m_days.clear();
     try {
-        if (!RSQ)
-            throw Exception(QStringLiteral("SQL ライブラリが読み込まれていません。"));
         TRecordSet rs(Database);
-        QString key = date.left(6) + RSQ->Get(QStringLiteral("LIKE_WORD"));
-        key = u'\'' + key.replace(u'\'', QStringLiteral("''")) + u'\'';
+        const QString month = date.left(6) + Dbunit::SqlText(QStringLiteral("LIKE_WORD"));
         const auto open = [&](const char *name) {
             QString error;
-            const QString sql =
-                Mkutil2::SREP(RSQ->Get(QString::fromLatin1(name)), QStringLiteral("$KEY$"), key);
-            if (!rs.Open(sql, error)) {
+            if (!rs.Open(TSqlStatement(name, {month}), error)) {
                 showCalendarError(error);
                 return false;
             }
@@ -977,14 +983,17 @@ bool CalcJissekiCost(const TConfigBuffer &cb, int /*hitoNo*/, double &cost, int 
     minutes = 0;
     // Ordered by staff member, so that each staff member's rows form one run
     // and a monthly-paid one counts exactly once.
-    const QString sql = QStringLiteral(
-        "SELECT HITO_NO, YYYYMMDD, KINTAI_HEI, KINTAI_KYU1, KINTAI_KYU2, KINTAI_YUKYU, "
-        "SASIHIKISIKYU FROM M_HITO_JISSEKI WHERE JFLAG > 0 AND YYYYMMDD >= ? AND YYYYMMDD <= ? "
-        "ORDER BY HITO_NO, YYYYMMDD");
     const QString format = QStringLiteral("yyyyMMdd");
     TRecordSet rs(Database);
-    if (!rs.Open(sql, {cb.PeriodStart.toString(format), cb.PeriodEnd.toString(format)}, error))
+    try {
+        if (!rs.Open(TSqlStatement("QR_SEL_JISSEKI_PERIOD",
+                                   {cb.PeriodStart.toString(format), cb.PeriodEnd.toString(format)}),
+                     error))
+            return false;
+    } catch (const Exception &e) {
+        error = e.Message();
         return false;
+    }
 
     bool ok = true;
     double total = 0;

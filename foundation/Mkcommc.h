@@ -455,10 +455,10 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes);
 // stored results, for every staff member (the argument is not read). False
 // with the error text when the results cannot be read; the sums then hold
 // only the rows read before the failure.
-bool CalcJissekiCost(const TConfigBuffer &cache, int hitoNo, double &cost, int &minutes,
+[[nodiscard]] bool CalcJissekiCost(const TConfigBuffer &cache, int hitoNo, double &cost, int &minutes,
                      QString &error);
 // The same for the program's month (ConfigBuffer).
-bool CalcJissekiCost(int hitoNo, double &cost, int &minutes, QString &error);
+[[nodiscard]] bool CalcJissekiCost(int hitoNo, double &cost, int &minutes, QString &error);
 
 } // namespace Mkcommc
 

@@ -1,6 +1,7 @@
 #include "foundation/Mkutil2.h"
 
 #include "foundation/Resmodule.h"
+#include "platform/Logging.h"
 #include "platform/Exception.h"
 #include "resources/Resourcelibs.h"
 
@@ -46,7 +47,10 @@ void TResourceQuery::load(const QByteArray &text)
 
 QString TResourceQuery::Get(const QString &key) const
 {
-    return m_values.value(key.toUpper());
+    const auto found = m_values.constFind(key.toUpper());
+    if (found == m_values.constEnd())
+        throw Exception(QStringLiteral("SQL 文 %1 がありません。").arg(key));
+    return *found;
 }
 
 // ---------------------------------------------------------------------------
@@ -84,8 +88,9 @@ void TResourceBitmap::Get(QList<QPixmap> &imageList, const QString &name) const
                     line[x] = qRgba(0, 0, 0, 0);
         }
         imageList.append(QPixmap::fromImage(image));
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
         // A menu without one of its icons still works.
+        qCWarning(kelmora).noquote() << e.Message();
     }
 }
 
@@ -179,7 +184,9 @@ QIcon GlyphIcon(const QString &name)
     try {
         if (RSB)
             RSB->Get(pixmap, name);
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        // A button without its glyph still works.
+        qCWarning(kelmora).noquote() << e.Message();
     }
     return QIcon(pixmap);
 }

@@ -27,8 +27,8 @@ public:
     virtual ~TResourceQuery();
 
     // The value of the first line whose key (the text before its first "=")
-    // equals key, ignoring letter case; the value is not trimmed. Empty for a
-    // missing key.
+    // equals key, ignoring letter case; the value is not trimmed. A missing
+    // key raises Exception: a statement is never silently left out.
     QString Get(const QString &key) const;
 
 private:

@@ -18,9 +18,9 @@ QString TmpDir();      // <root>/tmp/
 
 // Makes the data root and, when it has no dat/ yet, copies the seed data
 // folder into it. False with an error text when that fails.
-bool EnsureDataRoot(QString &error);
+[[nodiscard]] bool EnsureDataRoot(QString &error);
 
 // Copies every plain file of one folder into another (no subfolders).
-bool CopyFolderFiles(const QString &from, const QString &to, QString &error);
+[[nodiscard]] bool CopyFolderFiles(const QString &from, const QString &to, QString &error);
 
 } // namespace Paths

@@ -10,6 +10,6 @@ namespace SafeFile {
 
 // False with the error text when the file could not be written; the old file
 // is then as it was.
-bool WriteAll(const QString &path, const QByteArray &bytes, QString &error);
+[[nodiscard]] bool WriteAll(const QString &path, const QByteArray &bytes, QString &error);
 
 } // namespace SafeFile

@@ -1,5 +1,7 @@
 #include "platform/Seams.h"
 
+#include "platform/Logging.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -32,6 +34,12 @@ void SetFileResponder(FileResponder responder)
 
 int ShowMessage(QWidget *parent, const Message &message)
 {
+    // What the user is told goes to the log as well: an error text of the
+    // data layer carries its statement or file, so the log keeps the detail.
+    if (message.kind == MessageKind::Error || message.kind == MessageKind::Stop)
+        qCWarning(kelmora).noquote() << message.title << message.text;
+    else if (message.kind == MessageKind::Info)
+        qCInfo(kelmora).noquote() << message.title << message.text;
     if (messageResponder())
         return messageResponder()(message);
 

@@ -123,7 +123,10 @@ bool DatabaseOpens(const QString &packedFile, QString &error)
         error = cannotOpen;
         return false;
     }
-    database.CloseDatabase();
+    if (!database.CloseDatabase()) {
+        error = cannotOpen;
+        return false;
+    }
     error.clear();
     return true;
 }

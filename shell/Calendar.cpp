@@ -75,9 +75,15 @@ bool PackBackBranch(QWidget *owner, const QString &name, QString &error)
     const QLabel *title = owner ? owner->findChild<QLabel *>(QStringLiteral("LblMsg05")) : nullptr;
     const bool packed = PackArchive(owner, folder.toUtf8().constData(), BranchArchive(name).toUtf8().constData(),
                                     (title ? title->text() : QStringLiteral("[Kumora] 支店データを閉じています")).toUtf8().constData(), 1);
-    Dbunit::QelDatabaseChangeFile(ownDatabase);
+    const bool back = Dbunit::QelDatabaseChangeFile(ownDatabase);
     if (!packed) {
         error = QStringLiteral("支店データ %1 を保存できませんでした。").arg(name);
+        if (!back)
+            error += QStringLiteral("\r\n\r\n") + Database->LastError();
+        return false;
+    }
+    if (!back) {
+        error = Database->LastError();
         return false;
     }
     QFile::remove(PendingBranchMarker());
@@ -336,7 +342,8 @@ QString TFrmCalendar::OpenBranch(int index)
     } else {
         MKCommon->ErrorMsg(ui->LblMsg01->text());
         // Back to this installation's own database, which the other screens expect.
-        Dbunit::QelDatabaseChangeFile(ownDatabase);
+        if (!Dbunit::QelDatabaseChangeFile(ownDatabase))
+            MKCommon->ErrorMsg(Database->LastError());
         OpenDataFolder->ClearFolder();
     }
     return CurrentDataFolder;
@@ -351,10 +358,13 @@ bool TFrmCalendar::CloseBranch(int index)
         return true;
     // The branch's changes live only in the working folder now: it is marked
     // and kept, and packed back before any other branch opens or at the end.
-    SafeFile::WriteAll(Calendar::PendingBranchMarker(), m_branchNames[index].toUtf8(), error);
+    QString markerError;
+    const bool marked = SafeFile::WriteAll(Calendar::PendingBranchMarker(),
+                                           m_branchNames[index].toUtf8(), markerError);
     MKCommon->ErrorMsg(QStringLiteral("支店データを保存できませんでした。変更は作業フォルダ %1 に残してあり、"
                                       "次に支店を開くときか終了するときに、もう一度保存します。")
-                           .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder())));
+                           .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder()))
+                       + (marked ? QString() : QStringLiteral("\r\n\r\n") + markerError));
     return false;
 }
 
@@ -368,6 +378,14 @@ void TFrmCalendar::WithinBranch(const std::function<void()> &action)
 }
 
 namespace {
+
+// Opens the database again after the maintenance work closed it; a failure
+// is shown, as every screen after this one needs the database.
+void reopenDatabase()
+{
+    if (!Dbunit::QelDatabaseOpenDatabase())
+        MKCommon->ErrorMsg(Database->LastError());
+}
 
 QString maintenanceText(const QWidget *form, const char *name)
 {
@@ -427,11 +445,11 @@ void TFrmCalendar::BackupData()
     // working copy, which it leaves out.
     if (!Dbunit::QelDatabaseCloseDatabase()) {
         MKCommon->ErrorMsg(Database->LastError());
-        Dbunit::QelDatabaseOpenDatabase();
+        reopenDatabase();
         return;
     }
     DoBackup(this, Paths::DatDir().toUtf8().constData(), file.toUtf8().constData());
-    Dbunit::QelDatabaseOpenDatabase();
+    reopenDatabase();
 }
 
 void TFrmCalendar::RestoreData()
@@ -451,7 +469,7 @@ void TFrmCalendar::RestoreData()
     }
     if (!Dbunit::QelDatabaseCloseDatabase()) {
         MKCommon->ErrorMsg(Database->LastError());
-        Dbunit::QelDatabaseOpenDatabase();
+        reopenDatabase();
         return;
     }
     KickAndKill->Kick(Mkutil3::WaiterPath(), QStringLiteral("WAKEUP"));

@@ -196,13 +196,12 @@ void TFrmConfDelData::AddLog(const QString &text, int level)
         QString(2 * level, u' ') + text);
 }
 
-bool TFrmConfDelData::runStep(const QString &logText,
-                              const QList<std::pair<QString, QVariantList>> &statements,
+bool TFrmConfDelData::runStep(const QString &logText, const TSqlStatements &statements,
                               QString &error)
 {
     AddLog(logText, 1);
-    for (const auto &[sql, values] : statements)
-        if (!Database->Execute(sql, values, error))
+    for (const TSqlStatement &statement : statements)
+        if (!Database->Execute(statement, error))
             return false;
     return true;
 }
@@ -210,7 +209,7 @@ bool TFrmConfDelData::runStep(const QString &logText,
 bool TFrmConfDelData::DeleteHoliday(const TDelCutoff &cutoff, QString &error)
 {
     return runStep(QStringLiteral("休業日設定を削除しています。"),
-                   {{QStringLiteral("DELETE FROM M_HOLIDAY WHERE YYYYMMDD<=?"), {cutoff.Text}}},
+                   {TSqlStatement("DEL_HOLIDAY", {cutoff.Text})},
                    error);
 }
 
@@ -220,7 +219,7 @@ bool TFrmConfDelData::DeleteGatsudo(const TDelCutoff &cutoff, QString &error)
     // months go, never a month of the year after.
     return runStep(
         QStringLiteral("予算情報を削除しています。"),
-        {{QStringLiteral("DELETE FROM W_GATSUDO WHERE YYYYMM<=?"), {cutoff.Year * 100 + 12}}},
+        {TSqlStatement("DEL_GATSUDO", {cutoff.Year * 100 + 12})},
         error);
 }
 
@@ -228,8 +227,8 @@ bool TFrmConfDelData::DeleteMail(const TDelCutoff &cutoff, QString &error)
 {
     return runStep(
         QStringLiteral("メール情報を削除しています。"),
-        {{QStringLiteral("DELETE FROM TR_MAIL_BUF WHERE substr(YMDHNS,1,8)<=?"), {cutoff.Text}},
-         {QStringLiteral("DELETE FROM TR_MAIL_DETAIL WHERE substr(YMDHNS,1,8)<=?"), {cutoff.Text}}},
+        {TSqlStatement("DEL_MAIL_BUF", {cutoff.Text}),
+         TSqlStatement("DEL_MAIL_DETAIL", {cutoff.Text})},
         error);
 }
 
@@ -237,9 +236,9 @@ bool TFrmConfDelData::DeleteCalendar(const TDelCutoff &cutoff, QString &error)
 {
     return runStep(
         QStringLiteral("予定表情報を削除しています。"),
-        {{QStringLiteral("DELETE FROM TR_CALENDAR WHERE YYYYMMDD<=?"), {cutoff.Text}},
-         {QStringLiteral("DELETE FROM TR_CAL_DETAIL WHERE YYYYMMDD<=?"), {cutoff.Text}},
-         {QStringLiteral("DELETE FROM TR_CAL_YOTEI WHERE (YYYYMMDD<=?)"), {cutoff.Text}}},
+        {TSqlStatement("DEL_CALENDAR", {cutoff.Text}),
+         TSqlStatement("DEL_CAL_DETAIL", {cutoff.Text}),
+         TSqlStatement("DEL_CAL_YOTEI", {cutoff.Text})},
         error);
 }
 
@@ -247,7 +246,7 @@ bool TFrmConfDelData::DeleteJisseki(const TDelCutoff &cutoff, QString &error)
 {
     return runStep(
         QStringLiteral("スタッフ別実績を削除しています。"),
-        {{QStringLiteral("DELETE FROM M_HITO_JISSEKI WHERE (YYYYMMDD<=?)"), {cutoff.Text}}}, error);
+        {TSqlStatement("DEL_JISSEKI", {cutoff.Text})}, error);
 }
 
 bool TFrmConfDelData::DeleteKoyomi(const TDelCutoff &cutoff, QString &error)
@@ -255,9 +254,8 @@ bool TFrmConfDelData::DeleteKoyomi(const TDelCutoff &cutoff, QString &error)
     // Day rows carry yyyymmdd, the month markers yyyymm, both as numbers.
     return runStep(
         QStringLiteral("カレンダー設定を削除しています。"),
-        {{QStringLiteral("DELETE FROM M_KOYOMI WHERE (10000000<=YYYYMMDD) AND (YYYYMMDD<=?)"),
-          {cutoff.Text.toInt()}},
-         {QStringLiteral("DELETE FROM M_KOYOMI WHERE (YYYYMMDD<=?)"), {cutoff.Month}}},
+        {TSqlStatement("DEL_KOYOMI_DAYS", {cutoff.Text.toInt()}),
+         TSqlStatement("DEL_KOYOMI_MONTHS", {cutoff.Month})},
         error);
 }
 
@@ -265,8 +263,7 @@ bool TFrmConfDelData::DeleteDaityo(const TDelCutoff &cutoff, QString &error)
 {
     // The ledger is a book per pay year: the chosen year and those before it.
     return runStep(QStringLiteral("個別賃金台帳を削除しています。"),
-                   {{QStringLiteral("DELETE FROM M_HITO_DAITYO WHERE (substr(YYYYMM,1,4)<=?)"),
-                     {QString::number(cutoff.Year)}}},
+                   {TSqlStatement("DEL_DAITYO", {QString::number(cutoff.Year)})},
                    error);
 }
 
@@ -324,7 +321,8 @@ void TFrmConfDelData::ClearBranch(int year)
         if (Database->InTransaction()) {
             try {
                 Database->RollbackTrans();
-            } catch (const Exception &) {
+            } catch (const Exception &rollback) {
+                AddLog(rollback.Message(), 1);
             }
         }
     }

@@ -85,8 +85,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool runStep(const QString &logText, const QList<std::pair<QString, QVariantList>> &statements,
-                 QString &error);
+    bool runStep(const QString &logText, const TSqlStatements &statements, QString &error);
 
     std::unique_ptr<Ui::TFrmConfDelData> ui;
     TMSystem m_system;

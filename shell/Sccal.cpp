@@ -116,37 +116,20 @@ int StepWeather(int code, int step, int count)
     return code;
 }
 
-QString QuoteText(const QString &text)
+TSqlStatements DayStatements(const QString &day, const TCalendarInfo &info)
 {
-    QString inner = text;
-    inner.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + inner + u'\'';
-}
-
-QStringList DayStatements(const QString &day, const TCalendarInfo &info)
-{
-    const QString key = QuoteText(day);
-    QStringList list;
-    list << Mkutil2::SREP(RSQ->Get(QStringLiteral("CAL_DEL_DET")), QStringLiteral("$KEY$"), key);
-    list << Mkutil2::SREP(RSQ->Get(QStringLiteral("CAL_DEL_PAR")), QStringLiteral("$KEY$"), key);
-    list << Mkutil2::SREP(RSQ->Get(QStringLiteral("CAL_INS_PAR")),
-                          {{QStringLiteral("$YYYYMMDD$"), key},
-                           {QStringLiteral("$HOLIDAY$"), QString::number(info.GetHoliday())},
-                           {QStringLiteral("$TENKI_ASA$"), QString::number(info.GetTenkiAsa())},
-                           {QStringLiteral("$TENKI_HIRU$"), QString::number(info.GetTenkiHiru())},
-                           {QStringLiteral("$TENKI_YORU$"), QString::number(info.GetTenkiYoru())},
-                           {QStringLiteral("$COMMENT$"), QuoteText(info.GetComment())}});
+    TSqlStatements list;
+    list << TSqlStatement("CAL_DEL_DET", {day}) << TSqlStatement("CAL_DEL_PAR", {day});
+    list << TSqlStatement("CAL_INS_PAR",
+                          {day, info.GetHoliday(), Dbunit::TextValue(info.GetComment()),
+                           info.GetTenkiAsa(), info.GetTenkiHiru(), info.GetTenkiYoru()});
     // Row 0 stands under the hidden grid's heading and is never written.
-    const QString insertDetail = RSQ->Get(QStringLiteral("CAL_INS_DET"));
     for (int w = 1; w < info.GetDetailCount(); ++w) {
         QString comment, stamp;
         info.GetDetail(w, comment, stamp);
         if (comment.isEmpty())
             continue;
-        list << Mkutil2::SREP(insertDetail, {{QStringLiteral("$YYYYMMDD$"), key},
-                                             {QStringLiteral("$SEQ_NO$"), QString::number(w)},
-                                             {QStringLiteral("$YMDHNS$"), QuoteText(stamp)},
-                                             {QStringLiteral("$COMMENT$"), QuoteText(comment)}});
+        list << TSqlStatement("CAL_INS_DET", {day, w, comment, Dbunit::TextValue(stamp)});
     }
     return list;
 }
@@ -338,12 +321,10 @@ void TFrmCalendarDetail::LoadMonth(const QDateTime &date)
     TCalendarInfo *info = nullptr;
     try {
         TRecordSet rs(Database);
-        const QString key = Sccal::QuoteText(date.toString(QStringLiteral("yyyyMM")) +
-                                             RSQ->Get(QStringLiteral("LIKE_WORD")));
+        const QString month = date.toString(QStringLiteral("yyyyMM")) +
+                              Dbunit::SqlText(QStringLiteral("LIKE_WORD"));
         QString error;
-        if (!rs.Open(Mkutil2::SREP(RSQ->Get(QStringLiteral("CAL_SEL_ALL")), QStringLiteral("$KEY$"),
-                                   key),
-                     error)) {
+        if (!rs.Open(TSqlStatement("CAL_SEL_ALL", {month}), error)) {
             MKCommon->ErrorMsg(error);
             return;
         }
@@ -388,8 +369,14 @@ bool TFrmCalendarDetail::SaveDays()
     for (const auto &[day, info] : m_days) {
         if (!info->Modified)
             continue;
-        QStringList list = Sccal::DayStatements(day, *info);
         QString error;
+        TSqlStatements list;
+        try {
+            list = Sccal::DayStatements(day, *info);
+        } catch (const Exception &e) {
+            MKCommon->ErrorMsg(e.Message());
+            return false;
+        }
         if (!Fjutil::ExecuteSQLListTrans(list, error)) {
             MKCommon->ErrorMsg(error);
             return false;
@@ -662,9 +649,14 @@ void TFrmCalendarDetail::LoadStaffOnDuty(const QString &day)
     TRecordSet rs(Database);
     QString error;
     // A day the plan never saved has no row; the list then stays empty.
-    if (rs.Open(QStringLiteral("SELECT * FROM TR_CAL_YOTEI WHERE YYYYMMDD = ?"), {day}, error) &&
-        rs.NotXOF())
-        ui->LBStaff->addItems(CommaText::Split(rs.NVLValue(QStringLiteral("YOTEI"))));
+    try {
+        if (!rs.Open(TSqlStatement("CAL_SEL_YOTEI", {day}), error))
+            MKCommon->ErrorMsg(error);
+        else if (rs.NotXOF())
+            ui->LBStaff->addItems(CommaText::Split(rs.NVLValue(QStringLiteral("YOTEI"))));
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+    }
     ui->LblNinzu->setText(
         Sysutils::Format(QStringLiteral(" 出勤者(%d 名)"), {ui->LBStaff->count()}));
 }

@@ -17,6 +17,8 @@ class TCalendarInfo;
 class TEventWander;
 class TCanSelect;
 class TStringGrid;
+class TSqlStatement;
+using TSqlStatements = QList<TSqlStatement>;
 
 namespace Ui {
 class TFrmCalendarDetail;
@@ -37,13 +39,10 @@ QStringList MonthCells(const QDate &date);
 // The weather code after a click: one step on through the count pictures,
 // wrapping at both ends.
 int StepWeather(int code, int step, int count);
-// A text as the calendar's statements take it: in single quotes with inner
-// quotes doubled; the empty text stays an empty literal.
-QString QuoteText(const QString &text);
 // The statements that write one day in place of what the database holds:
-// its diary rows and its day row removed, then inserted again. Every value is
-// put in place in one pass, so a typed text is never read as a placeholder.
-QStringList DayStatements(const QString &day, const TCalendarInfo &info);
+// its diary rows and its day row removed, then inserted again. Typed texts
+// are bound as values, so every character is stored as typed.
+TSqlStatements DayStatements(const QString &day, const TCalendarInfo &info);
 
 } // namespace Sccal
 

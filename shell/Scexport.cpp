@@ -260,8 +260,8 @@ void TFrmExport::ExportOwnBranch()
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (closed)
-        Dbunit::QelDatabaseOpenDatabase();
+    if (closed && !Dbunit::QelDatabaseOpenDatabase())
+        MKCommon->ErrorMsg(Database->LastError());
     if (!error.isNull())
         AddLog(Sysutils::Format(ui->LblFormat06->text(), {error}));
 }

@@ -9,6 +9,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "packing/Packing.h"
+#include "platform/Logging.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -75,6 +76,15 @@ bool CopyDataFile(const QString &from, const QString &to)
 } // namespace Scimport
 
 namespace {
+
+// Opens the database again after a replacement that did not happen; the
+// caller tells the user the replacement failed, the log keeps why the
+// database would not open.
+void reopenDatabase()
+{
+    if (!Dbunit::QelDatabaseOpenDatabase())
+        qCWarning(kelmora).noquote() << Database->LastError();
+}
 
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
@@ -165,7 +175,7 @@ ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
         return ReplaceResult::NotReplaced;
 
     if (!Dbunit::QelDatabaseCloseDatabase()) {
-        Dbunit::QelDatabaseOpenDatabase();
+        reopenDatabase();
         return ReplaceResult::NotReplaced;
     }
     // The previous files wait beside dat/, not in the import folder, which
@@ -176,14 +186,17 @@ ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
     if (!keepDir.isValid() || !CopyDataFiles(dat, keep)) {
         if (keepDir.isValid())
             TTempFileManager::DeleteTree(keep);
-        Dbunit::QelDatabaseOpenDatabase();
+        reopenDatabase();
         return ReplaceResult::NotReplaced;
     }
     if (ClearDataFolder(dat) && CopyDataFiles(staging, dat) && Dbunit::QelDatabaseOpenDatabase()) {
         TTempFileManager::DeleteTree(keep);
         return ReplaceResult::Replaced;
     }
-    Dbunit::QelDatabaseCloseDatabase();
+    // The copied files failed to open: close whatever is open before the old
+    // files go back; a failure here shows in the reopen that follows.
+    if (!Dbunit::QelDatabaseCloseDatabase())
+        qCWarning(kelmora).noquote() << Database->LastError();
     if (ClearDataFolder(dat) && CopyDataFiles(keep, dat) && Dbunit::QelDatabaseOpenDatabase()) {
         TTempFileManager::DeleteTree(keep);
         return ReplaceResult::RolledBack;

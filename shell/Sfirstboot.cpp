@@ -261,13 +261,11 @@ void TSFirstBootForm::Btn4NextClick()
         return;
     }
     try {
-        QStringList list;
-        list << Sysutils::Format(RSQ->Get(QStringLiteral("QM_UPD_SYSTEM")), {index + 1, SysClosingDay});
-        list << QStringLiteral("DELETE FROM M_SYSTEM WHERE SYS_NO=%1").arg(SysMonthBase);
-        list << QStringLiteral("INSERT INTO M_SYSTEM(SYS_NO,TITLE,VAL) VALUES(%1,%2,%3)")
-                    .arg(SysMonthBase)
-                    .arg(Dbunit::Quote(QString::fromUtf8(MonthBaseTitle)))
-                    .arg(ui->RbtnGatudoFirstBase->isChecked() ? 0 : -1);
+        TSqlStatements list;
+        list << TSqlStatement("QM_UPD_SYSTEM", {index + 1, SysClosingDay});
+        list << TSqlStatement("QM_DEL_SYSTEM", {SysMonthBase});
+        list << TSqlStatement("QM_INS_SYSTEM", {SysMonthBase, QString::fromUtf8(MonthBaseTitle),
+                                                ui->RbtnGatudoFirstBase->isChecked() ? 0 : -1});
         QString error;
         if (!Fjutil::ExecuteSQLListTrans(list, error)) {
             MKCommon->ErrorMsg(error);

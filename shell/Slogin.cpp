@@ -5,6 +5,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -104,7 +105,9 @@ bool OpenDatabaseAtLogin(const QString &errorText)
         MKCommon->InfoMsg(notice);
     TRecordSet rs(Database);
     QString error;
-    Confcomm::ReadColorSettings(rs, ColorSettings, error); // a failed read keeps the defaults
+    // A failed read keeps the default colours; the reason goes to the log.
+    if (!Confcomm::ReadColorSettings(rs, ColorSettings, error))
+        qCWarning(kelmora).noquote() << error;
     return true;
 }
 

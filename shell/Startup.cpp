@@ -11,6 +11,7 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
+#include "platform/Logging.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "shell/Calendar.h"
@@ -118,6 +119,7 @@ int WinMain()
     QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
     QString error;
     if (!Paths::EnsureDataRoot(error)) {
+        qCCritical(kelmora).noquote() << error;
         QMessageBox::critical(nullptr, QStringLiteral("エラー"), error);
         return 1;
     }
@@ -153,8 +155,10 @@ int WinMain()
         }
         Shutdown();
     } catch (const Exception &e) {
+        qCCritical(kelmora).noquote() << e.Message();
         QMessageBox::critical(nullptr, QStringLiteral("Kumora"), e.Message());
     } catch (const std::exception &e) {
+        qCCritical(kelmora).noquote() << QString::fromLocal8Bit(e.what());
         QMessageBox::critical(nullptr, QStringLiteral("Kumora"), QString::fromLocal8Bit(e.what()));
     }
     FreeUnits();

@@ -4,6 +4,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Logging.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
@@ -27,7 +28,8 @@ QImage picture(const QString &name, const QSize &fallback)
     QPixmap pixmap;
     try {
         RSB->Get(pixmap, name);
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        qCWarning(kelmora).noquote() << e.Message();
         pixmap = QPixmap(fallback);
         pixmap.fill(Qt::white);
     }

@@ -79,7 +79,8 @@ int main(int argc, char **argv)
         db.CommitTrans();
         if (!db.Execute(QStringLiteral("VACUUM"), error))
             return fail(error);
-        db.CloseDatabase();
+        if (!db.CloseDatabase())
+            return fail(QStringLiteral("シードデータベースを閉じられませんでした。"));
     } catch (const Exception &e) {
         return fail(e.Message());
     }

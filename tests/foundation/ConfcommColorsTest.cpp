@@ -1,5 +1,6 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
+#include "foundation/Mkutil2.h"
 #include "tests/common/TestHome.h"
 
 #include <QFile>
@@ -13,8 +14,13 @@ protected:
     {
         Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
         ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
+        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
     }
-    void TearDown() override { Dbunit::FreeDatabase(); }
+    void TearDown() override
+    {
+        Mkutil2::RSQDestroy();
+        Dbunit::FreeDatabase();
+    }
     void exec(const QString &sql)
     {
         QString error;

@@ -84,7 +84,7 @@ protected:
 
     TestHome home;
     std::unique_ptr<TRecordSet> rs;
-    QStringList sql;
+    TSqlStatements sql;
     QString error;
     QStringList asked;
     int answer = Seams::IdYes;

@@ -255,7 +255,7 @@ TEST_F(MasterData, FreeNumbersAtAndNearTheLimits)
         exec(QStringLiteral("DELETE FROM M_SHIFT WHERE SHIFT_NO > 6"));
         for (const QString &s : c.setup)
             exec(s);
-        sql = QStringList{QStringLiteral("left over")};
+        sql = TSqlStatements{TSqlStatement("QM_SEL_KUBUN")};
         int no = -7;
         error.clear();
         const bool ok = c.kind == Kubun   ? Confcomm::GetFreeKubunNo(*rs, sql, no, error)
@@ -270,8 +270,8 @@ TEST_F(MasterData, FreeNumbersAtAndNearTheLimits)
         EXPECT_EQ(no, c.expected);
         ASSERT_EQ(sql.size(), c.reused ? 1 : 0) << "the list is emptied first";
         if (c.reused) {
-            EXPECT_TRUE(sql.at(0).startsWith(u"DELETE") && sql.at(0).contains(QString::number(no)))
-                << sql.at(0).toStdString();
+            EXPECT_TRUE(sql.at(0).Sql().startsWith(u"DELETE") && sql.at(0).Values() == QVariantList{no})
+                << sql.at(0).Sql().toStdString();
         }
     }
 }

@@ -203,7 +203,7 @@ TEST_F(SettingsWriter, UnchangedAndNeverWrittenValuesStayAsStored)
     TMSystem edited = old;
     edited.DateChangeHour = 5;
     edited.Sys10005 = 9;
-    sql << QStringLiteral("left over");
+    sql << TSqlStatement("QM_DEL_SYSTEM", {10002});
     ASSERT_TRUE(Confcomm::WriteSystem(*rs, old, edited, sql, error)) << error.toStdString();
     EXPECT_TRUE(sql.isEmpty());
     EXPECT_EQ(

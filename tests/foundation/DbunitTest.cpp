@@ -152,7 +152,7 @@ TEST_F(PackedDatabase, OnOpenDatabaseFiresOnlyForRealConnects)
     EXPECT_EQ(fired, 3);
 
     // Switching to the file in use while it is closed opens it.
-    Dbunit::QelDatabaseCloseDatabase();
+    ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
     EXPECT_TRUE(Dbunit::QelDatabaseChangeFile(bin()));
     EXPECT_TRUE(Database->IsOpen());
     EXPECT_EQ(fired, 4);

@@ -1,5 +1,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
 #include "tests/common/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,13 @@ protected:
         ASSERT_TRUE(Database->Execute(
             QStringLiteral("CREATE TABLE T_PROBE (N INTEGER PRIMARY KEY)"), error))
             << error.toStdString();
+        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
     }
-    void TearDown() override { Dbunit::FreeDatabase(); }
+    void TearDown() override
+    {
+        Mkutil2::RSQDestroy();
+        Dbunit::FreeDatabase();
+    }
 
     int count(const QString &where = QString())
     {
@@ -38,7 +45,7 @@ protected:
 
 TEST_F(StatementBatch, AFailingStatementTakesBackTheWholeBatch)
 {
-    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"), QString(),
+    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"),
                         QStringLiteral("INSERT INTO T_NOWHERE VALUES (2)"),
                         QStringLiteral("INSERT INTO T_PROBE VALUES (3)")};
     QString error;
@@ -52,6 +59,54 @@ TEST_F(StatementBatch, AFailingStatementTakesBackTheWholeBatch)
     list = {QStringLiteral("INSERT INTO T_PROBE VALUES (4)")};
     EXPECT_TRUE(Fjutil::ExecuteSQLListTrans(list, error));
     EXPECT_EQ(count(), 1);
+}
+
+TEST_F(StatementBatch, AnEmptyStatementFailsTheBatchInsteadOfBeingSkipped)
+{
+    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"), QString(),
+                        QStringLiteral("INSERT INTO T_PROBE VALUES (3)")};
+    QString error;
+    EXPECT_FALSE(Fjutil::ExecuteSQLListTrans(list, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(StatementBatch, KeyedStatementsBindTheirValuesAndFailAsOne)
+{
+    // A text with quotes, a NUL and what looks like SQL is stored as it is.
+    const QString odd = QStringLiteral("x'); DROP TABLE M_HOLIDAY; --") + QChar(0) + QStringLiteral("end");
+    TSqlStatements list = {TSqlStatement("QM_INS_HOLIDAY", {QStringLiteral("20240101")}),
+                           TSqlStatement("QM_INS_HOLIDAY", {odd})};
+    QString error;
+    ASSERT_TRUE(Fjutil::ExecuteSQLListTrans(list, error)) << error.toStdString();
+    EXPECT_TRUE(list.isEmpty());
+    TRecordSet rs(Database);
+    ASSERT_TRUE(rs.Open(TSqlStatement("QM_SEL_HOLIDAY", {QStringLiteral("2"), QStringLiteral("z")}),
+                        error));
+    QStringList days;
+    for (; rs.NotXOF(); rs.MoveNext())
+        days << rs.NVLValue(QStringLiteral("YYYYMMDD"));
+    rs.Close();
+    EXPECT_EQ(days, (QStringList{QStringLiteral("20240101"), odd}));
+
+    // The second insert of the same day fails: the first of the batch goes back too.
+    list = {TSqlStatement("QM_INS_HOLIDAY", {QStringLiteral("20240202")}),
+            TSqlStatement("QM_INS_HOLIDAY", {QStringLiteral("20240101")})};
+    EXPECT_FALSE(Fjutil::ExecuteSQLListTrans(list, error));
+    EXPECT_TRUE(error.endsWith(TSqlStatement("QM_INS_HOLIDAY").Sql())) << error.toStdString();
+    int n = -1;
+    ASSERT_TRUE(Fjutil::SelectInt(
+        rs, QStringLiteral("SELECT COUNT(*) FROM M_HOLIDAY WHERE YYYYMMDD = '20240202'"), n, error));
+    EXPECT_EQ(n, 0);
+}
+
+TEST(SqlStatement, AKeyMissingFromTheLibraryRaisesAtOnce)
+{
+    EXPECT_THROW(TSqlStatement("QM_NO_SUCH_KEY"), Exception) << "without the library loaded";
+    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    EXPECT_THROW(TSqlStatement("QM_NO_SUCH_KEY", {1}), Exception);
+    EXPECT_EQ(TSqlStatement("qm_del_kubun", {7}).Values(), QVariantList{7});
+    Mkutil2::RSQDestroy();
 }
 
 TEST_F(StatementBatch, AFailedCommitIsRolledBackAndNotCommittedByTheNextBatch)

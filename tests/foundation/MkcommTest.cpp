@@ -25,7 +25,45 @@ struct MessageLog {
     QList<Seams::Message> messages;
 };
 
+// Collects what the program writes to its log while it lives.
+struct LogCapture {
+    LogCapture() { previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        lines.append({type, QString::fromLatin1(context.category), text});
+    }
+    struct Line {
+        QtMsgType type;
+        QString category;
+        QString text;
+    };
+    static inline QList<Line> lines;
+    QtMessageHandler previous = nullptr;
+};
+
 } // namespace
+
+TEST(MessageHelper, AnErrorShownToTheUserIsAlsoLogged)
+{
+    TMKCommon mk;
+    MessageLog shown(Seams::IdOk);
+    LogCapture log;
+    LogCapture::lines.clear();
+    const QString text = QStringLiteral("no such table: M_X\r\n\r\nSELECT * FROM M_X");
+    mk.ErrorMsg(text);
+    mk.QueryMsg(QStringLiteral("保存しますか？"), 1);
+    mk.StopMsg(QStringLiteral("中止しました。"));
+    QStringList warnings;
+    for (const auto &line : LogCapture::lines) {
+        EXPECT_EQ(line.category, u"kelmora");
+        if (line.type == QtWarningMsg)
+            warnings << line.text;
+    }
+    ASSERT_EQ(warnings.size(), 2) << "questions are not failures";
+    EXPECT_TRUE(warnings[0].contains(u"SELECT * FROM M_X")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains(u"中止しました。"));
+}
 
 TEST(MessageHelper, EveryKindOfMessageWithItsTitleAndDefaultButton)
 {

@@ -25,16 +25,17 @@ TEST(ResourceQuery, KeyLookup)
     const Case cases[] = {
         {"qm_sel_shift", "SELECT 1"}, // letter case does not matter
         {"QM_DUP", "first"},          // the first line wins
-        {"QM_BLANK", ""},             // the blank belongs to the key
-        {"QM_BLANK ", " spaced"},
+        {"QM_BLANK ", " spaced"},     // the blank belongs to the key
         {"QM_LEAD", " leading blank"},                  // the value is not trimmed
         {"QM_EQ", "SELECT * FROM T WHERE A=1 AND B=2"}, // only the first "=" separates
-        {"QM_MISSING", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(q.Get(QString::fromLatin1(c.key)), QString::fromLatin1(c.value));
     }
+    // A statement missing from the library is never run as an empty one.
+    EXPECT_THROW(q.Get(QStringLiteral("QM_MISSING")), Exception);
+    EXPECT_THROW(q.Get(QStringLiteral("QM_BLANK")), Exception);
 }
 
 TEST(ResourceQuery, CreatedOnceOverTheLibraryAndRaisesWithoutItsResource)

@@ -7,6 +7,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -140,18 +142,18 @@ const char *const SqlKeys[] = {
     "QR_SEL_WGATSUDO",
 };
 
-// A printf-style template filled in order: %d with integers, %s with texts
-// that are already SQL literals.
-QString fill(QString sql, const QStringList &args)
+// Every line of the SQL library as key and statement, in file order.
+QList<std::pair<QString, QString>> libraryLines()
 {
-    static const QRegularExpression field(QStringLiteral("%[sd]"));
-    for (const QString &arg : args) {
-        const QRegularExpressionMatch m = field.match(sql);
-        if (!m.hasMatch())
-            break;
-        sql.replace(m.capturedStart(), 2, arg);
+    QList<std::pair<QString, QString>> lines;
+    const QString text = QString::fromUtf8(
+        Resmodule::Load(kqssql_ModuleHandle(), QStringLiteral("QUERYSTR"), QStringLiteral("TEXT")));
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && !line.startsWith(u';'))
+            lines.append({line.left(eq), line.mid(eq + 1)});
     }
-    return sql;
+    return lines;
 }
 
 // The seed database, open, with RSQ over the SQL library.
@@ -168,17 +170,17 @@ protected:
         Mkutil2::RSQDestroy();
         Dbunit::FreeDatabase();
     }
-    void exec(const QString &key, const QStringList &args)
+    void exec(const char *key, const QVariantList &values)
     {
         QString error;
-        ASSERT_TRUE(Database->Execute(fill(RSQ->Get(key), args), error)) << error.toStdString();
+        ASSERT_TRUE(Database->Execute(TSqlStatement(key, values), error)) << error.toStdString();
     }
-    QStringList column(const QString &sql, const char *name)
+    QStringList column(const TSqlStatement &statement, const char *name)
     {
         QStringList values;
         TRecordSet rs(Database);
         QString error;
-        EXPECT_TRUE(rs.Open(sql, error)) << error.toStdString();
+        EXPECT_TRUE(rs.Open(statement, error)) << error.toStdString();
         for (; rs.NotXOF(); rs.MoveNext())
             values << rs.NVLValue(QString::fromLatin1(name));
         return values;
@@ -191,22 +193,53 @@ protected:
 
 TEST_F(SeedDatabase, EveryStatementCompilesAgainstTheSchema)
 {
+    QStringList keys;
     const QString opt = RSQ->Get(QStringLiteral("MIL_OPT_DEF"));
-    static const QRegularExpression placeholder(QStringLiteral("\\$[A-Z_]+\\$"));
-    for (const char *key : SqlKeys) {
-        SCOPED_TRACE(key);
-        QString sql = RSQ->Get(QString::fromLatin1(key));
-        ASSERT_FALSE(sql.isEmpty());
-        if (QByteArrayView(key) == "LIKE_WORD" || QByteArrayView(key) == "MIL_OPT_DEF")
+    for (auto [key, sql] : libraryLines()) {
+        SCOPED_TRACE(key.toStdString());
+        keys << key.toUpper();
+        // Two lines are fragments that other statements take in.
+        if (key == u"LIKE_WORD" || key == u"MIL_OPT_DEF")
             continue;
+        EXPECT_FALSE(sql.contains(u'%') || QString(sql).remove(QStringLiteral("$OPT$")).contains(u'$'))
+            << "values are bound, never written into the text: " << sql.toStdString();
         sql.replace(QStringLiteral("$OPT$"), opt);
-        sql.replace(placeholder, QStringLiteral("202401"));
-        sql.replace(QStringLiteral("%d"), QStringLiteral("1"))
-            .replace(QStringLiteral("%s"), QStringLiteral("202401"));
         QSqlQuery query(Database->Connection());
         EXPECT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString() << "\n"
                                         << sql.toStdString();
     }
+    for (const char *key : SqlKeys)
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(key).toUpper())) << key;
+}
+
+TEST(SqlLibrary, EveryKeyTheProgramUsesIsInTheLibrary)
+{
+    TResourceQuery library(
+        Resmodule::Load(kqssql_ModuleHandle(), QStringLiteral("QUERYSTR"), QStringLiteral("TEXT")));
+    // A key is a string literal of one of the library's prefixes.
+    static const QRegularExpression keyLiteral(
+        QStringLiteral("\"((?:QM|QK|QR|CAL|MIL|DEL|LIKE)_[A-Za-z0-9_]+)\""));
+    int files = 0;
+    QStringList used;
+    for (const char *folder : {"foundation", "shell", "planning", "masters", "results", "reports",
+                               "distribution", "notice", "backup", "waiter"}) {
+        QDirIterator it(QStringLiteral(KELMORA_SOURCE_DIR) + QLatin1String(folder),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            ++files;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch &m : keyLiteral.globalMatch(text)) {
+                used << m.captured(1);
+                EXPECT_NO_THROW(library.Get(m.captured(1)))
+                    << m.captured(1).toStdString() << " in " << file.fileName().toStdString();
+            }
+        }
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(used.contains(QStringLiteral("CAL_INS_PAR"))) << "the scan sees the program's keys";
 }
 
 TEST_F(SeedDatabase, NumbersForNewEntriesOnTheSeed)
@@ -225,14 +258,14 @@ TEST_F(SeedDatabase, NumbersForNewEntriesOnTheSeed)
         SCOPED_TRACE(c.key);
         TRecordSet rs(Database);
         QString error;
-        ASSERT_TRUE(rs.Open(RSQ->Get(QString::fromLatin1(c.key)), error)) << error.toStdString();
+        ASSERT_TRUE(rs.Open(TSqlStatement(c.key), error)) << error.toStdString();
         ASSERT_TRUE(rs.NotXOF());
         EXPECT_EQ(rs.Value(0).toString(), QString::fromLatin1(c.value));
     }
     // Built-in rows come first, in their numbers.
-    EXPECT_EQ(column(RSQ->Get(QStringLiteral("QM_SEL_KUBUN")), "KUBUN_NO").join(u','),
+    EXPECT_EQ(column(TSqlStatement("QM_SEL_KUBUN"), "KUBUN_NO").join(u','),
               u"0,1,2,3,4,5");
-    EXPECT_EQ(column(RSQ->Get(QStringLiteral("QM_SEL_SHIFT")), "SHIFT_NO").join(u','),
+    EXPECT_EQ(column(TSqlStatement("QM_SEL_SHIFT"), "SHIFT_NO").join(u','),
               u"0,1,2,3,4,5,6");
 }
 
@@ -240,28 +273,24 @@ TEST_F(SeedDatabase, StaffRowsInEffectDuringAPeriod)
 {
     // Staff 1 with revisions on 1 January, 1 March and 1 May; staff 2 joins in June.
     const auto staff = [this](int no, const char *name) {
-        exec(QStringLiteral("QM_INS_HITO"),
-             {QString::number(no), QStringLiteral("'%1'").arg(QString::fromUtf8(name)),
-              QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("'20000101'"),
-              QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
-              QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("0"),
-              QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
-              QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")});
+        QVariantList values{no, QString::fromUtf8(name), QVariant(), 0, QStringLiteral("20000101")};
+        for (int i = 0; i < 5; ++i)
+            values << QVariant();
+        values << 0;
+        for (int i = 0; i < 6; ++i)
+            values << QVariant();
+        exec("QM_INS_HITO", values);
     };
     const auto revision = [this](int no, const char *date, int valid) {
-        QStringList args{QString::number(no),    QStringLiteral("'%1'").arg(QLatin1String(date)),
-                         QString::number(valid), QStringLiteral("NULL"),
-                         QStringLiteral("1"),    QStringLiteral("0"),
-                         QStringLiteral("0"),    QStringLiteral("999"),
-                         QStringLiteral("''"),   QStringLiteral("''"),
-                         QStringLiteral("NULL")};
+        QVariantList values{no, QLatin1String(date), valid, QVariant(), 1, 0, 0, 999,
+                            QString(0, QChar()), QString(0, QChar()), QVariant()};
         for (int i = 0; i < 7; ++i)
-            args << QStringLiteral("0");
+            values << 0;
         for (int i = 0; i < 7; ++i)
-            args << QStringLiteral("NULL");
-        args << QStringLiteral("''") << QStringLiteral("NULL") << QStringLiteral("1")
-             << QStringLiteral("1") << QStringLiteral("'20240101'") << QStringLiteral("'99999999'");
-        exec(QStringLiteral("QM_INS_HITO_RIREKI"), args);
+            values << QVariant();
+        values << QString(0, QChar()) << QVariant() << 1 << 1 << QStringLiteral("20240101")
+               << QStringLiteral("99999999");
+        exec("QM_INS_HITO_RIREKI", values);
     };
     staff(1, "山田");
     staff(2, "佐藤");
@@ -281,9 +310,8 @@ TEST_F(SeedDatabase, StaffRowsInEffectDuringAPeriod)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.first);
-        const QString first = QStringLiteral("'%1'").arg(QLatin1String(c.first));
-        const QString last = QStringLiteral("'%1'").arg(QLatin1String(c.last));
-        const QString sql = fill(RSQ->Get(QStringLiteral("QR_SEL_HITO")), {last, first});
+        const QVariantList period{QLatin1String(c.last), QLatin1String(c.first)};
+        const TSqlStatement sql("QR_SEL_HITO", period);
         QStringList rows;
         const QStringList numbers = column(sql, "HITO_NO");
         const QStringList dates = column(sql, "YYYYMMDD");
@@ -291,7 +319,7 @@ TEST_F(SeedDatabase, StaffRowsInEffectDuringAPeriod)
             rows << numbers[i] + u':' + dates[i];
         EXPECT_EQ(rows.join(u','), QLatin1String(c.rows));
         EXPECT_EQ(
-            column(fill(RSQ->Get(QStringLiteral("QK_ValidHitoCount")), {last, first}), "HITO_NO")
+            column(TSqlStatement("QK_ValidHitoCount", period), "HITO_NO")
                 .join(u','),
             QLatin1String(c.available));
     }

@@ -220,6 +220,21 @@ TEST_F(CalendarWindow, MemoWithQuotesAndPlaceholderTextRoundTripsWithTheDiaryRow
     EXPECT_EQ(ui->MemComment->toPlainText(), memo);
 }
 
+TEST_F(CalendarWindow, MemoHoldingANulCharacterIsSavedAsTyped)
+{
+    auto form = open(QDate(2005, 10, 3));
+    const auto *ui = form->Form();
+    const QString memo = QStringLiteral("前半") + QChar(0) + QStringLiteral("後半 'x'");
+    ui->MemComment->setPlainText(memo);
+    ASSERT_EQ(ui->MemComment->toPlainText(), memo);
+    QTest::mouseClick(ui->SpbMonthFore, Qt::LeftButton);
+    ASSERT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
+
+    EXPECT_EQ(dayRow(QStringLiteral("20051003")).comment.toString(), memo);
+    QTest::mouseClick(ui->SpbMonthBack, Qt::LeftButton);
+    EXPECT_EQ(ui->MemComment->toPlainText(), memo);
+}
+
 TEST_F(CalendarWindow, AFailingDayRollsBackAloneAndTheWindowStaysOnItsMonth)
 {
     exec(QStringLiteral("INSERT INTO TR_CALENDAR VALUES ('20051002', 0, 'before', 0, 0, 0)"));

@@ -228,7 +228,7 @@ protected:
         TQelDatabase db(folder + u"kelmora.bin"_s);
         EXPECT_TRUE(db.OpenDatabase());
         const QStringList rows = remaining(db);
-        db.CloseDatabase();
+        EXPECT_TRUE(db.CloseDatabase());
         return {rows, dayFiles(folder)};
     }
     static QStringList dayFiles(const QString &folder)

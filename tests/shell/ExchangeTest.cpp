@@ -200,7 +200,7 @@ TEST_F(Exchange, ExportOfThisInstallationImportsIntoAnotherAsABranch)
     TQelDatabase branch(opened + u"kelmora.bin"_s);
     ASSERT_TRUE(branch.OpenDatabase());
     EXPECT_EQ(companyNameIn(&branch), u"本店の会社"_s);
-    branch.CloseDatabase();
+    EXPECT_TRUE(branch.CloseDatabase());
 
     // A second import renews the archive; the branch is still listed once.
     in.BtnOtherClick();
