@@ -47,6 +47,26 @@ bool isEditable(int staff, int day)
     return !ConfigBuffer->IsDayLocked(staff, day);
 }
 
+// A staff member's day read in place; a staff member or day the buffer does
+// not hold reads as an empty day. The rows stay valid while the setters write.
+class TDayRead {
+public:
+    TDayRead(int staff, int day)
+        : m_sagyo(QelDataBuffer->HitoSagyoRow(staff, day)),
+          m_kinmu(QelDataBuffer->HitoKinmuRow(staff, day))
+    {
+    }
+    int sagyo(int slot) const { return m_sagyo ? m_sagyo[slot] : 0; }
+    int kinmu(int slot) const { return m_kinmu ? m_kinmu[slot] : 0; }
+    // The slot holds own (> 0) or carried (< 0) work in either row.
+    bool own(int slot) const { return kinmu(slot) > 0 || sagyo(slot) > 0; }
+    bool carried(int slot) const { return kinmu(slot) < 0 || sagyo(slot) < 0; }
+
+private:
+    const qint32 *m_sagyo;
+    const qint32 *m_kinmu;
+};
+
 QColor bgr(int color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -126,26 +146,34 @@ bool TFloatingWindowManager2::findHito(int day, int staff, THito &hito)
 // Basic steps
 // ---------------------------------------------------------------------------
 
-// Own values of the day and carried values of the next day become 0.
-template <class Get, class Set> static void clearRows(int staff, int day, Get get, Set set)
+// Own values of the day and carried values of the next day become 0, in the
+// working marks or in the work types.
+void clearOwnAndCarried(int staff, int day, bool marks)
 {
-    const bool next = day + 1 <= Kkeikakucomm::LastRow();
+    const auto row = [marks, staff](int d) {
+        return d > Kkeikakucomm::LastRow() ? nullptr
+               : marks                     ? buf().HitoKinmuRow(staff, d)
+                                           : buf().HitoSagyoRow(staff, d);
+    };
+    const auto set = marks ? &TQelDataBuffer::SetHitoKinmu : &TQelDataBuffer::SetHitoSagyo;
+    const qint32 *own = row(day);
+    const qint32 *carried = row(day + 1);
     for (int s = 1; s <= Slots; ++s) {
-        if ((buf().*get)(staff, day, s) > 0)
+        if (own && own[s] > 0)
             (buf().*set)(staff, day, s, 0);
-        if (next && (buf().*get)(staff, day + 1, s) < 0)
+        if (carried && carried[s] < 0)
             (buf().*set)(staff, day + 1, s, 0);
     }
 }
 
 void TFloatingWindowManager2::ClearKinmu(int staff, int day)
 {
-    clearRows(staff, day, &TQelDataBuffer::GetHitoKinmu, &TQelDataBuffer::SetHitoKinmu);
+    clearOwnAndCarried(staff, day, true);
 }
 
 void TFloatingWindowManager2::ClearSagyo(int staff, int day)
 {
-    clearRows(staff, day, &TQelDataBuffer::GetHitoSagyo, &TQelDataBuffer::SetHitoSagyo);
+    clearOwnAndCarried(staff, day, false);
 }
 
 void TFloatingWindowManager2::ClearDay(int staff, int day)
@@ -176,8 +204,10 @@ bool TFloatingWindowManager2::ClearIfUnavailable(int staff, int day)
 {
     if (day < 1 || day > Kkeikakucomm::LastDay() || ConfigBuffer->IsBeforeEditStart(day))
         return false;
+    if (buf().GetHitoDayState(staff, day) == 0)
+        return false;
     THito hito;
-    if (!findHito(day, staff, hito) || hito.VALID || buf().GetHitoDayState(staff, day) == 0)
+    if (!findHito(day, staff, hito) || hito.VALID)
         return false;
     ClearDay(staff, day);
     buf().SetHitoDayFlag(staff, day, 0);
@@ -203,18 +233,18 @@ int TFloatingWindowManager2::GetCarryOverEnd(int staff, int day, bool withSagyo)
 {
     int p = -Slots;
     if (day > 1) {
+        const TDayRead before(staff, day - 1);
         for (int s = Slots; s >= 1; --s) {
-            if (buf().GetHitoKinmu(staff, day - 1, s) > 0 ||
-                buf().GetHitoSagyo(staff, day - 1, s) > 0) {
+            if (before.own(s)) {
                 p = s - Slots;
                 break;
             }
         }
     }
     int q = -Slots;
+    const TDayRead today(staff, day);
     for (int s = Slots; s >= 1; --s) {
-        if (buf().GetHitoKinmu(staff, day, s) < 0 ||
-            (withSagyo && buf().GetHitoSagyo(staff, day, s) < 0)) {
+        if (today.kinmu(s) < 0 || (withSagyo && today.sagyo(s) < 0)) {
             q = s;
             break;
         }
@@ -224,18 +254,19 @@ int TFloatingWindowManager2::GetCarryOverEnd(int staff, int day, bool withSagyo)
 
 bool TFloatingWindowManager2::CanPlaceShift(int staff, int day, TShiftMap map) const
 {
+    const TDayRead today(staff, day);
     int a = 0;
     for (int s = Slots; s >= 1; --s) {
-        if (buf().GetHitoKinmu(staff, day, s) < 0 || buf().GetHitoSagyo(staff, day, s) < 0) {
+        if (today.carried(s)) {
             a = s;
             break;
         }
     }
     int b = Slots + 1;
     if (day + 1 <= Kkeikakucomm::LastRow()) {
+        const TDayRead next(staff, day + 1);
         for (int s = 1; s <= Slots; ++s) {
-            if (buf().GetHitoKinmu(staff, day + 1, s) >= 1 ||
-                buf().GetHitoSagyo(staff, day + 1, s) >= 1) {
+            if (next.own(s)) {
                 b = s;
                 break;
             }
@@ -263,23 +294,24 @@ void TFloatingWindowManager2::ResolveCarryOver(int staff, int day)
     if (day < 1 || day > Kkeikakucomm::LastRow())
         return;
     int e = GetCarryOverEnd(staff, day, false);
+    const TDayRead today(staff, day);
     // Own work starting in the afternoon still lets the morning chain on.
     int k = Slots + 1;
     for (int s = 1; s <= Slots; ++s) {
-        if (buf().GetHitoKinmu(staff, day, s) > 0) {
+        if (today.kinmu(s) > 0) {
             k = s;
             break;
         }
     }
     k = std::min(k, 49);
     for (int s = k; s <= Slots; ++s) {
-        const int w = buf().GetHitoSagyo(staff, day, s);
+        const int w = today.sagyo(s);
         if (w < 0)
             buf().SetHitoSagyo(staff, day, s, -w);
     }
     const int gap = ConfigBuffer->Sys10021;
     for (int s = 1; s < k; ++s) {
-        const int w = buf().GetHitoSagyo(staff, day, s);
+        const int w = today.sagyo(s);
         if (w == 0)
             continue;
         if (s - e < gap) {
@@ -294,9 +326,15 @@ void TFloatingWindowManager2::ResolveCarryOver(int staff, int day)
 
 void TFloatingWindowManager2::PlaceShift(int staff, int day, int sagyo, TShiftMap map, int shiftNo)
 {
+    placeShift(staff, day, sagyo, map, shiftNo, isWorkShift(shiftNo));
+}
+
+void TFloatingWindowManager2::placeShift(int staff, int day, int sagyo, TShiftMap map, int shiftNo,
+                                         bool working)
+{
     ClearDay(staff, day);
     buf().SetHitoDayState(staff, day, shiftNo);
-    if (!isWorkShift(shiftNo))
+    if (!working)
         return;
     WriteShiftSlots(staff, day, sagyo, map);
     ResolveCarryOver(staff, day + 1);
@@ -322,9 +360,11 @@ bool TFloatingWindowManager2::ApplyShiftToDay(int staff, int day, int sagyo, int
     const int state = buf().GetHitoDayState(staff, day);
     if (!allowed || (state == 0 && shiftNo == 0))
         return false;
-    if (isWorkShift(shiftNo) && !CanPlaceShift(staff, day, shift.TIMEBELT))
+    // A pattern of the month that is not a day off (0 never works).
+    const bool working = shiftNo != 0 && shift.BUNRUI != 1;
+    if (working && !CanPlaceShift(staff, day, shift.TIMEBELT))
         return false;
-    PlaceShift(staff, day, sagyo, shift.TIMEBELT, shiftNo);
+    placeShift(staff, day, sagyo, shift.TIMEBELT, shiftNo, working);
     return true;
 }
 
@@ -365,8 +405,9 @@ bool TFloatingWindowManager2::ApplySagyoToDay(int staff, int day, int sagyo, int
     }
     if (sagyo > 0) {
         int own = 49;
+        const TDayRead today(staff, day);
         for (int s = 1; s <= 48; ++s) {
-            if (buf().GetHitoKinmu(staff, day, s) > 0 || buf().GetHitoSagyo(staff, day, s) > 0) {
+            if (today.own(s)) {
                 own = s;
                 break;
             }
@@ -422,9 +463,10 @@ bool TFloatingWindowManager2::ApplyWeeklyPatternDay(int staff, int day, bool ove
     if (!allowed || (state != 0 && !overwrite) || (state == 0 && shiftNo == 0))
         return false;
     const auto &map = hito.WeekTimeBelt[std::size_t(weekday)];
-    if (isWorkShift(shiftNo) && !CanPlaceShift(staff, day, map))
+    const bool working = shiftNo != 0 && shift.BUNRUI != 1;
+    if (working && !CanPlaceShift(staff, day, map))
         return false;
-    PlaceShift(staff, day, hito.MYSAGYO_NO, map, shiftNo);
+    placeShift(staff, day, hito.MYSAGYO_NO, map, shiftNo, working);
     return true;
 }
 
@@ -602,58 +644,36 @@ void GetShiftCellText(int staff, int day, bool symbolMode, QString &text, int &s
 {
     sagyo = 0;
     text.clear();
-    const TQelDataBuffer &b = *QelDataBuffer;
-    const int state = b.GetHitoDayState(staff, day);
+    const int state = QelDataBuffer->GetHitoDayState(staff, day);
     const bool working = isWorkShift(state);
-    const bool next = day + 1 <= TDataBuffer::RowCount;
+    const TDayRead today(staff, day);
+    const TDayRead next(staff, day + 1);
+    // The work type of the first working slot: the day's own, else the
+    // carried one on the next day; its 0-based slot from the day's start.
+    int k = -1;
+    for (int s = 1; s <= Slots && k < 0; ++s)
+        if (today.sagyo(s) > 0)
+            k = s - 1;
+    for (int s = 1; s <= Slots && k < 0; ++s)
+        if (next.sagyo(s) < 0)
+            k = s - 1 + Slots;
+    if (working && k >= 0)
+        sagyo = k < Slots ? today.sagyo(k + 1) : next.sagyo(k - Slots + 1);
 
     if (symbolMode) {
         text = MKCommCaptions && !MKCommCaptions->hatena.isEmpty() ? MKCommCaptions->hatena
                                                                    : QStringLiteral("?");
         bool mismatch = false;
         for (int s = 1; s <= Slots && !mismatch; ++s)
-            mismatch = (b.GetHitoKinmu(staff, day, s) > 0) != (b.GetHitoSagyo(staff, day, s) > 0);
-        for (int s = 1; next && s <= Slots && !mismatch; ++s)
-            mismatch =
-                (b.GetHitoKinmu(staff, day + 1, s) < 0) != (b.GetHitoSagyo(staff, day + 1, s) < 0);
+            mismatch = (today.kinmu(s) > 0) != (today.sagyo(s) > 0);
+        for (int s = 1; s <= Slots && !mismatch; ++s)
+            mismatch = (next.kinmu(s) < 0) != (next.sagyo(s) < 0);
         TMShift shift;
         if (ConfigBuffer->GetShift(state, shift))
             text = (mismatch ? QStringLiteral("*") : QStringLiteral(" ")) + shift.SHIFT_KIGO;
-        if (!working)
-            return;
-        for (int s = 1; s <= Slots; ++s) {
-            if (const int w = b.GetHitoSagyo(staff, day, s); w > 0) {
-                sagyo = w;
-                return;
-            }
-        }
-        for (int s = 1; next && s <= Slots; ++s) {
-            if (const int w = b.GetHitoSagyo(staff, day + 1, s); w < 0) {
-                sagyo = w;
-                return;
-            }
-        }
-        return;
-    }
-
-    if (!working)
-        return;
-    int k = -1;
-    for (int s = 1; s <= Slots; ++s) {
-        if (const int w = b.GetHitoSagyo(staff, day, s); w > 0) {
-            k = s - 1;
-            sagyo = w;
-            break;
-        }
-    }
-    for (int s = 1; k < 0 && next && s <= Slots; ++s) {
-        if (const int w = b.GetHitoSagyo(staff, day + 1, s); w < 0) {
-            k = s - 1 + Slots;
-            sagyo = w;
-        }
-    }
-    if (k >= 0)
+    } else if (working && k >= 0) {
         text = Sysutils::Format(QStringLiteral("%2d:%2.2d~"), {k * 15 / 60, k * 15 % 60});
+    }
 }
 
 } // namespace Kkeikakucomm
