@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Paths.h"
+
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,18 @@ inline double BestMs(int runs, const std::function<void()> &work, const std::fun
             best = ms;
     }
     return best;
+}
+
+// Points KELMORA_HOME at the temporary folder and gives it the seed data
+// folder; false (the reason printed) when that fails.
+inline bool UseDataRoot(const QTemporaryDir &dir)
+{
+    qputenv("KELMORA_HOME", dir.path().toUtf8());
+    QString error;
+    if (Paths::EnsureDataRoot(error))
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return false;
 }
 
 inline void Report(const char *what, double ms, const char *baseline, double baseMs, double goal)

@@ -240,12 +240,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("KELMORA_HOME", dir.path().toUtf8());
-    QString error;
-    if (!Paths::EnsureDataRoot(error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!Bench::UseDataRoot(dir))
         return 1;
-    }
+    QString error;
     Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
     Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
     Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));

@@ -507,6 +507,18 @@ int TQelDataBuffer::GetHitoKinmu(int staff, int row, int column) const
     return cell(HitoKinmu, staff, row, column, 0);
 }
 
+const qint32 *TQelDataBuffer::HitoSagyoRow(int staff, int row) const
+{
+    const auto it = HitoSagyo.find(staff);
+    return it != HitoSagyo.end() && validRow(row) ? it->second[row - 1].data() : nullptr;
+}
+
+const qint32 *TQelDataBuffer::HitoKinmuRow(int staff, int row) const
+{
+    const auto it = HitoKinmu.find(staff);
+    return it != HitoKinmu.end() && validRow(row) ? it->second[row - 1].data() : nullptr;
+}
+
 void TQelDataBuffer::SetHitoDayState(int staff, int row, int value)
 {
     const auto it = HitoKinmu.find(staff);

@@ -134,6 +134,11 @@ public:
     int GetSagyoNinzu(int sagyo, int row, int column) const;
     int GetSagyoNinzuTotal(int sagyo, int row) const;
     int GetSagyoNeedNinzu(int sagyo, int row, int column) const;
+    // One day row (columns 0-104) of a staff member's work types or working
+    // marks, read in place by the plan rules that scan whole days; null for a
+    // key or row the buffer does not hold. Writes still go through the setters.
+    const qint32 *HitoSagyoRow(int staff, int row) const;
+    const qint32 *HitoKinmuRow(int staff, int row) const;
 
     // Day files and snapshots: the result is an error text, empty on success.
     // A missing file is no failure for the loaders and changes nothing; a

@@ -12,6 +12,8 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
+#include "planning/Kkeikakucomm.h"
+#include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
@@ -217,6 +219,7 @@ bool TFrmCalendar::FormCreate()
         if (!RunFirstBoot(this))
             return false;
         Mkcommc::ApplyCaptionsWithTitle(this);
+        Kkeikakucomm::LoadGridHintTexts();
         Koyomi->Open();
         Confbuf::ApplyColorSettings();
 
@@ -226,6 +229,7 @@ bool TFrmCalendar::FormCreate()
         QPixmap title;
         RSB->Get(title, QStringLiteral("APPTITLE"));
         ui->ImgTitle->setPixmap(title);
+        ShowTodoForm(this);
         Mkcommc::ApplyCaptionsWithTitle(this);
 
         const auto boxes = findChildren<TMenuPaintBox *>();

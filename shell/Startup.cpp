@@ -12,6 +12,8 @@
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
 #include "platform/Logging.h"
+#include "planning/Kkeikakucomm.h"
+#include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "shell/Calendar.h"
@@ -54,12 +56,16 @@ void InitUnits()
     Confkoyomi::InitKoyomi();
     // The program's month colours the calendar of the menu window.
     ConfigBuffer->SetCalendar(Koyomi);
+    Kkeikakucomm::InitKkeikakucomm();
+    Sctodo::SetCalendarTodayHook(&ShowCalendarDetailToday);
 }
 
 void FreeUnits()
 {
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
+    Sctodo::SetCalendarTodayHook({});
+    Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
     Confcomm::DestroyConfigHitoBuffer();
     Confbuf::FreeConfigBuffer();
@@ -108,9 +114,11 @@ void Shutdown()
     if (OpenDataFolder && Database)
         Calendar::SecurePendingBranch(nullptr);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
-        MKCommon->ErrorMsg(QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
+        MKCommon->ErrorMsg(
+            QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
     const QString dat = Paths::DatDir();
-    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
+    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(),
+                "[Kumora] 終了処理中", 1);
 }
 
 int WinMain()
@@ -138,6 +146,13 @@ int WinMain()
         Help = new TSupportChmHelp(nullptr);
         if (ShowLoginForm()) {
             QApplication::setQuitOnLastWindowClosed(false);
+            // For timing the start-up, today's plan shows without waiting for a click.
+            if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START"))
+                Sctodo::SetTodoFormHook([](QWidget *owner) {
+                    TFrmsctodo form(owner);
+                    form.show();
+                    QCoreApplication::processEvents();
+                });
             FrmDummy = new TFrmDummy;
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.

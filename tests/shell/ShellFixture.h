@@ -4,6 +4,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
+#include "planning/Sctodo.h"
 #include "platform/Seams.h"
 #include "shell/Helpchm.h"
 #include "shell/Startup.h"
@@ -27,6 +28,8 @@ protected:
             return int(Seams::IdOk);
         });
         Helpchm::SetHelpViewer([this](int context) { helpShown << context; });
+        // Today's plan, which the menu window shows as it opens, is recorded.
+        Sctodo::SetTodoFormHook([this](QWidget *owner) { todoOwners << owner; });
         Startup::InitUnits();
         Startup::OpenProgramIni();
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
@@ -37,6 +40,7 @@ protected:
         Startup::Shutdown();
         Startup::FreeUnits();
         Helpchm::SetHelpViewer(nullptr);
+        Sctodo::SetTodoFormHook({});
         Seams::SetMessageResponder(nullptr);
     }
     QStringList texts() const
@@ -52,4 +56,5 @@ protected:
     QList<Seams::Message> messages;
     QList<int> answers;
     QList<int> helpShown;
+    QList<QWidget *> todoOwners;
 };

@@ -1,0 +1,364 @@
+#include "planning/Scmonthdlg.h"
+
+#include "foundation/Confbuf.h"
+#include "foundation/Databuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil3.h"
+#include "planning/Kkeikakucomm.h"
+#include "platform/CommaText.h"
+#include "platform/Era.h"
+#include "platform/Exception.h"
+#include "platform/Seams.h"
+#include "platform/Sysutils.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Day files of the loaded month that exist but could not be read. Their day
+// shows empty; the next save keeps each beside the new file under another
+// name instead of writing over it.
+std::set<QString> DamagedDayFiles;
+
+// Reads the day files of the period and the following day into the buffer;
+// the error texts of the damaged files are gathered.
+void loadDays(QStringList &damaged)
+{
+    DamagedDayFiles.clear();
+    const int n = ConfigBuffer->DayCount;
+    for (int i = 0; i <= n; ++i) {
+        const QDate date = ConfigBuffer->PeriodStart.addDays(i);
+        if (date < ConfigBuffer->FirstEditDate)
+            continue;
+        const QString file = Scmonthdlg::DayFilePath(date);
+        const QString error = QelDataBuffer->LoadDay(i + 1, file);
+        if (!error.isEmpty()) {
+            DamagedDayFiles.insert(file);
+            damaged << error;
+        }
+    }
+}
+
+void reportDamaged(const QStringList &damaged)
+{
+    if (damaged.isEmpty())
+        return;
+    MKCommon->ErrorMsg(
+        QStringLiteral("次の予定ファイルを読み込めなかったため、その日の予定は空になって"
+                       "います。\n保存するときは、読み込めなかったファイルを別の名前で残し"
+                       "ます。\n\n") +
+        damaged.join(u'\n'));
+}
+
+void restartUndo()
+{
+    QelDataBuffer->ClearUndo();
+    QelDataBuffer->SaveUndo();
+}
+
+// Steps 2-5 of a month load. False with the error text when the cache could
+// not load the month.
+bool loadMonth(int year, int month, QString &error, QDateTime *date)
+{
+    if (!ConfigBuffer->SetMonth(quint16(year), quint16(month), error))
+        return false;
+    if (date)
+        *date = QDateTime(date->date(), QTime(0, 0));
+    QStringList damaged;
+    loadDays(damaged);
+    reportDamaged(damaged);
+    ReportClearedPlanDays();
+    restartUndo();
+    return true;
+}
+
+// A free name beside the file for a damaged day file that is kept.
+QString keptName(const QString &file)
+{
+    QString name = file + QStringLiteral(".damaged");
+    for (int i = 2; QFileInfo::exists(name); ++i)
+        name = file + QStringLiteral(".damaged%1").arg(i);
+    return name;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    // rename() replaces the target in one step.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Writes every day file under a temporary name first and stores the day
+// summaries; only when both succeeded do the new files take the places of
+// the old ones, so a failed save changes nothing.
+bool saveMonth(QString &error)
+{
+    const QDate start = ConfigBuffer->PeriodStart;
+    TSqlStatements statements{
+        TSqlStatement("PLN_DEL_YOTEI", {start.toString(u"yyyyMMdd"),
+                                        ConfigBuffer->PeriodEnd.toString(u"yyyyMMdd")})};
+    std::vector<std::pair<QString, QString>> staged; // temporary file, day file
+    const auto dropStaged = [&staged] {
+        for (const auto &s : staged)
+            QFile::remove(s.first);
+    };
+
+    QStringList work, lines;
+    const int n = ConfigBuffer->DayCount;
+    for (int i = 0; i <= n; ++i) {
+        const QDate date = start.addDays(i);
+        if (date < ConfigBuffer->FirstEditDate)
+            continue;
+        const QString file = Scmonthdlg::DayFilePath(date);
+        const QString temp = file + QStringLiteral(".new");
+        staged.emplace_back(temp, file);
+        error = QelDataBuffer->SaveDay(i + 1, temp);
+        if (!error.isEmpty()) {
+            dropStaged();
+            return false;
+        }
+        if (i < n)
+            statements << BuildDayYoteiText(i + 1, work, lines);
+    }
+    if (!Fjutil::ExecuteSQLListTrans(statements, error)) {
+        dropStaged();
+        return false;
+    }
+    QStringList failed;
+    for (const auto &[temp, file] : staged) {
+        if (DamagedDayFiles.contains(file) && QFileInfo::exists(file) &&
+            !replaceFile(file, keptName(file)))
+            failed << file;
+        else if (!replaceFile(temp, file))
+            failed << file;
+    }
+    DamagedDayFiles.clear();
+    if (!failed.isEmpty()) {
+        dropStaged();
+        error = QStringLiteral("次の予定ファイルを書き込めませんでした。\n") + failed.join(u'\n');
+        return false;
+    }
+    return true;
+}
+
+// The cursor and the busy window around long work.
+class TBusy {
+public:
+    explicit TBusy(bool kick)
+    {
+        if (kick)
+            KickAndKill->Kick(Mkutil3::WaiterPath(), QStringLiteral("WAKEUP"));
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TBusy()
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QApplication::restoreOverrideCursor();
+        if (m_kill)
+            KickAndKill->Kill();
+    }
+    TBusy(const TBusy &) = delete;
+    TBusy &operator=(const TBusy &) = delete;
+
+    void keep() { m_kill = false; }
+
+private:
+    bool m_kill = true;
+};
+
+QString exceptionText(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const Exception &x) {
+        return x.Message();
+    } catch (const std::exception &x) {
+        return QString::fromLocal8Bit(x.what());
+    }
+}
+
+} // namespace
+
+namespace Scmonthdlg {
+
+QString DayFilePath(const QDate &date)
+{
+    return CurrentDataFolder + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".bin");
+}
+
+void SortYoteiLines(QStringList &lines)
+{
+    // As a sorted string list orders its lines.
+    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    QString shown;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringList items = CommaText::Split(lines[i]);
+        if (items.isEmpty())
+            continue;
+        if (i > 0 && items[0] == shown) {
+            items[0] = QStringLiteral("       ");
+            lines[i] = CommaText::Join(items);
+        } else {
+            shown = items[0];
+        }
+    }
+}
+
+} // namespace Scmonthdlg
+
+bool LoadPlanMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return false;
+    QString error;
+    try {
+        if (!loadMonth(year, month, error, nullptr)) {
+            MKCommon->ErrorMsg(error);
+            return false;
+        }
+        return !ConfigBuffer->HitoList.isEmpty() && !ConfigBuffer->SagyoList.isEmpty();
+    } catch (...) {
+        MKCommon->ErrorMsg(exceptionText(std::current_exception()));
+        return false;
+    }
+}
+
+bool LoadPlanMonthWithWaiter(int year, int month, QDateTime &date)
+{
+    QString error;
+    bool loaded = false;
+    {
+        TBusy busy(true);
+        try {
+            loaded = loadMonth(year, month, error, &date);
+        } catch (...) {
+            error = exceptionText(std::current_exception());
+        }
+    }
+    if (!loaded)
+        MKCommon->ErrorMsg(error);
+    return loaded;
+}
+
+bool SavePlanMonth(bool closeWaiter)
+{
+    QString error;
+    bool saved = false;
+    {
+        TBusy busy(true);
+        try {
+            saved = saveMonth(error);
+        } catch (...) {
+            error = exceptionText(std::current_exception());
+        }
+        // The busy window stays up for the month load that follows a save;
+        // after a failure there is none.
+        if (saved && !closeWaiter)
+            busy.keep();
+    }
+    if (!saved) {
+        MKCommon->ErrorMsg(error);
+        return false;
+    }
+    ConfigBuffer->PlanModified = false;
+    return true;
+}
+
+void SavePlanMonthNow()
+{
+    if (!ConfigBuffer->PlanModified) {
+        MKCommon->InfoMsg(FJUtilCaptions->SaveTransactionA_2);
+        return;
+    }
+    if (!SavePlanMonth(true))
+        return;
+    restartUndo();
+    MKCommon->InfoMsg(FJUtilCaptions->SaveTransactionA_1);
+}
+
+bool QuerySavePlan(int flag)
+{
+    if (!ConfigBuffer->PlanModified)
+        return true;
+    if (flag == 1) {
+        // Leaving the plan screen cannot be cancelled: the question comes
+        // again until the plan is saved or discarded.
+        while (ConfigBuffer->PlanModified) {
+            if (MKCommon->QueryMsg(FJUtilCaptions->SaveTransaction_2, 1) == Seams::IdYes)
+                SavePlanMonth(true);
+            else
+                ConfigBuffer->PlanModified = false;
+        }
+        return true;
+    }
+    switch (MKCommon->QueryMsgEx(FJUtilCaptions->SaveTransaction_1, 1)) {
+    case Seams::IdYes:
+        return SavePlanMonth(false);
+    case Seams::IdNo:
+        ConfigBuffer->PlanModified = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+TSqlStatement BuildDayYoteiText(int day, QStringList &work, QStringList &lines)
+{
+    lines.clear();
+    for (const int staff : std::as_const(ConfigBuffer->HitoList)) {
+        THito hito;
+        if (!Kkeikakucomm::IsWorkDay(staff, day) || !ConfigBuffer->GetHito(day, staff, hito))
+            continue;
+        QString start;
+        int sagyo = 0;
+        Kkeikakucomm::GetShiftCellText(staff, day, false, start, sagyo);
+        start.replace(u'~', QChar(0xFF5E)); // ～
+        TMSagyo s;
+        const QString kigo =
+            ConfigBuffer->GetSagyo(std::abs(sagyo), s) ? s.SAGYO_KIGO : QStringLiteral("？");
+        work = {start, kigo, hito.HITO_NAME};
+        lines << CommaText::Join(work);
+    }
+    Scmonthdlg::SortYoteiLines(lines);
+    // An empty list is stored as NULL, as a day without anyone planned.
+    return TSqlStatement("PLN_INS_YOTEI", {ConfigBuffer->DayToDate(day).toString(u"yyyyMMdd"),
+                                           Dbunit::TextOrNull(CommaText::Join(lines)),
+                                           QDate::currentDate().toString(u"yyyyMMdd")});
+}
+
+void ReportClearedPlanDays()
+{
+    int count = 0;
+    const int n = Kkeikakucomm::LastDay();
+    for (const int staff : std::as_const(ConfigBuffer->HitoList))
+        for (int day = 1; day <= n; ++day)
+            if (FloatingWindowManager2->ClearIfUnavailable(staff, day))
+                ++count;
+    if (count <= 0)
+        return;
+    const QString line = Sysutils::Format(
+        QStringLiteral("スタッフの出勤可能日変更により、のべ %d 日分の予定をクリアしました。\n"),
+        {count});
+    const QString month =
+        Sysutils::Format(QStringLiteral("%s年 %d月分"),
+                         {Era::FormatDateTime(QStringLiteral("ggge"), ConfigBuffer->PeriodStart),
+                          int(ConfigBuffer->Month)});
+    MKCommon->InfoMsg(Sysutils::Format(
+        QStringLiteral("%s の入力済みデータのクリアを行いました。\n\n%s%s\n修正された"
+                       "内容を確認した上で操作を行ってください。"),
+        {month, line, QString()}));
+    ConfigBuffer->PlanModified = true;
+}
