@@ -280,16 +280,13 @@ bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString 
         error = QStringLiteral("データベースが開かれていません。") + QStringLiteral("\r\n\r\n") + sql;
         return false;
     }
+    // Always prepared, so that a statement given fewer values than it has
+    // marks fails instead of running with NULL in their place.
     QSqlQuery q(Connection());
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-    }
+    bool ok = q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
     if (!ok) {
         error = sqlError(q.lastError(), sql);
         logFailure(error, values);
@@ -422,15 +419,10 @@ bool TRecordSet::exec(QString &error)
 {
     m_query = std::make_unique<QSqlQuery>(m_database->Connection());
     m_query->setForwardOnly(true);
-    bool ok;
-    if (m_values.isEmpty()) {
-        ok = m_query->exec(m_sql);
-    } else {
-        ok = m_query->prepare(m_sql);
-        for (const QVariant &v : m_values)
-            m_query->addBindValue(v);
-        ok = ok && m_query->exec();
-    }
+    bool ok = m_query->prepare(m_sql);
+    for (const QVariant &v : m_values)
+        m_query->addBindValue(v);
+    ok = ok && m_query->exec();
     if (!ok) {
         error = sqlError(m_query->lastError(), m_sql);
         logFailure(error, m_values);

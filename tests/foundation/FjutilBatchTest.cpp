@@ -98,6 +98,10 @@ TEST_F(StatementBatch, KeyedStatementsBindTheirValuesAndFailAsOne)
     ASSERT_TRUE(Fjutil::SelectInt(
         rs, QStringLiteral("SELECT COUNT(*) FROM M_HOLIDAY WHERE YYYYMMDD = '20240202'"), n, error));
     EXPECT_EQ(n, 0);
+
+    // A value left out is an error, never a NULL that deletes nothing.
+    list = {TSqlStatement("QM_DEL_HOLIDAY2", {QStringLiteral("20240101")})};
+    EXPECT_FALSE(Fjutil::ExecuteSQLListTrans(list, error));
 }
 
 TEST(SqlStatement, AKeyMissingFromTheLibraryRaisesAtOnce)
