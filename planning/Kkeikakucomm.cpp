@@ -107,7 +107,8 @@ void TFloatingWindowManager2::SetModified(bool snapshot)
 
 void TFloatingWindowManager2::SetDayFlag(int staff, int day, int value)
 {
-    if (ConfigBuffer->IsDayLocked(staff, day) || !ConfigBuffer->IsHitoValid(day, staff))
+    if (day < 1 || day > Kkeikakucomm::LastDay() || ConfigBuffer->IsDayLocked(staff, day) ||
+        !ConfigBuffer->IsHitoValid(day, staff))
         return;
     buf().SetHitoDayFlag(staff, day, value & 0xFF);
     SetModified(true);

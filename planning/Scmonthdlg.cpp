@@ -341,11 +341,15 @@ TSqlStatement BuildDayYoteiText(int day, QStringList &work, QStringList &lines)
 
 void ReportClearedPlanDays()
 {
+    // The rules keep no state of their own: a program part that loads months
+    // without the plan screens' manager uses one of its own.
+    TFloatingWindowManager2 own;
+    TFloatingWindowManager2 &rules = FloatingWindowManager2 ? *FloatingWindowManager2 : own;
     int count = 0;
     const int n = Kkeikakucomm::LastDay();
     for (const int staff : std::as_const(ConfigBuffer->HitoList))
         for (int day = 1; day <= n; ++day)
-            if (FloatingWindowManager2->ClearIfUnavailable(staff, day))
+            if (rules.ClearIfUnavailable(staff, day))
                 ++count;
     if (count <= 0)
         return;

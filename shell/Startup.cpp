@@ -114,11 +114,9 @@ void Shutdown()
     if (OpenDataFolder && Database)
         Calendar::SecurePendingBranch(nullptr);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
-        MKCommon->ErrorMsg(
-            QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
+        MKCommon->ErrorMsg(QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
     const QString dat = Paths::DatDir();
-    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(),
-                "[Kumora] 終了処理中", 1);
+    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
 }
 
 int WinMain()

@@ -221,6 +221,31 @@ TEST_F(PlanTest, WeeklySettingKeepsOrReplacesPlannedDaysButNeverLockedOrUnavaila
     }
 }
 
+TEST_F(PlanTest, WeeklySettingOverOneStaffMembersDaysOrOneDaysStaff)
+{
+    exec(QStringLiteral("DELETE FROM M_HITO_RIREKI WHERE HITO_NO IN (1, 2)"));
+    for (int h : {1, 2})
+        addRireki({.hitoNo = h,
+                   .ymd = QStringLiteral("20050101"),
+                   .shiftNo = {Rest, Day},
+                   .mySagyo = Regi});
+    loadSeptember();
+    TMoreStringGrid days; // row r is day r
+    days.SetRowCount(1 + 30);
+    rules().ApplyWeeklyPatternStaff(&days, 2);
+    EXPECT_EQ(buf().GetHitoDayState(2, 5), Day);
+    EXPECT_EQ(buf().GetHitoDayState(2, 26), Day);
+    EXPECT_EQ(buf().GetHitoDayState(2, 25), Rest);
+    EXPECT_EQ(buf().GetHitoDayState(1, 5), 0);
+
+    TMoreStringGrid staff; // row r is the r-th staff member of the month
+    staff.SetRowCount(1 + int(ConfigBuffer->HitoList.size()));
+    rules().ApplyWeeklyPatternDayColumn(&staff, 12);
+    EXPECT_EQ(buf().GetHitoDayState(1, 12), Day);
+    EXPECT_EQ(buf().GetHitoDayState(1, 19), 0);
+    EXPECT_EQ(sagyoRuns(1, 12, Regi), QStringLiteral("37-68"));
+}
+
 TEST_F(PlanTest, ThePeriodsLastDayNeverNormalisesOrClearsTheFollowingDay)
 {
     loadSeptember();
