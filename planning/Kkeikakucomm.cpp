@@ -125,22 +125,22 @@ bool TFloatingWindowManager2::CheckPaidLeave(int staff, int day, int shiftNo) co
 {
     if (shiftNo != PaidLeaveShift)
         return true;
-    THito hito;
-    if (findHito(day, staff, hito) && hito.VALID && hito.YUKYU_LEN <= 0) {
+    const THito *hito = findHito(day, staff);
+    if (hito && hito->VALID && hito->YUKYU_LEN <= 0) {
         MKCommon->InfoMsg(Sysutils::Format(
             QStringLiteral(
                 "%s には有給休暇の時間数および金額が設定されていないため\n予定として有休を"
                 "設定することはできません。\n(有給休暇の時間数および金額はスタッフの登録で"
                 "設定します)"),
-            {hito.HITO_NAME}));
+            {hito->HITO_NAME}));
         return false;
     }
     return true;
 }
 
-bool TFloatingWindowManager2::findHito(int day, int staff, THito &hito)
+const THito *TFloatingWindowManager2::findHito(int day, int staff)
 {
-    return ConfigBuffer->GetHito(day, staff, hito);
+    return ConfigBuffer->FindHito(day, staff);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,8 +207,8 @@ bool TFloatingWindowManager2::ClearIfUnavailable(int staff, int day)
         return false;
     if (buf().GetHitoDayState(staff, day) == 0)
         return false;
-    THito hito;
-    if (!findHito(day, staff, hito) || hito.VALID)
+    const THito *hito = findHito(day, staff);
+    if (!hito || hito->VALID)
         return false;
     ClearDay(staff, day);
     buf().SetHitoDayFlag(staff, day, 0);
@@ -350,11 +350,12 @@ bool TFloatingWindowManager2::ApplyShiftToDay(int staff, int day, int sagyo, int
 {
     if (day < 1 || day > Kkeikakucomm::LastDay())
         return false;
-    THito hito;
+    const THito *found = findHito(day, staff);
     TMShift shift;
     // Clearing needs no pattern 0 in the month's patterns.
-    if (!findHito(day, staff, hito) || (shiftNo != 0 && !ConfigBuffer->GetShift(shiftNo, shift)))
+    if (!found || (shiftNo != 0 && !ConfigBuffer->GetShift(shiftNo, shift)))
         return false;
+    const THito &hito = *found;
     if (sagyo == -1)
         sagyo = hito.MYSAGYO_NO;
     const bool allowed = isEditable(staff, day) && (shiftNo == 0 || hito.VALID);
@@ -399,10 +400,10 @@ bool TFloatingWindowManager2::ApplySagyoToDay(int staff, int day, int sagyo, int
         firstSlot > lastSlot)
         return false;
     if (sagyo == -1) {
-        THito hito;
-        if (!findHito(day, staff, hito))
+        const THito *hito = findHito(day, staff);
+        if (!hito)
             return false;
-        sagyo = hito.MYSAGYO_NO;
+        sagyo = hito->MYSAGYO_NO;
     }
     if (sagyo > 0) {
         int own = 49;
@@ -449,9 +450,10 @@ bool TFloatingWindowManager2::ApplyWeeklyPatternDay(int staff, int day, bool ove
 {
     if (day < 1 || day > Kkeikakucomm::LastDay())
         return false;
-    THito hito;
-    if (!findHito(day, staff, hito))
+    const THito *found = findHito(day, staff);
+    if (!found)
         return false;
+    const THito &hito = *found;
     const int weekday = ConfigBuffer->DayToDate(day).dayOfWeek() % 7; // 0 = Sunday
     const int shiftNo = hito.WeekShiftNo(weekday);
     TMShift shift;

@@ -105,7 +105,7 @@ public:
 
 private:
     // The one place where the rules look up a staff member's version.
-    static bool findHito(int day, int staff, THito &hito);
+    static const THito *findHito(int day, int staff);
     void placeShift(int staff, int day, int sagyo, TShiftMap map, int shiftNo, bool working);
     template <class Each> void applyWeekly(TMoreStringGrid *grid, Each &&each);
 };

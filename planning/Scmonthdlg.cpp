@@ -319,8 +319,8 @@ TSqlStatement BuildDayYoteiText(int day, QStringList &work, QStringList &lines)
 {
     lines.clear();
     for (const int staff : std::as_const(ConfigBuffer->HitoList)) {
-        THito hito;
-        if (!Kkeikakucomm::IsWorkDay(staff, day) || !ConfigBuffer->GetHito(day, staff, hito))
+        const THito *hito = ConfigBuffer->FindHito(day, staff);
+        if (!hito || !Kkeikakucomm::IsWorkDay(staff, day))
             continue;
         QString start;
         int sagyo = 0;
@@ -329,7 +329,7 @@ TSqlStatement BuildDayYoteiText(int day, QStringList &work, QStringList &lines)
         TMSagyo s;
         const QString kigo =
             ConfigBuffer->GetSagyo(std::abs(sagyo), s) ? s.SAGYO_KIGO : QStringLiteral("？");
-        work = {start, kigo, hito.HITO_NAME};
+        work = {start, kigo, hito->HITO_NAME};
         lines << CommaText::Join(work);
     }
     Scmonthdlg::SortYoteiLines(lines);
