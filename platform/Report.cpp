@@ -2,35 +2,118 @@
 
 #include "platform/Exception.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextLayout>
 
+#define POINTERHOLDER_TRANSITION 4 // qpdf: std::shared_ptr throughout
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace Report {
 
 namespace {
-QFont reportFont(const QStringList &families, double points)
+
+// The key under which a font name is looked up: full- and half-width forms,
+// case and blanks do not matter ("ＭＳ ｺﾞｼｯｸ" is "MS Gothic" is "msゴシック").
+QString fontKey(const QString &family)
+{
+    QString key = family.normalized(QString::NormalizationForm_KC).toLower();
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+const QStringList &monoGothic()
+{
+    static const QStringList families = {QStringLiteral("Noto Sans Mono CJK JP")};
+    return families;
+}
+const QStringList &gothic()
+{
+    static const QStringList families = {QStringLiteral("Noto Sans CJK JP")};
+    return families;
+}
+const QStringList &mincho()
+{
+    static const QStringList families = {QStringLiteral("Noto Serif CJK JP"),
+                                         QStringLiteral("Noto Sans CJK JP")};
+    return families;
+}
+
+} // namespace
+
+QStringList FontFamilies(const QString &family)
+{
+    struct Entry {
+        const char *name;
+        const QStringList &(*families)();
+    };
+    // The fonts of the forms and their relatives, by what they look like.
+    static const Entry table[] = {
+        {"ＭＳ ゴシック", monoGothic}, {"MS Gothic", monoGothic},
+        {"Osaka－等幅", monoGothic},   {"ＭＳ Ｐゴシック", gothic},
+        {"MS PGothic", gothic},        {"MS UI Gothic", gothic},
+        {"メイリオ", gothic},          {"Meiryo", gothic},
+        {"Meiryo UI", gothic},         {"Osaka", gothic},
+        {"ＭＳ 明朝", mincho},         {"MS Mincho", mincho},
+        {"ＭＳ Ｐ明朝", mincho},       {"MS PMincho", mincho},
+    };
+    const QString key = fontKey(family);
+    for (const Entry &entry : table)
+        if (fontKey(QString::fromUtf8(entry.name)) == key)
+            return entry.families();
+    return {family};
+}
+
+QFont Font(const QString &family, double points)
 {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(FontFamilies(family));
     font.setPointSizeF(points);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
-} // namespace
 
 QFont GothicFont(double points)
 {
-    return reportFont({QStringLiteral("Noto Sans CJK JP")}, points);
+    return Font(QStringLiteral("ＭＳ ゴシック"), points);
+}
+
+QFont PGothicFont(double points)
+{
+    return Font(QStringLiteral("ＭＳ Ｐゴシック"), points);
 }
 
 QFont MinchoFont(double points)
 {
-    return reportFont({QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")},
-                      points);
+    return Font(QStringLiteral("ＭＳ 明朝"), points);
+}
+
+QString PrintedText(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QChar(0x00A5));
+}
+
+QBrush PageBrush(QBrush brush)
+{
+    const Qt::BrushStyle style = brush.style();
+    if (style >= Qt::Dense1Pattern && style <= Qt::DiagCrossPattern)
+        brush.setTransform(brush.transform() * QTransform::fromScale(UnitsPerPixel, UnitsPerPixel));
+    return brush;
 }
 
 void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, const QRectF &target)
@@ -38,6 +121,9 @@ void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, c
     if (pageSize.isEmpty())
         return;
     painter.save();
+    // Patterns follow the page's scale, as they do on screen; at the device's
+    // resolution they would shrink to grey dust on paper.
+    painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     painter.translate(target.topLeft());
     painter.scale(target.width() / pageSize.width(), target.height() / pageSize.height());
     // A picture replays scaled by its target's resolution over its own; take
@@ -47,6 +133,24 @@ void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, c
                   double(page.logicalDpiY()) / device->logicalDpiY());
     painter.drawPicture(0, 0, page);
     painter.restore();
+}
+
+QList<TQRLabel *> AddCellRow(TQRBand *band, const TCellRow &row)
+{
+    QList<TQRLabel *> cells;
+    for (int i = 0; i < row.Count; ++i) {
+        const QRectF cell(row.Left + i * (row.CellWidth + row.Gap), row.Top, row.CellWidth,
+                          row.Height);
+        auto *label =
+            new TQRLabel(band, row.NamePrefix + QString::number(row.FirstNumber + i), cell);
+        label->AutoSize = false;
+        label->Alignment = row.Alignment;
+        if (row.Font)
+            label->Font = *row.Font;
+        label->Frame.SetAll(row.Framed);
+        cells.append(label);
+    }
+    return cells;
 }
 
 } // namespace Report
@@ -108,6 +212,8 @@ TQuickRep *TQRPrintable::Report() const
 QFont TQRPrintable::pageFont() const
 {
     QFont font = Font;
+    if (const QStringList families = font.families(); !families.isEmpty())
+        font.setFamilies(Report::FontFamilies(families.first()));
     const double points = Font.pointSizeF() > 0 ? Font.pointSizeF() : 9.0;
     font.setPixelSize(std::max(1, int(std::lround(points * Report::UnitsPerInch / 72.0))));
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -147,15 +253,41 @@ QRectF TQRLabel::PrintRect(const QRectF &rect, const QString &text) const
     return result;
 }
 
+namespace {
+
+// The font at the largest pixel size at which text takes no more than width.
+QFont fittedFont(QFont font, const QString &text, double width)
+{
+    double advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance <= width + 0.01 || width <= 0)
+        return font;
+    int pixels = std::max(1, int(std::floor(font.pixelSize() * width / advance)));
+    for (;;) {
+        font.setPixelSize(pixels);
+        advance = QFontMetricsF(font).horizontalAdvance(text);
+        if (advance <= width + 0.01 || pixels == 1)
+            return font;
+        --pixels;
+    }
+}
+
+} // namespace
+
 void TQRLabel::Print(QPainter &painter, const QRectF &rect)
 {
     QString text = Caption;
     if (OnPrint)
         OnPrint(*this, text);
+    text = Report::PrintedText(text);
+    if (TQuickRep *report = Report())
+        report->NoteText(text);
     const QRectF area = PrintRect(rect, text);
     paintBackground(painter, area);
     painter.save();
-    painter.setFont(pageFont());
+    QFont font = pageFont();
+    if (!AutoSize && !WordWrap && !text.contains(QLatin1Char('\n')))
+        font = fittedFont(font, text, area.width());
+    painter.setFont(font);
     painter.setPen(FontColor);
     int flags = int(Alignment);
     if (WordWrap)
@@ -182,18 +314,34 @@ void TQRMemo::Print(QPainter &painter, const QRectF &rect)
     painter.setFont(font);
     painter.setPen(FontColor);
     painter.setClipRect(rect, Qt::IntersectClip);
-    const QFontMetricsF metrics(font);
+    QTextOption option(Alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    TQuickRep *report = Report();
     double y = rect.top();
-    const int flags = int(Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop |
-                      (WordWrap ? int(Qt::TextWordWrap) : 0);
+    bool full = false;
     for (const QString &line : Lines) {
-        if (y >= rect.bottom())
+        const QString text = Report::PrintedText(line);
+        QTextLayout layout(text, font, painter.device());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int fitting = 0;
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(rect.width());
+            if (y + part.height() > rect.bottom() + 0.01) {
+                full = true;
+                break;
+            }
+            part.setPosition(QPointF(0, y));
+            y += part.height();
+            ++fitting;
+        }
+        layout.endLayout();
+        for (int i = 0; i < fitting; ++i)
+            layout.lineAt(i).draw(&painter, QPointF(rect.left(), 0));
+        if (report)
+            report->NoteText(text);
+        if (full)
             break;
-        const QRectF lineRect(rect.left(), y, rect.width(), rect.bottom() - y);
-        const QRectF used =
-            painter.boundingRect(lineRect, flags, line.isEmpty() ? QStringLiteral(" ") : line);
-        painter.drawText(lineRect, flags, line);
-        y += std::max(used.height(), metrics.height());
     }
     painter.restore();
     paintFrame(painter, rect);
@@ -210,7 +358,7 @@ void TQRShape::Print(QPainter &painter, const QRectF &rect)
 {
     painter.save();
     painter.setPen(pageUnitsPen(Pen));
-    painter.setBrush(Brush);
+    painter.setBrush(Report::PageBrush(Brush));
     switch (Shape) {
     case TShapeType::Rectangle:
         painter.drawRect(rect);
@@ -296,7 +444,8 @@ QList<TQRPrintable *> TQRBand::Printables() const
 // Lays the bands out page after page while the report is prepared.
 class TQuickRep::TLayout {
 public:
-    explicit TLayout(TQuickRep &report) : m_report(report)
+    // Counting: band and data events run and pages are counted, nothing is drawn.
+    TLayout(TQuickRep &report, bool counting) : m_report(report), m_counting(counting)
     {
         const QSizeF page = report.PageSizeUnits();
         m_pageBottom = page.height() - Report::MmToUnits(report.BottomMargin);
@@ -329,16 +478,16 @@ public:
         }
         if (TQRBand *summary = m_report.Band(TQRBandType::Summary))
             printBand(*summary);
-        if (!m_painter)
+        if (!m_pageOpen)
             startPage(); // even an empty report has its one page
         endPage(true);
     }
 
-    int PageNumber() const { return m_pages.size(); }
+    int PageNumber() const { return m_pageCount; }
 
     void NewPage()
     {
-        if (!m_painter)
+        if (!m_pageOpen)
             return; // nothing placed yet: the first page is still to come
         endPage(false);
         startPage();
@@ -354,8 +503,13 @@ private:
 
     void startPage()
     {
-        m_pages.append(QPicture());
-        m_painter = std::make_unique<QPainter>(&m_pages.last());
+        ++m_pageCount;
+        m_pageOpen = true;
+        if (!m_counting) {
+            m_pages.append(QPicture());
+            m_painter = std::make_unique<QPainter>(&m_pages.last());
+            m_painter->setRenderHint(QPainter::NonCosmeticBrushPatterns);
+        }
         m_y = Report::MmToUnits(m_report.TopMargin);
         if (TQRBand *header = m_report.Band(TQRBandType::PageHeader))
             if (m_pages.size() > 1 || m_report.FirstPageHeader)
@@ -377,6 +531,7 @@ private:
         }
         // Finish the picture now: a page is complete once it is ended.
         m_painter.reset();
+        m_pageOpen = false;
     }
 
     // Prints a band where the flow stands, breaking to a new page when it
@@ -390,7 +545,7 @@ private:
             const double height = Report::MmToUnits(band.Height);
             const bool fixedAtTop = band.BandType == TQRBandType::PageHeader ||
                                     band.BandType == TQRBandType::ColumnHeader;
-            if (!m_painter) {
+            if (!m_pageOpen) {
                 startPage();
             } else if (!fixedAtTop && m_y + height > m_pageBottom - footerHeight() + 0.01) {
                 endPage(false);
@@ -436,6 +591,8 @@ private:
 
     void paintBand(TQRBand &band, double top)
     {
+        if (m_counting)
+            return;
         QPainter &painter = *m_painter;
         const QRectF area(m_left, top, m_width, Report::MmToUnits(band.Height));
         painter.save();
@@ -457,6 +614,9 @@ private:
     TQRBand *m_footer = nullptr;
     QList<QPicture> m_pages;
     std::unique_ptr<QPainter> m_painter;
+    bool m_counting = false;
+    bool m_pageOpen = false;
+    int m_pageCount = 0;
     double m_y = 0;
     double m_pageBottom = 0;
     double m_left = 0;
@@ -497,16 +657,48 @@ void TQuickRep::Prepare()
     if (m_layout)
         throw Exception(QStringLiteral("レポートは作成中です。"));
     m_pages.clear();
-    TLayout layout(*this);
-    m_layout = &layout;
-    try {
-        layout.Run();
-    } catch (...) {
+    m_pageTotal = 0;
+    const auto pass = [this](bool counting) {
+        if (OnStartPass)
+            OnStartPass();
+        TLayout layout(*this, counting);
+        m_layout = &layout;
+        try {
+            layout.Run();
+        } catch (...) {
+            m_layout = nullptr;
+            throw;
+        }
         m_layout = nullptr;
-        throw;
-    }
-    m_layout = nullptr;
-    m_pages = layout.TakePages();
+        m_pageTotal = layout.PageNumber();
+        if (!counting)
+            m_pages = layout.TakePages();
+    };
+    if (NeedPageTotal)
+        pass(true);
+    pass(false);
+}
+
+int TQuickRep::PageTotal() const
+{
+    return m_pageTotal;
+}
+
+void TQuickRep::NoteText(const QString &text)
+{
+    if (m_printed.isEmpty())
+        m_printed.resize(0x10000);
+    for (const QChar c : text)
+        m_printed.setBit(c.unicode());
+}
+
+QString TQuickRep::PrintedChars() const
+{
+    QString chars;
+    for (qsizetype i = 0; i < m_printed.size(); ++i)
+        if (m_printed.testBit(i))
+            chars.append(QChar(char16_t(i)));
+    return chars;
 }
 
 int TQuickRep::PageCount() const
@@ -522,6 +714,7 @@ const QPicture &TQuickRep::Page(int number) const
 void TQuickRep::FreePages()
 {
     m_pages.clear();
+    m_pages.squeeze();
 }
 
 int TQuickRep::PageNumber() const
@@ -537,28 +730,16 @@ void TQuickRep::NewPage()
 
 void TQuickRep::Print(QPrinter &printer)
 {
-    Prepare();
-    PrintPrepared(printer);
+    TPrintJob job(printer, ReportTitle);
+    job.Print(*this);
+    job.End();
 }
 
 void TQuickRep::PrintPrepared(QPrinter &printer) const
 {
-    if (!ReportTitle.isEmpty())
-        printer.setDocName(ReportTitle);
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Exception(QStringLiteral("印刷を開始できませんでした。"));
-    const QRectF target = painter.viewport();
-    for (int page = 1; page <= PageCount(); ++page) {
-        if (page > 1 && !printer.newPage()) {
-            painter.end();
-            throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
-        }
-        Report::DrawPage(painter, Page(page), PageSizeUnits(), target);
-    }
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
+    TPrintJob job(printer, ReportTitle);
+    job.Add(*this);
+    job.End();
 }
 
 void TQuickRep::Preview(QWidget *parent, const std::function<void(QPrintPreviewDialog &)> &setup)
@@ -566,9 +747,8 @@ void TQuickRep::Preview(QWidget *parent, const std::function<void(QPrintPreviewD
     if (m_pages.isEmpty())
         Prepare();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(PaperSize));
-    printer.setPageOrientation(Orientation);
     printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(QPageSize(PaperSize), Orientation, QMarginsF()));
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(
         &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *target) {
@@ -582,4 +762,334 @@ void TQuickRep::Preview(QWidget *parent, const std::function<void(QPrintPreviewD
     if (setup)
         setup(dialog);
     dialog.exec();
+}
+
+// ---------------------------------------------------------------------------
+
+TPrintJob::TPrintJob(QPrinter &printer, const QString &title) : m_printer(printer)
+{
+    if (!title.isEmpty())
+        printer.setDocName(title);
+    m_copies = std::max(1, printer.copyCount());
+    m_collate = printer.collateCopies();
+    if (printer.printRange() == QPrinter::PageRange)
+        m_range = printer.pageRanges();
+    printer.setCopyCount(1);
+}
+
+TPrintJob::~TPrintJob()
+{
+    endQuietly();
+}
+
+void TPrintJob::endQuietly()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+}
+
+void TPrintJob::Add(const TQuickRep &report)
+{
+    if (m_ended)
+        throw Exception(QStringLiteral("印刷は終了しています。"));
+    if (m_printed.isEmpty())
+        m_printed.resize(0x10000);
+    for (const QChar c : report.PrintedChars())
+        m_printed.setBit(c.unicode());
+    for (int number = 1; number <= report.PageCount(); ++number) {
+        ++m_taken;
+        if (!m_range.isEmpty() && !m_range.contains(m_taken))
+            continue;
+        const TJobPage page{report.Page(number), report.PageSizeUnits(), report.PaperSize,
+                            report.Orientation};
+        for (int copy = 0; copy < (m_collate ? 1 : m_copies); ++copy)
+            printPage(page);
+        if (m_collate && m_copies > 1)
+            m_kept.append(page);
+    }
+}
+
+void TPrintJob::Print(TQuickRep &report)
+{
+    report.Prepare();
+    Add(report);
+    report.FreePages();
+}
+
+void TPrintJob::printPage(const TJobPage &page)
+{
+    try {
+        const QPageLayout layout(QPageSize(page.Paper), page.Orientation, QMarginsF());
+        if (!m_painter) {
+            m_printer.setFullPage(true);
+            m_printer.setPageLayout(layout);
+            m_painter = std::make_unique<QPainter>();
+            if (!m_painter->begin(&m_printer)) {
+                m_painter.reset();
+                throw Exception(QStringLiteral("印刷を開始できませんでした。"));
+            }
+        } else {
+            // A printer that cannot change its paper within a job keeps it;
+            // the page is then stretched over what it has.
+            if (!m_printer.pageLayout().isEquivalentTo(layout))
+                m_printer.setPageLayout(layout);
+            if (!m_printer.newPage())
+                throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
+        }
+        Report::DrawPage(*m_painter, page.Picture, page.Units,
+                         QRectF(0, 0, m_printer.width(), m_printer.height()));
+        ++m_sheets;
+    } catch (...) {
+        m_ended = true;
+        endQuietly();
+        throw;
+    }
+}
+
+void TPrintJob::End()
+{
+    if (m_ended)
+        return;
+    for (int copy = 1; copy < m_copies; ++copy)
+        for (const TJobPage &page : std::as_const(m_kept))
+            printPage(page);
+    m_kept.clear();
+    m_ended = true;
+    if (!m_painter)
+        throw Exception(QStringLiteral("印刷するページがありません。"));
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    if (!ended || m_printer.printerState() == QPrinter::Error)
+        throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        QString printed;
+        for (qsizetype i = 0; i < m_printed.size(); ++i)
+            if (m_printed.testBit(i))
+                printed.append(QChar(char16_t(i)));
+        QString error;
+        if (!Report::MendPdfText(m_printer.outputFileName(), printed, error))
+            throw Exception(error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The text map of PDF files. The PDF writer maps each glyph back to the
+// lowest code point the font draws with it, so a CJK font gives "⽇" for 日,
+// "〜" for ～, an em space for the ideographic space. The mended map takes
+// the character that was printed instead.
+
+namespace {
+
+enum class FontKind { Gothic, MonoGothic, Mincho };
+
+// Groups of characters the font draws with one glyph, by member.
+using Aliases = QHash<char16_t, QList<char16_t>>;
+
+const Aliases &fontAliases(FontKind kind)
+{
+    static std::map<FontKind, Aliases> cache;
+    auto found = cache.find(kind);
+    if (found != cache.end())
+        return found->second;
+    const QFont font = kind == FontKind::MonoGothic ? Report::GothicFont(10)
+                       : kind == FontKind::Mincho   ? Report::MinchoFont(10)
+                                                    : Report::PGothicFont(10);
+    const QRawFont raw = QRawFont::fromFont(font);
+    QString all;
+    for (char32_t u = 0x20; u < 0x10000; ++u)
+        if (u < 0xD800 || u >= 0xE000)
+            all.append(QChar(char16_t(u)));
+    QList<quint32> glyphs(all.size());
+    int count = int(all.size());
+    raw.glyphIndexesForChars(all.constData(), int(all.size()), glyphs.data(), &count);
+    QHash<quint32, QList<char16_t>> byGlyph;
+    for (int i = 0; i < count; ++i)
+        if (glyphs[i] != 0)
+            byGlyph[glyphs[i]].append(all[i].unicode());
+    Aliases aliases;
+    for (const QList<char16_t> &group : std::as_const(byGlyph))
+        if (group.size() > 1)
+            for (char16_t member : group)
+                aliases.insert(member, group);
+    return cache.emplace(kind, std::move(aliases)).first->second;
+}
+
+// Characters of Japanese texts come before their look-alikes: ASCII, kana,
+// CJK punctuation (the wave dash excepted: Japanese texts carry the
+// full-width tilde), ideographs and full-width forms.
+int preference(char16_t c)
+{
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0x3000 && c <= 0x30FF && c != 0x301C) ||
+        (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF))
+        return 0;
+    return 1;
+}
+
+char16_t mendedChar(char16_t shown, const Aliases &aliases, const QSet<char16_t> &printed)
+{
+    const auto group = aliases.constFind(shown);
+    if (group == aliases.constEnd())
+        return shown;
+    QList<char16_t> candidates;
+    for (char16_t c : *group)
+        if (printed.contains(c))
+            candidates.append(c);
+    if (candidates.isEmpty())
+        candidates = *group;
+    return *std::min_element(candidates.cbegin(), candidates.cend(), [](char16_t a, char16_t b) {
+        return std::pair(preference(a), a) < std::pair(preference(b), b);
+    });
+}
+
+QString fromHex(const QString &hex)
+{
+    QString text;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+        text.append(QChar(char16_t(hex.mid(i, 4).toUShort(nullptr, 16))));
+    return text;
+}
+
+QString toHex(const QString &text)
+{
+    QString hex;
+    for (const QChar c : text)
+        hex += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return hex;
+}
+
+// Rewrites the bfchar and bfrange sections of a ToUnicode CMap as bfchar
+// sections of mended characters. False when nothing changes.
+bool mendCMap(const QString &cmap, QString &mended, const Aliases &aliases,
+              const QSet<char16_t> &printed)
+{
+    static const QRegularExpression section(
+        QStringLiteral("\\d+\\s+beginbf(char|range)(.*?)endbf\\1\\s*"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]"));
+    std::map<uint, QString> map;
+    qsizetype first = -1;
+    QString rest = cmap;
+    qsizetype removed = 0;
+    for (auto it = section.globalMatch(cmap); it.hasNext();) {
+        const auto match = it.next();
+        if (first < 0)
+            first = match.capturedStart();
+        rest.remove(match.capturedStart() - removed, match.capturedLength());
+        removed += match.capturedLength();
+        QStringList tokens;
+        for (auto t = token.globalMatch(match.captured(2)); t.hasNext();) {
+            const auto m = t.next();
+            tokens.append(m.captured(0).startsWith(QLatin1Char('<')) ? m.captured(1)
+                                                                     : m.captured(0));
+        }
+        if (match.captured(1) == QLatin1String("char")) {
+            for (qsizetype i = 0; i + 1 < tokens.size(); i += 2)
+                map[tokens[i].toUInt(nullptr, 16)] = fromHex(tokens[i + 1]);
+            continue;
+        }
+        for (qsizetype i = 0; i + 2 < tokens.size();) {
+            const uint from = tokens[i].toUInt(nullptr, 16);
+            const uint to = tokens[i + 1].toUInt(nullptr, 16);
+            i += 2;
+            if (tokens[i] == QLatin1String("[")) {
+                ++i;
+                for (uint cid = from; i < tokens.size() && tokens[i] != QLatin1String("]"); ++i)
+                    map[cid++] = fromHex(tokens[i]);
+                ++i;
+            } else {
+                QString text = fromHex(tokens[i++]);
+                for (uint cid = from; cid <= to && !text.isEmpty(); ++cid) {
+                    map[cid] = text;
+                    text.back() = QChar(char16_t(text.back().unicode() + 1));
+                }
+            }
+        }
+    }
+    if (first < 0)
+        return false;
+    bool changed = false;
+    for (auto &[cid, text] : map) {
+        if (text.size() != 1)
+            continue;
+        const char16_t mendedText = mendedChar(text[0].unicode(), aliases, printed);
+        if (mendedText != text[0].unicode()) {
+            text = QString(QChar(mendedText));
+            changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    QString sections;
+    auto entry = map.cbegin();
+    while (entry != map.cend()) {
+        QString lines;
+        int n = 0;
+        for (; entry != map.cend() && n < 100; ++entry, ++n)
+            lines += QStringLiteral("<%1> <%2>\n")
+                         .arg(entry->first, 4, 16, QLatin1Char('0'))
+                         .arg(toHex(entry->second));
+        sections += QStringLiteral("%1 beginbfchar\n%2endbfchar\n").arg(n).arg(lines.toUpper());
+    }
+    mended = rest.insert(first, sections);
+    return true;
+}
+
+} // namespace
+
+bool Report::MendPdfText(const QString &path, const QString &printed, QString &error)
+{
+    const QString failed =
+        QStringLiteral("PDFファイル %1 の文字情報を書き込めませんでした。").arg(path);
+    QSet<char16_t> printedSet;
+    for (const QChar c : printed)
+        printedSet.insert(c.unicode());
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(path).constData());
+        bool changed = false;
+        for (QPDFObjectHandle object : pdf.getAllObjects()) {
+            if (!object.isDictionary() || !object.hasKey("/ToUnicode"))
+                continue;
+            QPDFObjectHandle map = object.getKey("/ToUnicode");
+            if (!map.isStream())
+                continue;
+            const std::string name =
+                object.hasKey("/BaseFont") && object.getKey("/BaseFont").isName()
+                    ? object.getKey("/BaseFont").getName()
+                    : std::string();
+            const FontKind kind = name.find("Mono") != std::string::npos    ? FontKind::MonoGothic
+                                  : name.find("Serif") != std::string::npos ? FontKind::Mincho
+                                                                            : FontKind::Gothic;
+            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+            const QString cmap = QString::fromLatin1(
+                reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
+            QString mended;
+            if (!mendCMap(cmap, mended, fontAliases(kind), printedSet))
+                continue;
+            map.replaceStreamData(mended.toLatin1().toStdString(), QPDFObjectHandle::newNull(),
+                                  QPDFObjectHandle::newNull());
+            changed = true;
+        }
+        if (!changed)
+            return true;
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.setCompressStreams(true);
+        writer.write();
+        const std::shared_ptr<Buffer> output = writer.getBufferSharedPointer();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char *>(output->getBuffer()),
+                       qint64(output->getSize())) != qint64(output->getSize()) ||
+            !file.commit()) {
+            error = failed;
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        error = failed + QLatin1Char('\n') + QString::fromLocal8Bit(e.what());
+        return false;
+    }
 }
