@@ -58,25 +58,30 @@ const QStringList &mincho()
 
 QStringList FontFamilies(const QString &family)
 {
-    struct Entry {
-        const char *name;
-        const QStringList &(*families)();
-    };
     // The fonts of the forms and their relatives, by what they look like.
-    static const Entry table[] = {
-        {"ＭＳ ゴシック", monoGothic}, {"MS Gothic", monoGothic},
-        {"Osaka－等幅", monoGothic},   {"ＭＳ Ｐゴシック", gothic},
-        {"MS PGothic", gothic},        {"MS UI Gothic", gothic},
-        {"メイリオ", gothic},          {"Meiryo", gothic},
-        {"Meiryo UI", gothic},         {"Osaka", gothic},
-        {"ＭＳ 明朝", mincho},         {"MS Mincho", mincho},
-        {"ＭＳ Ｐ明朝", mincho},       {"MS PMincho", mincho},
-    };
-    const QString key = fontKey(family);
-    for (const Entry &entry : table)
-        if (fontKey(QString::fromUtf8(entry.name)) == key)
-            return entry.families();
-    return {family};
+    static const QHash<QString, const QStringList *> table = [] {
+        const std::pair<const char *, const QStringList &> entries[] = {
+            {"ＭＳ ゴシック", monoGothic()}, {"MS Gothic", monoGothic()},
+            {"Osaka－等幅", monoGothic()},   {"ＭＳ Ｐゴシック", gothic()},
+            {"MS PGothic", gothic()},        {"MS UI Gothic", gothic()},
+            {"メイリオ", gothic()},          {"Meiryo", gothic()},
+            {"Meiryo UI", gothic()},         {"Osaka", gothic()},
+            {"ＭＳ 明朝", mincho()},         {"MS Mincho", mincho()},
+            {"ＭＳ Ｐ明朝", mincho()},       {"MS PMincho", mincho()},
+        };
+        QHash<QString, const QStringList *> byKey;
+        for (const auto &[name, families] : entries)
+            byKey.insert(fontKey(QString::fromUtf8(name)), &families);
+        return byKey;
+    }();
+    // Printables look their font up for every text; most ask for the same few.
+    static QHash<QString, QStringList> known;
+    if (const auto found = known.constFind(family); found != known.constEnd())
+        return *found;
+    const QStringList *families = table.value(fontKey(family));
+    const QStringList result = families ? *families : QStringList{family};
+    known.insert(family, result);
+    return result;
 }
 
 QFont Font(const QString &family, double points)
@@ -169,13 +174,27 @@ QPen pageUnitsPen(QPen pen)
     return pen;
 }
 
+// Pen and font changes are kept on the page only where they change: every
+// change is stored in the prepared page, and a dense page has thousands of
+// labels in a handful of fonts.
+void usePen(QPainter &painter, const QPen &pen)
+{
+    if (painter.pen() != pen)
+        painter.setPen(pen);
+}
+
+void useFont(QPainter &painter, const QFont &font)
+{
+    if (painter.font() != font)
+        painter.setFont(font);
+}
+
 void paintFrameLines(QPainter &painter, const QRectF &rect, const TQRFrame &frame)
 {
     if (!frame.Any() || frame.Width <= 0)
         return;
-    painter.save();
-    QPen pen(frame.Color, frame.Width * Report::UnitsPerPixel, frame.Style, Qt::FlatCap);
-    painter.setPen(pen);
+    usePen(painter,
+           QPen(frame.Color, frame.Width * Report::UnitsPerPixel, frame.Style, Qt::FlatCap));
     if (frame.DrawTop)
         painter.drawLine(rect.topLeft(), rect.topRight());
     if (frame.DrawBottom)
@@ -184,7 +203,6 @@ void paintFrameLines(QPainter &painter, const QRectF &rect, const TQRFrame &fram
         painter.drawLine(rect.topLeft(), rect.bottomLeft());
     if (frame.DrawRight)
         painter.drawLine(rect.topRight(), rect.bottomRight());
-    painter.restore();
 }
 
 } // namespace
@@ -283,19 +301,19 @@ void TQRLabel::Print(QPainter &painter, const QRectF &rect)
         report->NoteText(text);
     const QRectF area = PrintRect(rect, text);
     paintBackground(painter, area);
-    painter.save();
     QFont font = pageFont();
     if (!AutoSize && !WordWrap && !text.contains(QLatin1Char('\n')))
         font = fittedFont(font, text, area.width());
-    painter.setFont(font);
-    painter.setPen(FontColor);
-    int flags = int(Alignment);
-    if (WordWrap)
-        flags |= Qt::TextWordWrap;
-    if (!AutoSize || WordWrap)
+    useFont(painter, font);
+    usePen(painter, QPen(FontColor));
+    if (WordWrap) {
+        painter.save();
         painter.setClipRect(area, Qt::IntersectClip);
-    painter.drawText(area, flags, text);
-    painter.restore();
+        painter.drawText(area, int(Alignment) | Qt::TextWordWrap, text);
+        painter.restore();
+    } else if (!text.isEmpty()) {
+        painter.drawText(area, int(Alignment), text);
+    }
     paintFrame(painter, area);
 }
 
@@ -356,9 +374,9 @@ TQRShape::TQRShape(TQRBand *band, const QString &name, const QRectF &geometryMm,
 
 void TQRShape::Print(QPainter &painter, const QRectF &rect)
 {
-    painter.save();
-    painter.setPen(pageUnitsPen(Pen));
-    painter.setBrush(Report::PageBrush(Brush));
+    usePen(painter, pageUnitsPen(Pen));
+    if (const QBrush brush = Report::PageBrush(Brush); painter.brush() != brush)
+        painter.setBrush(brush);
     switch (Shape) {
     case TShapeType::Rectangle:
         painter.drawRect(rect);
@@ -383,7 +401,6 @@ void TQRShape::Print(QPainter &painter, const QRectF &rect)
         painter.drawLine(rect.topRight(), rect.bottomRight());
         break;
     }
-    painter.restore();
 }
 
 // ---------------------------------------------------------------------------
@@ -598,13 +615,9 @@ private:
         painter.save();
         if (!band.Transparent)
             painter.fillRect(area, band.Color);
-        for (TQRPrintable *item : band.Printables()) {
-            if (!item->Enabled)
-                continue;
-            painter.save();
-            item->Print(painter, toUnits(item->Geometry).translated(area.topLeft()));
-            painter.restore();
-        }
+        for (TQRPrintable *item : band.Printables())
+            if (item->Enabled)
+                item->Print(painter, toUnits(item->Geometry).translated(area.topLeft()));
         paintFrameLines(painter, area, band.Frame);
         painter.restore();
     }

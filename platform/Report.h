@@ -149,7 +149,9 @@ public:
     bool Transparent = true;
     TQRFrame Frame;
 
-    // Paints the printable into rect (page units). Called while the report is prepared.
+    // Paints the printable into rect (page units). Called while the report is
+    // prepared. The painter's pen, brush and font are as the printable before
+    // left them: set those it uses, and restore any clip or transform it sets.
     virtual void Print(QPainter &painter, const QRectF &rect) = 0;
 
 protected:
