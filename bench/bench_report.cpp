@@ -145,7 +145,7 @@ int main(int argc, char **argv)
         plan.report.Prepare();
         pageCount = plan.report.PageCount();
         for (int page = 1; page <= pageCount; ++page)
-            pageBytes += plan.report.Page(page).size();
+            pageBytes += plan.report.Page(page).MemoryBytes();
     }
     const long rssPrepared = maxRssKb();
 

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRawFont>
@@ -121,7 +124,7 @@ QBrush PageBrush(QBrush brush)
     return brush;
 }
 
-void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, const QRectF &target)
+void DrawPage(QPainter &painter, const TQRPage &page, const QSizeF &pageSize, const QRectF &target)
 {
     if (pageSize.isEmpty())
         return;
@@ -131,12 +134,7 @@ void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize, c
     painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     painter.translate(target.topLeft());
     painter.scale(target.width() / pageSize.width(), target.height() / pageSize.height());
-    // A picture replays scaled by its target's resolution over its own; take
-    // that out so that page units map onto the target as asked.
-    const QPaintDevice *device = painter.device();
-    painter.scale(double(page.logicalDpiX()) / device->logicalDpiX(),
-                  double(page.logicalDpiY()) / device->logicalDpiY());
-    painter.drawPicture(0, 0, page);
+    page.Play(painter);
     painter.restore();
 }
 
@@ -458,6 +456,386 @@ QList<TQRPrintable *> TQRBand::Printables() const
 
 // ---------------------------------------------------------------------------
 
+// The drawing of a page as it is made: a paint device whose engine keeps
+// every drawing step and state change in order, to be replayed onto the
+// printer with the printer's own transformation.
+struct TQRPage::TData {
+    enum class Kind {
+        Pen,
+        Brush,
+        BrushOrigin,
+        Font,
+        Background,
+        BackgroundMode,
+        Transform,
+        ClipPath,
+        ClipRegion,
+        ClipEnabled,
+        Hints,
+        Opacity,
+        Composition,
+        Path,
+        Polygon,
+        Rects,
+        Lines,
+        Ellipse,
+        Points,
+        Pixmap,
+        TiledPixmap,
+        Image,
+        Text
+    };
+    struct Step {
+        Kind kind;
+        int index; // into the list of its kind, or a value
+        int count = 0;
+    };
+    std::vector<Step> steps;
+    std::vector<QPen> pens;
+    std::vector<QBrush> brushes;
+    std::vector<QFont> fonts;
+    std::vector<QTransform> transforms;
+    std::vector<QPainterPath> paths;
+    std::vector<QRegion> regions;
+    std::vector<QPolygonF> polygons;
+    std::vector<QRectF> rects;
+    std::vector<QLineF> lines;
+    std::vector<QPointF> points;
+    std::vector<QPixmap> pixmaps;
+    std::vector<QImage> images;
+    std::vector<QString> texts;
+    std::vector<qreal> reals;
+};
+
+TQRPage::TQRPage() = default;
+
+qsizetype TQRPage::MemoryBytes() const
+{
+    if (!m_data)
+        return 0;
+    const TData &d = *m_data;
+    qsizetype bytes = sizeof(TData) + qsizetype(d.steps.capacity() * sizeof(TData::Step)) +
+                      qsizetype(d.rects.capacity() * sizeof(QRectF)) +
+                      qsizetype(d.points.capacity() * sizeof(QPointF)) +
+                      qsizetype(d.lines.capacity() * sizeof(QLineF)) +
+                      qsizetype(d.texts.capacity() * sizeof(QString));
+    for (const QString &text : d.texts)
+        bytes += text.capacity() * 2 + 16;
+    bytes += qsizetype((d.pens.size() + d.brushes.size() + d.fonts.size()) * 64 +
+                       d.transforms.size() * sizeof(QTransform));
+    for (const QPolygonF &polygon : d.polygons)
+        bytes += polygon.capacity() * sizeof(QPointF) + 16;
+    for (const QPainterPath &path : d.paths)
+        bytes += path.elementCount() * 24 + 32;
+    for (const QImage &image : d.images)
+        bytes += image.sizeInBytes();
+    return bytes;
+}
+
+void TQRPage::Play(QPainter &painter) const
+{
+    if (!m_data)
+        return;
+    const TData &d = *m_data;
+    painter.save();
+    const QTransform base = painter.worldTransform();
+    using Kind = TData::Kind;
+    for (const TData::Step &step : d.steps) {
+        const int i = step.index;
+        switch (step.kind) {
+        case Kind::Pen:
+            painter.setPen(d.pens[i]);
+            break;
+        case Kind::Brush:
+            painter.setBrush(d.brushes[i]);
+            break;
+        case Kind::BrushOrigin:
+            painter.setBrushOrigin(d.points[i]);
+            break;
+        case Kind::Font:
+            painter.setFont(d.fonts[i]);
+            break;
+        case Kind::Background:
+            painter.setBackground(d.brushes[i]);
+            break;
+        case Kind::BackgroundMode:
+            painter.setBackgroundMode(Qt::BGMode(i));
+            break;
+        case Kind::Transform:
+            painter.setWorldTransform(d.transforms[i] * base);
+            break;
+        case Kind::ClipPath:
+            painter.setClipPath(d.paths[i], Qt::ClipOperation(step.count));
+            break;
+        case Kind::ClipRegion:
+            painter.setClipRegion(d.regions[i], Qt::ClipOperation(step.count));
+            break;
+        case Kind::ClipEnabled:
+            painter.setClipping(i != 0);
+            break;
+        case Kind::Hints:
+            painter.setRenderHints(QPainter::RenderHints(i));
+            break;
+        case Kind::Opacity:
+            painter.setOpacity(d.reals[i]);
+            break;
+        case Kind::Composition:
+            painter.setCompositionMode(QPainter::CompositionMode(i));
+            break;
+        case Kind::Path:
+            painter.drawPath(d.paths[i]);
+            break;
+        case Kind::Polygon: {
+            const QPolygonF &polygon = d.polygons[i];
+            const auto mode = QPaintEngine::PolygonDrawMode(step.count);
+            if (mode == QPaintEngine::PolylineMode)
+                painter.drawPolyline(polygon);
+            else if (mode == QPaintEngine::ConvexMode)
+                painter.drawConvexPolygon(polygon);
+            else
+                painter.drawPolygon(polygon, mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill
+                                                                               : Qt::WindingFill);
+            break;
+        }
+        case Kind::Rects:
+            painter.drawRects(&d.rects[i], step.count);
+            break;
+        case Kind::Lines:
+            painter.drawLines(&d.lines[i], step.count);
+            break;
+        case Kind::Ellipse:
+            painter.drawEllipse(d.rects[i]);
+            break;
+        case Kind::Points:
+            painter.drawPoints(&d.points[i], step.count);
+            break;
+        case Kind::Pixmap:
+            painter.drawPixmap(d.rects[i], d.pixmaps[step.count], d.rects[i + 1]);
+            break;
+        case Kind::TiledPixmap:
+            painter.drawTiledPixmap(d.rects[i], d.pixmaps[step.count], d.rects[i + 1].topLeft());
+            break;
+        case Kind::Image:
+            painter.drawImage(d.rects[i], d.images[step.count], d.rects[i + 1]);
+            break;
+        case Kind::Text:
+            painter.drawText(d.points[i], d.texts[step.count]);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+class TPageEngine : public QPaintEngine {
+public:
+    using Data = TQRPage::TData;
+    using Kind = Data::Kind;
+
+    TPageEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    std::shared_ptr<Data> data = std::make_shared<Data>();
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &state) override
+    {
+        const DirtyFlags flags = state.state();
+        Data &d = *data;
+        if (flags & DirtyPen)
+            push(Kind::Pen, add(d.pens, state.pen()));
+        if (flags & DirtyBrush)
+            push(Kind::Brush, add(d.brushes, state.brush()));
+        if (flags & DirtyBrushOrigin)
+            push(Kind::BrushOrigin, add(d.points, state.brushOrigin()));
+        if (flags & DirtyFont)
+            setFont(state.font());
+        if (flags & DirtyBackground)
+            push(Kind::Background, add(d.brushes, state.backgroundBrush()));
+        if (flags & DirtyBackgroundMode)
+            push(Kind::BackgroundMode, int(state.backgroundMode()));
+        if (flags & DirtyTransform)
+            push(Kind::Transform, add(d.transforms, state.transform()));
+        if (flags & DirtyClipEnabled)
+            push(Kind::ClipEnabled, state.isClipEnabled() ? 1 : 0);
+        if (flags & DirtyClipRegion)
+            push(Kind::ClipRegion, add(d.regions, state.clipRegion()), int(state.clipOperation()));
+        if (flags & DirtyClipPath)
+            push(Kind::ClipPath, add(d.paths, state.clipPath()), int(state.clipOperation()));
+        if (flags & DirtyHints)
+            push(Kind::Hints, int(state.renderHints()));
+        if (flags & DirtyOpacity)
+            push(Kind::Opacity, add(d.reals, state.opacity()));
+        if (flags & DirtyCompositionMode)
+            push(Kind::Composition, int(state.compositionMode()));
+    }
+
+    void drawPath(const QPainterPath &path) override { push(Kind::Path, add(data->paths, path)); }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        push(Kind::Polygon, add(data->polygons, QPolygonF(QList<QPointF>(points, points + count))),
+             int(mode));
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i)
+            polygon.append(points[i]);
+        push(Kind::Polygon, add(data->polygons, polygon), int(mode));
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        const int first = int(data->rects.size());
+        data->rects.insert(data->rects.end(), rects, rects + count);
+        push(Kind::Rects, first, count);
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        const int first = int(data->rects.size());
+        for (int i = 0; i < count; ++i)
+            data->rects.push_back(QRectF(rects[i]));
+        push(Kind::Rects, first, count);
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        const int first = int(data->lines.size());
+        data->lines.insert(data->lines.end(), lines, lines + count);
+        push(Kind::Lines, first, count);
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        const int first = int(data->lines.size());
+        for (int i = 0; i < count; ++i)
+            data->lines.push_back(QLineF(lines[i]));
+        push(Kind::Lines, first, count);
+    }
+    void drawEllipse(const QRectF &rect) override { push(Kind::Ellipse, add(data->rects, rect)); }
+    void drawEllipse(const QRect &rect) override { drawEllipse(QRectF(rect)); }
+    void drawPoints(const QPointF *points, int count) override
+    {
+        const int first = int(data->points.size());
+        data->points.insert(data->points.end(), points, points + count);
+        push(Kind::Points, first, count);
+    }
+    void drawPoints(const QPoint *points, int count) override
+    {
+        const int first = int(data->points.size());
+        for (int i = 0; i < count; ++i)
+            data->points.push_back(QPointF(points[i]));
+        push(Kind::Points, first, count);
+    }
+    void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
+    {
+        const int first = add(data->rects, rect);
+        add(data->rects, source);
+        push(Kind::Pixmap, first, add(data->pixmaps, pixmap));
+    }
+    void drawTiledPixmap(const QRectF &rect, const QPixmap &pixmap, const QPointF &offset) override
+    {
+        const int first = add(data->rects, rect);
+        add(data->rects, QRectF(offset, QSizeF())); // the offset as the next rectangle
+        push(Kind::TiledPixmap, first, add(data->pixmaps, pixmap));
+    }
+    void drawImage(const QRectF &rect, const QImage &image, const QRectF &source,
+                   Qt::ImageConversionFlags) override
+    {
+        const int first = add(data->rects, rect);
+        add(data->rects, source);
+        push(Kind::Image, first, add(data->images, image));
+    }
+    void drawTextItem(const QPointF &point, const QTextItem &item) override
+    {
+        if (item.font() != m_font)
+            setFont(item.font());
+        push(Kind::Text, add(data->points, point), add(data->texts, item.text()));
+    }
+
+private:
+    template <class T> static int add(std::vector<T> &list, const T &value)
+    {
+        list.push_back(value);
+        return int(list.size()) - 1;
+    }
+    void push(Kind kind, int index, int count = 0) { data->steps.push_back({kind, index, count}); }
+    void setFont(const QFont &font)
+    {
+        m_font = font;
+        // The few fonts of a page are kept once each.
+        auto &fonts = data->fonts;
+        auto found = std::find(fonts.begin(), fonts.end(), font);
+        const int index = found != fonts.end() ? int(found - fonts.begin()) : add(fonts, font);
+        push(Kind::Font, index);
+    }
+
+    QFont m_font;
+};
+
+} // namespace
+
+// The paint device a page is drawn on while it is prepared.
+class TQRPageRecorder : public QPaintDevice {
+public:
+    explicit TQRPageRecorder(const QSizeF &units) : m_size(units.toSize()) {}
+    ~TQRPageRecorder() override
+    {
+        // A painter still open ends before its engine goes.
+        if (paintingActive())
+            qWarning("TQRPageRecorder: destroyed while painting");
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+    TQRPage Take()
+    {
+        TQRPage page;
+        m_engine.data->steps.shrink_to_fit();
+        page.m_data = std::move(m_engine.data);
+        m_engine.data = std::make_shared<TQRPage::TData>();
+        return page;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        // The resolution of a picture, so that canvases drawn as pictures
+        // replay onto the page at their own size.
+        static const int dpi = QPicture().logicalDpiX();
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return int(m_size.width() / Report::UnitsPerMm);
+        case PdmHeightMM:
+            return int(m_size.height() / Report::UnitsPerMm);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable TPageEngine m_engine;
+};
+
+// ---------------------------------------------------------------------------
+
 // Lays the bands out page after page while the report is prepared.
 class TQuickRep::TLayout {
 public:
@@ -510,7 +888,7 @@ public:
         startPage();
     }
 
-    QList<QPicture> TakePages() { return std::move(m_pages); }
+    QList<TQRPage> TakePages() { return std::move(m_pages); }
 
 private:
     double footerHeight() const
@@ -523,8 +901,8 @@ private:
         ++m_pageCount;
         m_pageOpen = true;
         if (!m_counting) {
-            m_pages.append(QPicture());
-            m_painter = std::make_unique<QPainter>(&m_pages.last());
+            m_recorder = std::make_unique<TQRPageRecorder>(m_report.PageSizeUnits());
+            m_painter = std::make_unique<QPainter>(m_recorder.get());
             m_painter->setRenderHint(QPainter::NonCosmeticBrushPatterns);
         }
         m_y = Report::MmToUnits(m_report.TopMargin);
@@ -546,8 +924,11 @@ private:
             if (m_footer->AfterPrint)
                 m_footer->AfterPrint(*m_footer, print);
         }
-        // Finish the picture now: a page is complete once it is ended.
+        // Finish the page now: it is complete once it is ended.
         m_painter.reset();
+        if (m_recorder)
+            m_pages.append(m_recorder->Take());
+        m_recorder.reset();
         m_pageOpen = false;
     }
 
@@ -625,7 +1006,8 @@ private:
     TQuickRep &m_report;
     QList<TQRBand *> m_bands;
     TQRBand *m_footer = nullptr;
-    QList<QPicture> m_pages;
+    QList<TQRPage> m_pages;
+    std::unique_ptr<TQRPageRecorder> m_recorder;
     std::unique_ptr<QPainter> m_painter;
     bool m_counting = false;
     bool m_pageOpen = false;
@@ -719,7 +1101,7 @@ int TQuickRep::PageCount() const
     return m_pages.size();
 }
 
-const QPicture &TQuickRep::Page(int number) const
+const TQRPage &TQuickRep::Page(int number) const
 {
     return m_pages.at(number - 1);
 }

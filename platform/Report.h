@@ -29,10 +29,28 @@ class TQuickRep;
 class TQRBand;
 class TQRLabel;
 
+// A prepared page: its drawing, kept to be drawn again onto a printer or a
+// preview. Pens, brushes and fonts are shared between the drawing steps that
+// use them, so a dense page holds little more than its texts. Copies share
+// the drawing.
+class TQRPage {
+public:
+    TQRPage();
+    // Draws the page with the painter's current transformation (page units).
+    void Play(QPainter &painter) const;
+    qsizetype MemoryBytes() const; // about what the page takes in memory
+
+    struct TData; // the recorded drawing
+
+private:
+    friend class TQRPageRecorder;
+    std::shared_ptr<const TData> m_data;
+};
+
 // The report layer behind every printout. A report (TQuickRep) is a set of
 // bands holding labels, memos, shapes and images, laid out in millimetres on
 // its designed paper. Preparing it runs the band events and lays every page
-// out as a QPicture; a driver then draws each page scaled onto the printer.
+// out as a TQRPage; a driver then draws each page scaled onto the printer.
 //
 // Prepared pages are in tenths of a point (1/720 inch): fonts are given in
 // points, so their pixel sizes on the page are whole numbers and text is laid
@@ -80,8 +98,7 @@ QString PrintedText(QString text);
 // Draws one prepared page of pageSize (page units) over the whole target
 // rectangle of the painter's device, stretched without regard to aspect ratio.
 // Brush patterns scale with the page, as on screen.
-void DrawPage(QPainter &painter, const QPicture &page, const QSizeF &pageSize,
-              const QRectF &target);
+void DrawPage(QPainter &painter, const TQRPage &page, const QSizeF &pageSize, const QRectF &target);
 
 // A brush whose pattern pixels are screen pixels of the page, drawn with the
 // page's scale rather than at the device's resolution.
@@ -312,7 +329,7 @@ public:
     // NeedPageTotal, the count of the counting pass; else 0 until prepared.
     int PageTotal() const;
     int PageCount() const;
-    const QPicture &Page(int number) const; // 1 .. PageCount()
+    const TQRPage &Page(int number) const; // 1 .. PageCount()
     void FreePages();
 
     // While preparing: the number of the page being laid out, and a break to
@@ -338,7 +355,7 @@ public:
 
 private:
     class TLayout;
-    QList<QPicture> m_pages;
+    QList<TQRPage> m_pages;
     TLayout *m_layout = nullptr; // only while preparing
     int m_pageTotal = 0;
     QBitArray m_printed; // by UTF-16 unit
@@ -372,7 +389,7 @@ public:
 
 private:
     struct TJobPage {
-        QPicture Picture;
+        TQRPage Picture;
         QSizeF Units;
         QPageSize::PageSizeId Paper;
         QPageLayout::Orientation Orientation;
