@@ -172,6 +172,10 @@ QPen pageUnitsPen(QPen pen)
     return pen;
 }
 
+bool recordText(QPainter &painter, const QRectF &rect, int flags, const QString &text,
+                const QFont &font, const QPen &pen);
+double textAdvance(const QFont &font, const QString &text);
+
 // Pen and font changes are kept on the page only where they change: every
 // change is stored in the prepared page, and a dense page has thousands of
 // labels in a handful of fonts.
@@ -227,12 +231,18 @@ TQuickRep *TQRPrintable::Report() const
 
 QFont TQRPrintable::pageFont() const
 {
+    // Made again only when the printable's font changed.
+    if (m_pageFontMade && m_pageFontOf == Font && m_pageFontOf.families() == Font.families())
+        return m_pageFont;
     QFont font = Font;
     if (const QStringList families = font.families(); !families.isEmpty())
         font.setFamilies(Report::FontFamilies(families.first()));
     const double points = Font.pointSizeF() > 0 ? Font.pointSizeF() : 9.0;
     font.setPixelSize(std::max(1, int(std::lround(points * Report::UnitsPerInch / 72.0))));
     font.setHintingPreference(QFont::PreferNoHinting);
+    m_pageFontMade = true;
+    m_pageFontOf = Font;
+    m_pageFont = font;
     return font;
 }
 
@@ -259,8 +269,9 @@ QRectF TQRLabel::PrintRect(const QRectF &rect, const QString &text) const
 {
     if (!AutoSize || WordWrap)
         return rect;
-    const QFontMetricsF metrics(pageFont());
-    const double width = metrics.horizontalAdvance(text);
+    const QFont font = pageFont();
+    const QFontMetricsF metrics(font);
+    const double width = textAdvance(font, text);
     QRectF result(rect.x(), rect.y(), width, std::max(rect.height(), metrics.height()));
     if (Alignment & Qt::AlignRight)
         result.moveRight(rect.right());
@@ -271,16 +282,33 @@ QRectF TQRLabel::PrintRect(const QRectF &rect, const QString &text) const
 
 namespace {
 
+// The width of a text in a font. The cells of a report repeat a few texts
+// (times, marks, names) thousands of times; each is measured once.
+double textAdvance(const QFont &font, const QString &text)
+{
+    static QHash<QString, double> known;
+    const QString key = font.families().value(0) + QChar(1) + QString::number(font.pixelSize()) +
+                        QChar(1) + QString::number(font.weight()) +
+                        (font.italic() ? QStringLiteral("i") : QString()) + QChar(1) + text;
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    if (known.size() > 20000)
+        known.clear();
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    known.insert(key, advance);
+    return advance;
+}
+
 // The font at the largest pixel size at which text takes no more than width.
 QFont fittedFont(QFont font, const QString &text, double width)
 {
-    double advance = QFontMetricsF(font).horizontalAdvance(text);
+    double advance = textAdvance(font, text);
     if (advance <= width + 0.01 || width <= 0)
         return font;
     int pixels = std::max(1, int(std::floor(font.pixelSize() * width / advance)));
     for (;;) {
         font.setPixelSize(pixels);
-        advance = QFontMetricsF(font).horizontalAdvance(text);
+        advance = textAdvance(font, text);
         if (advance <= width + 0.01 || pixels == 1)
             return font;
         --pixels;
@@ -295,21 +323,30 @@ void TQRLabel::Print(QPainter &painter, const QRectF &rect)
     if (OnPrint)
         OnPrint(*this, text);
     text = Report::PrintedText(text);
-    if (TQuickRep *report = Report())
-        report->NoteText(text);
-    const QRectF area = PrintRect(rect, text);
-    paintBackground(painter, area);
     QFont font = pageFont();
+    QRectF area = rect;
+    if (AutoSize && !WordWrap) {
+        // Aligned in its own geometry the text lands where it lands in the
+        // grown one; only a background or a frame needs the text's width.
+        if (Transparent && !Frame.Any())
+            area.setHeight(std::max(rect.height(), QFontMetricsF(font).height()));
+        else
+            area = PrintRect(rect, text);
+    }
+    paintBackground(painter, area);
     if (!AutoSize && !WordWrap && !text.contains(QLatin1Char('\n')))
         font = fittedFont(font, text, area.width());
-    useFont(painter, font);
-    usePen(painter, QPen(FontColor));
+    const QPen pen(FontColor);
     if (WordWrap) {
+        useFont(painter, font);
+        usePen(painter, pen);
         painter.save();
         painter.setClipRect(area, Qt::IntersectClip);
         painter.drawText(area, int(Alignment) | Qt::TextWordWrap, text);
         painter.restore();
-    } else if (!text.isEmpty()) {
+    } else if (!text.isEmpty() && !recordText(painter, area, int(Alignment), text, font, pen)) {
+        useFont(painter, font);
+        usePen(painter, pen);
         painter.drawText(area, int(Alignment), text);
     }
     paintFrame(painter, area);
@@ -332,7 +369,6 @@ void TQRMemo::Print(QPainter &painter, const QRectF &rect)
     painter.setClipRect(rect, Qt::IntersectClip);
     QTextOption option(Alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    TQuickRep *report = Report();
     double y = rect.top();
     bool full = false;
     for (const QString &line : Lines) {
@@ -354,8 +390,6 @@ void TQRMemo::Print(QPainter &painter, const QRectF &rect)
         layout.endLayout();
         for (int i = 0; i < fitting; ++i)
             layout.lineAt(i).draw(&painter, QPointF(rect.left(), 0));
-        if (report)
-            report->NoteText(text);
         if (full)
             break;
     }
@@ -483,8 +517,19 @@ struct TQRPage::TData {
         Pixmap,
         TiledPixmap,
         Image,
-        Text
+        Text,
+        TextBox
     };
+    // A label's text, laid out only when the page is drawn: in page
+    // coordinates, without clip, with its own font and pen.
+    struct TextBox {
+        QRectF rect;
+        int flags;
+        int text;
+        int font;
+        int pen;
+    };
+    std::vector<TextBox> boxes;
     struct Step {
         Kind kind;
         int index; // into the list of its kind, or a value
@@ -532,6 +577,11 @@ qsizetype TQRPage::MemoryBytes() const
     return bytes;
 }
 
+QStringList TQRPage::Texts() const
+{
+    return m_data ? QStringList(m_data->texts.cbegin(), m_data->texts.cend()) : QStringList();
+}
+
 void TQRPage::Play(QPainter &painter) const
 {
     if (!m_data)
@@ -540,11 +590,75 @@ void TQRPage::Play(QPainter &painter) const
     painter.save();
     const QTransform base = painter.worldTransform();
     using Kind = TData::Kind;
+    // What the recorded steps last set, and what is set on the painter:
+    // label texts set their own pen and font, and need the page's plain
+    // transformation without clip. Fonts are set only when text comes.
+    int pen = -1;
+    int font = -1;
+    int transform = -1;
+    bool clipped = false;
+    int painterPen = -1;
+    int painterFont = -1;
+    bool moved = false;     // the plain transformation stands for label texts
+    bool unclipped = false; // the clip is off for label texts
+    const auto usePen = [&](int wanted) {
+        if (painterPen != wanted) {
+            painter.setPen(wanted >= 0 ? d.pens[wanted] : QPen());
+            painterPen = wanted;
+        }
+    };
+    const auto useFont = [&](int wanted) {
+        if (painterFont != wanted) {
+            painter.setFont(wanted >= 0 ? d.fonts[wanted] : QFont());
+            painterFont = wanted;
+        }
+    };
+    const auto backToSteps = [&] {
+        usePen(pen);
+        if (moved)
+            painter.setWorldTransform(d.transforms[transform] * base);
+        if (unclipped)
+            painter.setClipping(true);
+        moved = unclipped = false;
+    };
     for (const TData::Step &step : d.steps) {
         const int i = step.index;
         switch (step.kind) {
+        case Kind::TextBox: {
+            const TData::TextBox &box = d.boxes[i];
+            if (!moved && transform >= 0 && !d.transforms[transform].isIdentity()) {
+                painter.setWorldTransform(base);
+                moved = true;
+            }
+            if (!unclipped && clipped) {
+                painter.setClipping(false);
+                unclipped = true;
+            }
+            usePen(box.pen);
+            useFont(box.font);
+            painter.drawText(box.rect, box.flags, d.texts[box.text]);
+            continue;
+        }
         case Kind::Pen:
-            painter.setPen(d.pens[i]);
+            pen = i;
+            break;
+        case Kind::Font:
+            font = i;
+            break;
+        case Kind::Transform:
+            transform = i;
+            moved = false;
+            painter.setWorldTransform(d.transforms[i] * base);
+            break;
+        default: // a clip is set in the transformation of its step
+            backToSteps();
+            break;
+        }
+        switch (step.kind) {
+        case Kind::TextBox:
+        case Kind::Pen:
+        case Kind::Font:
+        case Kind::Transform:
             break;
         case Kind::Brush:
             painter.setBrush(d.brushes[i]);
@@ -552,25 +666,22 @@ void TQRPage::Play(QPainter &painter) const
         case Kind::BrushOrigin:
             painter.setBrushOrigin(d.points[i]);
             break;
-        case Kind::Font:
-            painter.setFont(d.fonts[i]);
-            break;
         case Kind::Background:
             painter.setBackground(d.brushes[i]);
             break;
         case Kind::BackgroundMode:
             painter.setBackgroundMode(Qt::BGMode(i));
             break;
-        case Kind::Transform:
-            painter.setWorldTransform(d.transforms[i] * base);
-            break;
         case Kind::ClipPath:
+            clipped = step.count != Qt::NoClip;
             painter.setClipPath(d.paths[i], Qt::ClipOperation(step.count));
             break;
         case Kind::ClipRegion:
+            clipped = step.count != Qt::NoClip;
             painter.setClipRegion(d.regions[i], Qt::ClipOperation(step.count));
             break;
         case Kind::ClipEnabled:
+            clipped = i != 0;
             painter.setClipping(i != 0);
             break;
         case Kind::Hints:
@@ -619,6 +730,7 @@ void TQRPage::Play(QPainter &painter) const
             painter.drawImage(d.rects[i], d.images[step.count], d.rects[i + 1]);
             break;
         case Kind::Text:
+            useFont(font);
             painter.drawText(d.points[i], d.texts[step.count]);
             break;
         }
@@ -688,44 +800,29 @@ public:
     }
     void drawRects(const QRectF *rects, int count) override
     {
-        const int first = int(data->rects.size());
-        data->rects.insert(data->rects.end(), rects, rects + count);
-        push(Kind::Rects, first, count);
+        addAll(Kind::Rects, data->rects, rects, count);
     }
     void drawRects(const QRect *rects, int count) override
     {
-        const int first = int(data->rects.size());
-        for (int i = 0; i < count; ++i)
-            data->rects.push_back(QRectF(rects[i]));
-        push(Kind::Rects, first, count);
+        addAll(Kind::Rects, data->rects, rects, count);
     }
     void drawLines(const QLineF *lines, int count) override
     {
-        const int first = int(data->lines.size());
-        data->lines.insert(data->lines.end(), lines, lines + count);
-        push(Kind::Lines, first, count);
+        addAll(Kind::Lines, data->lines, lines, count);
     }
     void drawLines(const QLine *lines, int count) override
     {
-        const int first = int(data->lines.size());
-        for (int i = 0; i < count; ++i)
-            data->lines.push_back(QLineF(lines[i]));
-        push(Kind::Lines, first, count);
+        addAll(Kind::Lines, data->lines, lines, count);
     }
     void drawEllipse(const QRectF &rect) override { push(Kind::Ellipse, add(data->rects, rect)); }
     void drawEllipse(const QRect &rect) override { drawEllipse(QRectF(rect)); }
     void drawPoints(const QPointF *points, int count) override
     {
-        const int first = int(data->points.size());
-        data->points.insert(data->points.end(), points, points + count);
-        push(Kind::Points, first, count);
+        addAll(Kind::Points, data->points, points, count);
     }
     void drawPoints(const QPoint *points, int count) override
     {
-        const int first = int(data->points.size());
-        for (int i = 0; i < count; ++i)
-            data->points.push_back(QPointF(points[i]));
-        push(Kind::Points, first, count);
+        addAll(Kind::Points, data->points, points, count);
     }
     void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
     {
@@ -746,6 +843,16 @@ public:
         add(data->rects, source);
         push(Kind::Image, first, add(data->images, image));
     }
+    void addTextBox(const QRectF &rect, int flags, const QString &text, const QFont &font,
+                    const QPen &pen)
+    {
+        Data &d = *data;
+        if (m_boxPen < 0 || d.pens[m_boxPen] != pen)
+            m_boxPen = add(d.pens, pen);
+        push(Kind::TextBox, add(d.boxes, Data::TextBox{rect, flags, add(d.texts, text),
+                                                       fontIndex(font), m_boxPen}));
+    }
+
     void drawTextItem(const QPointF &point, const QTextItem &item) override
     {
         if (item.font() != m_font)
@@ -760,17 +867,37 @@ private:
         return int(list.size()) - 1;
     }
     void push(Kind kind, int index, int count = 0) { data->steps.push_back({kind, index, count}); }
+    // Shapes given in whole or in fractional coordinates, kept fractional.
+    template <class T, class From>
+    void addAll(Kind kind, std::vector<T> &list, const From *items, int count)
+    {
+        const int first = int(list.size());
+        for (int i = 0; i < count; ++i)
+            list.push_back(T(items[i]));
+        push(kind, first, count);
+    }
+    // The few fonts of a page are kept once each.
+    int fontIndex(const QFont &font)
+    {
+        auto &fonts = data->fonts;
+        auto found = std::find(fonts.begin(), fonts.end(), font);
+        return found != fonts.end() ? int(found - fonts.begin()) : add(fonts, font);
+    }
     void setFont(const QFont &font)
     {
         m_font = font;
-        // The few fonts of a page are kept once each.
-        auto &fonts = data->fonts;
-        auto found = std::find(fonts.begin(), fonts.end(), font);
-        const int index = found != fonts.end() ? int(found - fonts.begin()) : add(fonts, font);
-        push(Kind::Font, index);
+        push(Kind::Font, fontIndex(font));
     }
 
     QFont m_font;
+    int m_boxPen = -1;
+
+public:
+    void Reset()
+    {
+        m_font = QFont();
+        m_boxPen = -1;
+    }
 };
 
 } // namespace
@@ -788,12 +915,19 @@ public:
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
 
+    void AddText(const QRectF &rect, int flags, const QString &text, const QFont &font,
+                 const QPen &pen)
+    {
+        m_engine.addTextBox(rect, flags, text, font, pen);
+    }
+
     TQRPage Take()
     {
         TQRPage page;
         m_engine.data->steps.shrink_to_fit();
         page.m_data = std::move(m_engine.data);
         m_engine.data = std::make_shared<TQRPage::TData>();
+        m_engine.Reset();
         return page;
     }
 
@@ -833,6 +967,22 @@ private:
     QSize m_size;
     mutable TPageEngine m_engine;
 };
+
+namespace {
+
+// Records a label's text on a page being prepared, to be laid out when the
+// page is drawn; false where the painter is not plainly on such a page.
+bool recordText(QPainter &painter, const QRectF &rect, int flags, const QString &text,
+                const QFont &font, const QPen &pen)
+{
+    auto *recorder = dynamic_cast<TQRPageRecorder *>(painter.device());
+    if (!recorder || !painter.worldTransform().isIdentity() || painter.hasClipping())
+        return false;
+    recorder->AddText(rect, flags, text, font, pen);
+    return true;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -926,8 +1076,11 @@ private:
         }
         // Finish the page now: it is complete once it is ended.
         m_painter.reset();
-        if (m_recorder)
+        if (m_recorder) {
             m_pages.append(m_recorder->Take());
+            for (const QString &text : m_pages.last().Texts())
+                m_report.NoteText(text);
+        }
         m_recorder.reset();
         m_pageOpen = false;
     }

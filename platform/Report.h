@@ -39,6 +39,8 @@ public:
     // Draws the page with the painter's current transformation (page units).
     void Play(QPainter &painter) const;
     qsizetype MemoryBytes() const; // about what the page takes in memory
+    // The texts drawn on the page, in the order they were drawn.
+    QStringList Texts() const;
 
     struct TData; // the recorded drawing
 
@@ -175,6 +177,11 @@ protected:
     QFont pageFont() const; // Font at its size in page units
     void paintBackground(QPainter &painter, const QRectF &rect) const;
     void paintFrame(QPainter &painter, const QRectF &rect) const;
+
+private:
+    mutable bool m_pageFontMade = false;
+    mutable QFont m_pageFontOf; // the Font that m_pageFont was made of
+    mutable QFont m_pageFont;
 };
 
 // One line of text (or a wrapped paragraph with WordWrap).
@@ -344,8 +351,8 @@ public:
     // Prints the prepared pages as one job, the same way.
     void PrintPrepared(QPrinter &printer) const;
 
-    // Characters drawn on the pages, for the text map of a PDF. Labels and
-    // memos note theirs; text drawn on an image's canvas is noted by its form.
+    // Characters drawn on the pages, for the text map of a PDF: every text
+    // of a prepared page is noted, canvas texts included.
     void NoteText(const QString &text);
     QString PrintedChars() const;
 

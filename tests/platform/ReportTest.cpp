@@ -526,6 +526,24 @@ TEST(ReportText, PdfGivesBackExactlyThePrintedText)
     EXPECT_EQ(printed, expected);
 }
 
+TEST(ReportText, TextDrawnOnACanvasComesBackAsDrawn)
+{
+    // A wave dash (not the full-width tilde of the lists) on a graph's canvas.
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 50);
+    auto *graph = new TQRImage(band, QStringLiteral("QriGraph"), {0, 0, 100, 30});
+    {
+        QPainter canvas(&graph->Canvas());
+        canvas.setFont(Report::PGothicFont(12));
+        canvas.drawText(QPointF(10, 40), QStringLiteral("4月〜6月"));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("canvas.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.Print(*pdfPrinter(printer, pdf));
+    EXPECT_EQ(PdfText::Page(pdf, 1).trimmed(), QStringLiteral("4月〜6月"));
+}
+
 TEST(ReportText, FixedPitchGothicKeepsColumnsAlignedByBlanks)
 {
     // Dates padded with blanks and times after them, in "ＭＳ ゴシック" as
