@@ -175,6 +175,8 @@ int main(int argc, char **argv)
     }
     const double straightMs = Bench::BestMs(3, [&] { drawStraight(straightPdf); });
 
+    if (const QString keep = qEnvironmentVariable("BENCH_KEEP_PDF"); !keep.isEmpty())
+        QFile::copy(reportPdf, keep);
     Bench::Report("report: 100 A3 pages to PDF", reportMs, "straight onto QPdfWriter", straightMs,
                   1.5);
     std::printf(
