@@ -1,6 +1,7 @@
 #include "platform/Report.h"
 
 #include "platform/Exception.h"
+#include "platform/Seams.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -1299,12 +1300,15 @@ void TQuickRep::Preview(QWidget *parent, const std::function<void(QPrintPreviewD
     printer.setPageLayout(QPageLayout(QPageSize(PaperSize), Orientation, QMarginsF()));
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(
-        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *target) {
-            QPainter painter(target);
-            for (int page = 1; page <= PageCount(); ++page) {
-                if (page > 1)
-                    target->newPage();
-                Report::DrawPage(painter, Page(page), PageSizeUnits(), painter.viewport());
+        &dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &dialog](QPrinter *target) {
+            // The preview and printing from it draw the pages as any job does.
+            try {
+                TPrintJob job(*target, ReportTitle);
+                job.Add(*this);
+                job.End();
+            } catch (const Exception &e) {
+                Seams::ShowMessage(&dialog, {Seams::MessageKind::Error, QStringLiteral("エラー"),
+                                             e.Message(), Seams::IdOk});
             }
         });
     if (setup)

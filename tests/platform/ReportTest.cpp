@@ -6,8 +6,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -718,4 +721,24 @@ TEST(ReportLayout, ARowOfEqualCellsIsLaidOutFromTheFormsPixels)
         EXPECT_EQ(words[i].text, days[i]);
         EXPECT_NEAR(words[i].box.center().x(), (20 + i * 42 + 20) * pt, 0.5);
     }
+}
+
+TEST(PrintJob, PreviewShowsEveryPageOnTheReportsPaper)
+{
+    PagesReport plan(QStringLiteral("計画表"), 3, QPageSize::A3, QPageLayout::Landscape);
+    int pages = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    plan.report.Preview(nullptr, [&](QPrintPreviewDialog &dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *widget = dialog.findChild<QPrintPreviewWidget *>();
+            ASSERT_NE(widget, nullptr);
+            widget->updatePreview();
+            pages = widget->pageCount();
+            orientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait;
+            dialog.accept();
+        });
+    });
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
 }
