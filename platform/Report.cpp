@@ -531,6 +531,7 @@ struct TQRPage::TData {
         int pen;
     };
     std::vector<TextBox> boxes;
+    int dpi = 96; // of the page while it was drawn
     struct Step {
         Kind kind;
         int index; // into the list of its kind, or a value
@@ -608,11 +609,18 @@ void TQRPage::Play(QPainter &painter) const
             painterPen = wanted;
         }
     };
+    // A font in points (a canvas's) keeps the size it had on the page: the
+    // painter would take its points at the printer's resolution.
+    const double pointScale =
+        painter.device() ? double(d.dpi) / painter.device()->logicalDpiY() : 1.0;
     const auto useFont = [&](int wanted) {
-        if (painterFont != wanted) {
-            painter.setFont(wanted >= 0 ? d.fonts[wanted] : QFont());
-            painterFont = wanted;
-        }
+        if (painterFont == wanted)
+            return;
+        QFont font = wanted >= 0 ? d.fonts[wanted] : QFont();
+        if (font.pixelSize() <= 0)
+            font.setPointSizeF(font.pointSizeF() * pointScale);
+        painter.setFont(font);
+        painterFont = wanted;
     };
     const auto backToSteps = [&] {
         usePen(pen);
@@ -926,6 +934,7 @@ public:
     {
         TQRPage page;
         m_engine.data->steps.shrink_to_fit();
+        m_engine.data->dpi = logicalDpiY();
         page.m_data = std::move(m_engine.data);
         m_engine.data = std::make_shared<TQRPage::TData>();
         m_engine.Reset();

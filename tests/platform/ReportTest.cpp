@@ -545,6 +545,10 @@ TEST(ReportText, TextDrawnOnACanvasComesBackAsDrawn)
     QPrinter printer(QPrinter::HighResolution);
     report.Print(*pdfPrinter(printer, pdf));
     EXPECT_EQ(PdfText::Page(pdf, 1).trimmed(), QStringLiteral("4月〜6月"));
+    // At its size of 12 points, whatever the printer's resolution.
+    const QList<PdfText::Word> words = PdfText::Words(pdf, 1);
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_NEAR(words[0].box.height(), 12 * 1.45, 3);
 }
 
 TEST(ReportText, FixedPitchGothicKeepsColumnsAlignedByBlanks)
