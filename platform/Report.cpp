@@ -176,6 +176,11 @@ QPen pageUnitsPen(QPen pen)
 bool recordText(QPainter &painter, const QRectF &rect, int flags, const QString &text,
                 const QFont &font, const QPen &pen);
 double textAdvance(const QFont &font, const QString &text);
+// Lays text out in lines of rect's width and draws the lines that fit
+// whole, placed by the alignment; bottom: below the last line drawn.
+// False when a line was left out.
+bool drawWholeLines(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
+                    const QPen &pen, Qt::Alignment alignment, bool wrap, double &bottom);
 
 // Pen and font changes are kept on the page only where they change: every
 // change is stored in the prepared page, and a dense page has thousands of
@@ -316,6 +321,50 @@ QFont fittedFont(QFont font, const QString &text, double width)
     }
 }
 
+bool drawWholeLines(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
+                    const QPen &pen, Qt::Alignment alignment, bool wrap, double &bottom)
+{
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font, painter.device());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    int fitting = 0;
+    bool all = true;
+    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+        part.setLineWidth(rect.width());
+        if (height + part.height() > rect.height() + 0.01) {
+            all = false;
+            break;
+        }
+        part.setPosition(QPointF(0, height));
+        height += part.height();
+        ++fitting;
+    }
+    layout.endLayout();
+    double top = rect.top();
+    if (alignment & Qt::AlignBottom)
+        top = rect.bottom() - height;
+    else if (alignment & Qt::AlignVCenter)
+        top = rect.top() + (rect.height() - height) / 2;
+    if (fitting > 0) {
+        // The lines stay inside the box; a line too long for it unwrapped
+        // stops at its edges.
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.setFont(font);
+        painter.setPen(pen);
+        for (int i = 0; i < fitting; ++i)
+            layout.lineAt(i).draw(&painter, QPointF(rect.left(), top));
+        painter.restore();
+    }
+    bottom = top + height;
+    return all;
+}
+
 } // namespace
 
 void TQRLabel::Print(QPainter &painter, const QRectF &rect)
@@ -339,12 +388,8 @@ void TQRLabel::Print(QPainter &painter, const QRectF &rect)
         font = fittedFont(font, text, area.width());
     const QPen pen(FontColor);
     if (WordWrap) {
-        useFont(painter, font);
-        usePen(painter, pen);
-        painter.save();
-        painter.setClipRect(area, Qt::IntersectClip);
-        painter.drawText(area, int(Alignment) | Qt::TextWordWrap, text);
-        painter.restore();
+        double bottom = 0;
+        drawWholeLines(painter, area, text, font, pen, Alignment, true, bottom);
     } else if (!text.isEmpty() && !recordText(painter, area, int(Alignment), text, font, pen)) {
         useFont(painter, font);
         usePen(painter, pen);
@@ -363,38 +408,14 @@ TQRMemo::TQRMemo(TQRBand *band, const QString &name, const QRectF &geometryMm)
 void TQRMemo::Print(QPainter &painter, const QRectF &rect)
 {
     paintBackground(painter, rect);
-    painter.save();
     const QFont font = pageFont();
-    painter.setFont(font);
-    painter.setPen(FontColor);
-    painter.setClipRect(rect, Qt::IntersectClip);
-    QTextOption option(Alignment & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const QPen pen(FontColor);
+    const Qt::Alignment alignment = (Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     double y = rect.top();
-    bool full = false;
-    for (const QString &line : Lines) {
-        const QString text = Report::PrintedText(line);
-        QTextLayout layout(text, font, painter.device());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int fitting = 0;
-        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
-            part.setLineWidth(rect.width());
-            if (y + part.height() > rect.bottom() + 0.01) {
-                full = true;
-                break;
-            }
-            part.setPosition(QPointF(0, y));
-            y += part.height();
-            ++fitting;
-        }
-        layout.endLayout();
-        for (int i = 0; i < fitting; ++i)
-            layout.lineAt(i).draw(&painter, QPointF(rect.left(), 0));
-        if (full)
+    for (const QString &line : Lines)
+        if (!drawWholeLines(painter, QRectF(rect.left(), y, rect.width(), rect.bottom() - y),
+                            Report::PrintedText(line), font, pen, alignment, WordWrap, y))
             break;
-    }
-    painter.restore();
     paintFrame(painter, rect);
 }
 

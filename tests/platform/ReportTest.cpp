@@ -593,6 +593,13 @@ TEST(ReportText, NothingIsCutSilently)
     QFont pageFont = Report::GothicFont(10);
     pageFont.setPixelSize(100); // 10 points in page units
     memo->Geometry.setHeight(QFontMetricsF(pageFont).height() * 2.5 / Report::UnitsPerMm);
+    // So does a wrapped label: its second line would be cut in half.
+    auto *note = new TQRLabel(band, QStringLiteral("QrlNote"), {0, 60, 100, 0},
+                              QStringLiteral("上の行\n下の行"));
+    note->AutoSize = false;
+    note->WordWrap = true;
+    note->Font = Report::GothicFont(10);
+    note->Geometry.setHeight(memo->Geometry.height() * 1.5 / 2.5);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("cut.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -609,6 +616,8 @@ TEST(ReportText, NothingIsCutSilently)
     }
     EXPECT_TRUE(text.contains(QStringLiteral("二行目")));
     EXPECT_FALSE(text.contains(QStringLiteral("三行目")));
+    EXPECT_TRUE(text.contains(QStringLiteral("上の行")));
+    EXPECT_FALSE(text.contains(QStringLiteral("下の行")));
 }
 
 namespace {
