@@ -7,7 +7,6 @@
 #include "platform/Report.h"
 #include "platform/Seams.h"
 
-#include <QPainter>
 #include <QPrinter>
 
 TReportForm::TReportForm(QWidget *owner) : QRMain(new TQuickRep(this)), m_owner(owner) {}
@@ -30,36 +29,16 @@ void kill()
         KickAndKill->Kill();
 }
 
-// Steps 9 and 10: each prepared page stretched over the whole printer page,
-// in one job. A page that fails ends the job after it.
+// Steps 9 and 10: the prepared pages as one job, on the report's paper, in
+// the page range and copies chosen. A page that fails ends the job after it.
 bool printPages(QWidget *owner, TQuickRep &report, QPrinter &printer)
 {
     bool printed = false;
     try {
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw Exception(QStringLiteral("印刷を開始できませんでした。"));
-        const QRectF pageRect = painter.viewport();
-        bool pageFailed = false;
-        for (int page = 1; page <= report.PageCount() && !pageFailed; ++page) {
-            try {
-                Report::DrawPage(painter, report.Page(page), report.PageSizeUnits(), pageRect);
-                if (page < report.PageCount() && !printer.newPage())
-                    throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
-            } catch (const Exception &e) {
-                showError(owner, e.Message());
-                pageFailed = true;
-            } catch (const std::exception &e) {
-                showError(owner, QString::fromUtf8(e.what()));
-                pageFailed = true;
-            }
-        }
-        const bool ended = painter.end();
-        if (!pageFailed) {
-            if (!ended || printer.printerState() == QPrinter::Error)
-                throw Exception(QStringLiteral("印刷中にエラーが発生しました。"));
-            printed = true;
-        }
+        TPrintJob job(printer);
+        job.Add(report);
+        job.End();
+        printed = true;
     } catch (const Exception &e) {
         showError(owner, e.Message());
     } catch (const std::exception &e) {

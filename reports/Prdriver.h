@@ -34,10 +34,11 @@ using FormFactory = std::function<std::unique_ptr<TReportForm>(QWidget *owner)>;
 using HandOver = std::function<void(TReportForm &form)>;
 
 // The print run of every report driver: makes the form, asks for the
-// printer, shows the busy window, prepares the report and prints each page
-// stretched over the printer's page. Every failure is shown as an error
-// message; the busy window is closed and the form freed on every path.
-// True when the pages were printed.
+// printer (orientation preset for the dialog), shows the busy window,
+// prepares the report and prints its pages as one job (TPrintJob) on the
+// report's own paper and orientation, in the range and copies chosen. Every failure is shown as an
+// error message; the busy window is closed and the form freed on every path. True when the pages
+// were printed.
 bool PrintRun(QWidget *owner, QPageLayout::Orientation orientation, const QString &title,
               const FormFactory &makeForm, const HandOver &handOver);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -17,17 +19,41 @@ inline QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The text of one page (from 1). The PDF writer maps some CJK ideographs to
-// their look-alike radicals (⽇ for 日); those are folded back.
+// The text of one page (from 1), exactly as the file's text map gives it.
 inline QString Page(const QString &pdf, int page)
 {
-    QString text = run(QStringLiteral("pdftotext"),
-                       {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                        QString::number(page), pdf, QStringLiteral("-")});
-    for (QChar &c : text)
-        if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-            c = QString(c).normalized(QString::NormalizationForm_KC).at(0);
-    return text;
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// A word of a page with its box in points.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+inline QList<Word> Words(const QString &pdf, int page)
+{
+    const QString html =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.append({text, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 // The text without blanks: pdftotext drops some narrow ones, such as those
@@ -44,6 +70,18 @@ inline QString Info(const QString &pdf, const QString &field)
     const QRegularExpression re(
         QStringLiteral("^%1:\\s*(.*)$").arg(QRegularExpression::escape(field)),
         QRegularExpression::MultilineOption);
+    const auto match = re.match(info);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+// The size of one page as pdfinfo gives it ("1191 x 842 pts (A3)").
+inline QString PageSize(const QString &pdf, int page)
+{
+    const QString info =
+        run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
+                                        QStringLiteral("-l"), QString::number(page), pdf});
+    const QRegularExpression re(QStringLiteral("^Page\\s+%1 size:\\s*(.*)$").arg(page),
+                                QRegularExpression::MultilineOption);
     const auto match = re.match(info);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }

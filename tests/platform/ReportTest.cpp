@@ -1,10 +1,16 @@
 #include "platform/Report.h"
+#include "platform/Exception.h"
 #include "tests/platform/PdfText.h"
 
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -300,4 +306,452 @@ TEST(ReportPages, JapaneseTextAndCanvasDrawingReachThePage)
               QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect().width() *
                   QRectF(12 * mm, 62 * mm, 186 * mm, 36 * mm).toRect().height());
     EXPECT_EQ(darkPixels(page, QRectF(10 * mm, 110 * mm, 190 * mm, 20 * mm).toRect()), 0);
+}
+
+namespace {
+
+QPrinter *pdfPrinter(QPrinter &printer, const QString &path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return &printer;
+}
+
+// A one-band report of the given paper holding one line of text per page.
+struct PagesReport {
+    PagesReport(const QString &name, int pages, QPageSize::PageSizeId paper = QPageSize::A4,
+                QPageLayout::Orientation orientation = QPageLayout::Portrait)
+    {
+        report.PaperSize = paper;
+        report.Orientation = orientation;
+        auto *detail = new TQRBand(&report, QStringLiteral("QrbDetail"), TQRBandType::Detail, 20);
+        auto *label = new TQRLabel(detail, QStringLiteral("QrlName"), {0, 0, 150, 10});
+        report.OnNeedData = [this, label, name, pages](bool &more) {
+            more = next < pages;
+            if (more) {
+                label->Caption = QStringLiteral("%1 %2枚目").arg(name).arg(++next);
+                if (next > 1)
+                    report.NewPage();
+            }
+        };
+        report.OnStartPass = [this] { next = 0; };
+    }
+    TQuickRep report;
+    int next = 0;
+};
+
+QString firstLine(const QString &pdf, int page)
+{
+    return PdfText::Page(pdf, page).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+} // namespace
+
+TEST(PrintJob, ReportsAddedToOneJobPrintInOrderEachOnItsOwnPaper)
+{
+    // The notice's two forms, pay slips, fax sheets: several reports, one file.
+    PagesReport notice1(QStringLiteral("通知書一"), 1);
+    PagesReport slips(QStringLiteral("給与明細"), 2);
+    PagesReport plan(QStringLiteral("計画表"), 1, QPageSize::A3, QPageLayout::Landscape);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    {
+        TPrintJob job(*pdfPrinter(printer, pdf), QStringLiteral("雇用条件通知書"));
+        job.Print(notice1.report);
+        notice1.report.Prepare();
+        job.Add(notice1.report); // a prepared report, added again
+        job.Print(slips.report);
+        job.Print(plan.report);
+        job.End();
+        EXPECT_EQ(job.PagesTaken(), 5);
+    }
+    ASSERT_EQ(PdfText::PageCount(pdf), 5);
+    EXPECT_EQ(PdfText::Info(pdf, QStringLiteral("Title")), QStringLiteral("雇用条件通知書"));
+    const QStringList expected = {QStringLiteral("通知書一 1枚目"),
+                                  QStringLiteral("通知書一 1枚目"),
+                                  QStringLiteral("給与明細 1枚目"),
+                                  QStringLiteral("給与明細 2枚目"), QStringLiteral("計画表 1枚目")};
+    for (int page = 1; page <= 5; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(firstLine(pdf, page), expected[page - 1]);
+        EXPECT_EQ(PdfText::PageSize(pdf, page), page == 5 ? QStringLiteral("1191 x 842 pts (A3)")
+                                                          : QStringLiteral("595 x 842 pts (A4)"));
+    }
+}
+
+TEST(PrintJob, PrintsTheChosenPageRangeAndMakesTheCopiesItself)
+{
+    struct Case {
+        const char *name;
+        int from;
+        int to;
+        int copies;
+        bool collate;
+        QList<int> pages;
+    };
+    const Case cases[] = {
+        {"all once", 0, 0, 1, true, {1, 2, 3}},
+        {"range, collated copies", 2, 3, 2, true, {2, 3, 2, 3}},
+        {"range, uncollated copies", 2, 3, 2, false, {2, 2, 3, 3}},
+        {"one page", 3, 3, 1, true, {3}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two reports of 2 and 1 pages: the range counts over the whole job.
+        PagesReport first(QStringLiteral("一"), 2);
+        PagesReport second(QStringLiteral("二"), 1);
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        pdfPrinter(printer, pdf);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        TPrintJob job(printer);
+        EXPECT_EQ(printer.copyCount(), 1); // the device never multiplies them again
+        job.Print(first.report);
+        job.Print(second.report);
+        job.End();
+        EXPECT_EQ(job.PagesPrinted(), c.pages.size());
+        ASSERT_EQ(PdfText::PageCount(pdf), c.pages.size());
+        const QStringList names = {QStringLiteral("一 1枚目"), QStringLiteral("一 2枚目"),
+                                   QStringLiteral("二 1枚目")};
+        for (int i = 0; i < c.pages.size(); ++i)
+            EXPECT_EQ(firstLine(pdf, i + 1), names[c.pages[i] - 1]) << "sheet " << i + 1;
+    }
+}
+
+TEST(PrintJob, ARangeOutsideTheJobIsAnErrorAndWritesNoFile)
+{
+    PagesReport report(QStringLiteral("一"), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("none.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    pdfPrinter(printer, pdf);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(5, 6);
+    try {
+        report.report.Print(printer);
+        FAIL() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("印刷するページがありません。"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST(PrintJob, EveryPrintPathPrintsTheReportsPaperAndOrientation)
+{
+    // A fresh printer stands on A4 portrait; the report is A3 landscape.
+    QTemporaryDir dir;
+    const std::pair<const char *, std::function<void(TQuickRep &, QPrinter &)>> paths[] = {
+        {"Print", [](TQuickRep &r, QPrinter &p) { r.Print(p); }},
+        {"PrintPrepared",
+         [](TQuickRep &r, QPrinter &p) {
+             r.Prepare();
+             r.PrintPrepared(p);
+         }},
+        {"job", [](TQuickRep &r, QPrinter &p) {
+             TPrintJob job(p);
+             job.Print(r);
+             job.End();
+         }}};
+    for (const auto &[name, print] : paths) {
+        SCOPED_TRACE(name);
+        PagesReport plan(QStringLiteral("計画表"), 2, QPageSize::A3, QPageLayout::Landscape);
+        const QString pdf = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        print(plan.report, *pdfPrinter(printer, pdf));
+        ASSERT_EQ(PdfText::PageCount(pdf), 2);
+        for (int page = 1; page <= 2; ++page)
+            EXPECT_EQ(PdfText::PageSize(pdf, page), QStringLiteral("1191 x 842 pts (A3)"));
+    }
+}
+
+TEST(ReportPages, PageTotalsAreKnownOnEveryPage)
+{
+    // "n / m" in the footer of a three-page report; the counting pass must
+    // not leave the rows advanced for the printing pass.
+    RowReport rows(60);
+    rows.report.NeedPageTotal = true;
+    int passes = 0;
+    rows.report.OnStartPass = [&] {
+        rows.next = 0;
+        ++passes;
+    };
+    auto *page = rows.report.findChild<TQRLabel *>(QStringLiteral("QrlPage"));
+    page->OnPrint = [&rows](TQRLabel &, QString &text) {
+        text = QStringLiteral("%1 / %2").arg(rows.report.PageNumber()).arg(rows.report.PageTotal());
+    };
+    QTemporaryDir dir;
+    const QString pdf = rows.PrintToPdf(dir);
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(rows.report.PageTotal(), 3);
+    ASSERT_EQ(PdfText::PageCount(pdf), 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const QString text = PdfText::Page(pdf, n);
+        EXPECT_TRUE(text.contains(QStringLiteral("%1 / 3").arg(n))) << text.toStdString();
+    }
+    EXPECT_TRUE(PdfText::Page(pdf, 1).contains(QStringLiteral("明細 1 行目")));
+    EXPECT_TRUE(PdfText::Page(pdf, 3).contains(QStringLiteral("明細 60 行目")));
+}
+
+TEST(ReportText, PdfGivesBackExactlyThePrintedText)
+{
+    // Characters the CJK fonts draw with the glyph of a look-alike: searching
+    // a staff list for "スタッフ一覧" must find it.
+    const QStringList lines = {
+        QStringLiteral("スタッフ一覧"),    QStringLiteral("日曜日の勤怠"),
+        QStringLiteral("9:00～17:00"),     QStringLiteral("〈休憩〉・週1日"),
+        QStringLiteral("ＭＳ 明朝の日付"), QStringLiteral("振込 \\1,000"),
+    };
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 200);
+    const QFont fonts[] = {Report::GothicFont(12), Report::PGothicFont(12), Report::MinchoFont(12)};
+    for (int i = 0; i < lines.size(); ++i) {
+        auto *label = new TQRLabel(band, QStringLiteral("QrlLine%1").arg(i), {0, i * 12.0, 150, 10},
+                                   lines[i]);
+        label->Font = fonts[i % 3];
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.Print(*pdfPrinter(printer, pdf));
+
+    QStringList printed = PdfText::Page(pdf, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    printed.removeAll(QStringLiteral("\f"));
+    QStringList expected = lines;
+    expected.last() = QStringLiteral("振込 ¥1,000"); // the yen sign of the Shift-JIS texts
+    EXPECT_EQ(printed, expected);
+}
+
+TEST(ReportText, TextDrawnOnACanvasComesBackAsDrawn)
+{
+    // A wave dash (not the full-width tilde of the lists) on a graph's canvas.
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 50);
+    auto *graph = new TQRImage(band, QStringLiteral("QriGraph"), {0, 0, 100, 30});
+    {
+        QPainter canvas(&graph->Canvas());
+        canvas.setFont(Report::PGothicFont(12));
+        canvas.drawText(QPointF(10, 40), QStringLiteral("4月〜6月"));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("canvas.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.Print(*pdfPrinter(printer, pdf));
+    EXPECT_EQ(PdfText::Page(pdf, 1).trimmed(), QStringLiteral("4月〜6月"));
+    // At its size of 12 points, whatever the printer's resolution.
+    const QList<PdfText::Word> words = PdfText::Words(pdf, 1);
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_NEAR(words[0].box.height(), 12 * 1.45, 3);
+}
+
+TEST(ReportText, FixedPitchGothicKeepsColumnsAlignedByBlanks)
+{
+    // Dates padded with blanks and times after them, in "ＭＳ ゴシック" as
+    // the forms name it: the times end at one x on every line.
+    const QStringList lines = {QStringLiteral(" 1日(月)  9:00"), QStringLiteral("12日(金) 10:00"),
+                               QStringLiteral("30日(日) 17:45")};
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 100);
+    auto *memo = new TQRMemo(band, QStringLiteral("QrmDays"), {0, 0, 100, 60});
+    memo->Font = QFont(QStringLiteral("ＭＳ ゴシック"), 11);
+    memo->Lines = lines;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("days.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.Print(*pdfPrinter(printer, pdf));
+
+    QList<double> ends;
+    for (const PdfText::Word &word : PdfText::Words(pdf, 1))
+        if (word.text.contains(QLatin1Char(':')))
+            ends.append(word.box.right());
+    ASSERT_EQ(ends.size(), 3);
+    EXPECT_NEAR(ends[1], ends[0], 0.2);
+    EXPECT_NEAR(ends[2], ends[0], 0.2);
+}
+
+TEST(ReportText, NothingIsCutSilently)
+{
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 100);
+    // An amount far wider than its cell prints whole, inside the cell.
+    auto *amount = new TQRLabel(band, QStringLiteral("QrlAmount"), {20, 0, 25, 6},
+                                QStringLiteral("-12,345,678,901円"));
+    amount->AutoSize = false;
+    amount->Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    amount->Font = Report::GothicFont(12);
+    // A memo whose box holds two and a half lines prints two whole lines.
+    auto *memo = new TQRMemo(band, QStringLiteral("QrmMemo"), {0, 20, 100, 0});
+    memo->Font = Report::GothicFont(10);
+    memo->Lines = {QStringLiteral("一行目"), QStringLiteral("二行目"), QStringLiteral("三行目")};
+    QFont pageFont = Report::GothicFont(10);
+    pageFont.setPixelSize(100); // 10 points in page units
+    memo->Geometry.setHeight(QFontMetricsF(pageFont).height() * 2.5 / Report::UnitsPerMm);
+    // So does a wrapped label: its second line would be cut in half.
+    auto *note = new TQRLabel(band, QStringLiteral("QrlNote"), {0, 60, 100, 0},
+                              QStringLiteral("上の行\n下の行"));
+    note->AutoSize = false;
+    note->WordWrap = true;
+    note->Font = Report::GothicFont(10);
+    note->Geometry.setHeight(memo->Geometry.height() * 1.5 / 2.5);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cut.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.Print(*pdfPrinter(printer, pdf));
+
+    const QString text = PdfText::Page(pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("-12,345,678,901円"))) << text.toStdString();
+    const double pt = 72 / 25.4;
+    for (const PdfText::Word &word : PdfText::Words(pdf, 1)) {
+        if (word.text.contains(QStringLiteral("901"))) {
+            EXPECT_GE(word.box.left(), 30 * pt - 0.5);
+            EXPECT_LE(word.box.right(), 55 * pt + 0.5);
+        }
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("二行目")));
+    EXPECT_FALSE(text.contains(QStringLiteral("三行目")));
+    EXPECT_TRUE(text.contains(QStringLiteral("上の行")));
+    EXPECT_FALSE(text.contains(QStringLiteral("下の行")));
+}
+
+namespace {
+
+// The share of dark pixels in an area.
+double darkShare(const QImage &image, const QRect &area)
+{
+    return double(darkPixels(image, area)) / (area.width() * area.height());
+}
+
+// The number of dark stretches along a row, the most of four rows from y
+// (one of them may run along a horizontal line of the pattern).
+int darkRuns(const QImage &image, int left, int right, int y)
+{
+    int most = 0;
+    for (int row = y; row < y + 4; ++row) {
+        int runs = 0;
+        bool dark = false;
+        for (int x = left; x <= right; ++x) {
+            const bool now = qGray(image.pixel(x, row)) < 128;
+            runs += now && !dark ? 1 : 0;
+            dark = now;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+} // namespace
+
+TEST(ReportPages, HatchingLooksTheSameInPreviewAndInThePdf)
+{
+    // A hatched shape and a hatched bar drawn on an image's canvas, as the
+    // annual graph draws them; at the printer's resolution the pattern would
+    // shrink to grey dust.
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 200);
+    auto *shape = new TQRShape(band, QStringLiteral("QrsHatch"), {10, 10, 80, 40});
+    shape->Brush = QBrush(Qt::black, Qt::BDiagPattern);
+    shape->Pen = QPen(Qt::NoPen);
+    auto *graph = new TQRImage(band, QStringLiteral("QriGraph"), {10, 80, 80, 40});
+    {
+        QPainter canvas(&graph->Canvas());
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(QBrush(Qt::black, Qt::CrossPattern));
+        canvas.drawRect(QRect(QPoint(0, 0), graph->CanvasSize()));
+    }
+    report.Prepare();
+    QImage preview(794, 1123, QImage::Format_RGB32); // A4 at 96 dpi
+    preview.fill(Qt::white);
+    {
+        QPainter painter(&preview);
+        Report::DrawPage(painter, report.Page(1), report.PageSizeUnits(), QRectF(preview.rect()));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("hatch.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.PrintPrepared(*pdfPrinter(printer, pdf));
+    const QString png = dir.filePath(QStringLiteral("hatch"));
+    PdfText::run(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, png});
+    const QImage paper(png + QStringLiteral(".png"));
+    ASSERT_EQ(paper.size(), preview.size());
+
+    const double px = 96 / 25.4;
+    for (const QRectF &mm : {QRectF(25, 25, 60, 30), QRectF(25, 95, 60, 30)}) {
+        SCOPED_TRACE(mm.top());
+        const QRect area = QRectF(mm.topLeft() * px, mm.size() * px).toRect();
+        // Lines one screen pixel wide, eight apart: as many lines cross a row
+        // of the paper as of the screen, and about as much ink.
+        const double onScreen = darkShare(preview, area);
+        EXPECT_GT(onScreen, 0.08);
+        EXPECT_GT(darkShare(paper, area), onScreen * 0.6);
+        EXPECT_LT(darkShare(paper, area), onScreen * 1.8);
+        const int lines = darkRuns(preview, area.left(), area.right(), area.center().y());
+        EXPECT_GT(lines, 20);
+        EXPECT_NEAR(darkRuns(paper, area.left(), area.right(), area.center().y()), lines, 2);
+    }
+}
+
+TEST(ReportLayout, ARowOfEqualCellsIsLaidOutFromTheFormsPixels)
+{
+    // Seven day cells of 40 pixels from x = 20, 2 pixels apart.
+    TQuickRep report;
+    report.LeftMargin = report.TopMargin = 0;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 50);
+    Report::TCellRow row;
+    row.NamePrefix = QStringLiteral("QrlDay");
+    row.Count = 7;
+    row.Left = Report::PxToMm(20);
+    row.CellWidth = Report::PxToMm(40);
+    row.Gap = Report::PxToMm(2);
+    row.Top = Report::PxToMm(10);
+    row.Height = Report::PxToMm(20);
+    row.Font = Report::GothicFont(10);
+    const QList<TQRLabel *> cells = Report::AddCellRow(band, row);
+    ASSERT_EQ(cells.size(), 7);
+    const QStringList days = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
+                              QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
+                              QStringLiteral("土")};
+    for (int i = 0; i < 7; ++i)
+        report.findChild<TQRLabel *>(QStringLiteral("QrlDay%1").arg(i + 1))->Caption = days[i];
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("row.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.Print(*pdfPrinter(printer, pdf));
+
+    const QList<PdfText::Word> words = PdfText::Words(pdf, 1);
+    ASSERT_EQ(words.size(), 7);
+    const double pt = 72.0 / 96; // points per pixel
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(words[i].text, days[i]);
+        EXPECT_NEAR(words[i].box.center().x(), (20 + i * 42 + 20) * pt, 0.5);
+    }
+}
+
+TEST(PrintJob, PreviewShowsEveryPageOnTheReportsPaper)
+{
+    PagesReport plan(QStringLiteral("計画表"), 3, QPageSize::A3, QPageLayout::Landscape);
+    int pages = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    plan.report.Preview(nullptr, [&](QPrintPreviewDialog &dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *widget = dialog.findChild<QPrintPreviewWidget *>();
+            ASSERT_NE(widget, nullptr);
+            widget->updatePreview();
+            pages = widget->pageCount();
+            orientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait;
+            dialog.accept();
+        });
+    });
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
 }

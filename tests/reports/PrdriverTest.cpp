@@ -81,8 +81,9 @@ protected:
     // Runs the print run over keys; remembers the form to see it freed.
     bool print(const QStringList &keys, std::optional<QString> failWith = {})
     {
+        // The dialog is preset to portrait; the paper printed is the report's.
         return Prdriver::PrintRun(
-            nullptr, QPageLayout::Landscape, QStringLiteral("シフト予定計画表"),
+            nullptr, QPageLayout::Portrait, QStringLiteral("シフト予定計画表"),
             [this](QWidget *owner) {
                 auto made = std::make_unique<TFrmPRTest>(owner);
                 form = made.get();
@@ -179,5 +180,28 @@ TEST_F(PrintRun, FailuresAreShownAsErrorsAndNothingCountsAsPrinted)
         EXPECT_EQ(messages[0].text, c.message);
         EXPECT_TRUE(form.isNull());
         EXPECT_FALSE(QFileInfo::exists(c.pdf));
+    }
+}
+
+TEST_F(PrintRun, PrintsThePageRangeAndCopiesChosenInTheDialog)
+{
+    PrintSeam::SetPrintResponder([](QWidget *parent, QPrinter &printer) {
+        if (!PrintSeam::AskPdfFile(parent, printer))
+            return false;
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        return true;
+    });
+    ASSERT_TRUE(print(keysUpTo(30)));
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(PdfText::PageCount(answer), 4);
+    const int pages[] = {2, 3, 2, 3};
+    for (int sheet = 1; sheet <= 4; ++sheet) {
+        SCOPED_TRACE(sheet);
+        EXPECT_TRUE(PdfText::Squeezed(PdfText::Page(answer, sheet))
+                        .contains(QStringLiteral("頁%1").arg(pages[sheet - 1])));
+        EXPECT_EQ(PdfText::PageSize(answer, sheet), QStringLiteral("1191 x 842 pts (A3)"));
     }
 }
