@@ -247,6 +247,12 @@ int main(int argc, char **argv)
         }
     });
     direct.end();
+    // With KELMORA_GRID_SHOT set, both pictures are saved there to be compared.
+    if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT")) {
+        const QString dir = qEnvironmentVariable("KELMORA_GRID_SHOT");
+        image.save(dir + QStringLiteral("/plan-plain.png"));
+        grid.viewport()->grab().save(dir + QStringLiteral("/plan-grid.png"));
+    }
 
     // A full repaint through the window's own painting, as a resize or a
     // change of the whole plan brings it.

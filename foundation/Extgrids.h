@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
+
 namespace Extgrids {
 // The items of a comma text as the grid rows and width lists read them:
 // items end at a comma or a blank; an item in double quotes may hold both,
@@ -109,11 +111,17 @@ protected:
     bool SelectCell(int col, int row) override;
     void TopLeftChanged() override;
     void paintEvent(QPaintEvent *event) override;
+    void PaintOverCells(QPainter &painter) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
+    struct PaintCache;
     void drawText(const QRect &rect, int flags, const QString &text, bool ellipsis);
+    bool drawCachedText(QPainter *p, const QRect &rect, int flags, const QString &text,
+                        bool ellipsis);
+    void drawLine(QPainter *p, int width, const QColor &color, Qt::PenStyle style,
+                  const QLine &line);
     void invalidateCross(QPoint point);
     QColor prefillColor(int col, int row, DrawState state) const;
 
@@ -122,6 +130,7 @@ private:
     QRect m_paintRect;
     QRect m_bltRect;
     int m_incRowCount = 0;
+    std::unique_ptr<PaintCache> m_cache;
 };
 
 // Scrolls grids together that show one table between them, as the plan

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -563,12 +564,53 @@ void TStringGrid::moveTopLeft(int leftCol, int topRow)
     topRow = std::clamp(topRow, m_fixedRows, lastRow);
     if (leftCol == m_leftCol && topRow == m_topRow)
         return;
+    const int oldLeft = m_leftCol;
+    const int oldTop = m_topRow;
     m_leftCol = leftCol;
     m_topRow = topRow;
     updateScrollBars();
     placeEditor();
-    viewport()->update();
+    scrollPixels(oldLeft, oldTop);
     TopLeftChanged();
+}
+
+// The pixels between two rows (or columns) of the scrolling part: what
+// the cells move by when the first of them scrolls to the place of the other.
+static int span(const std::vector<int> &sizes, int from, int to, int lineWidth)
+{
+    int pixels = 0;
+    for (int i = std::min(from, to); i < std::max(from, to); ++i)
+        if (sizes[i] > 0)
+            pixels += sizes[i] + lineWidth;
+    return from < to ? pixels : -pixels;
+}
+
+// Scrolling by a row or a column moves the painted cells that stay in view and
+// repaints only the strip that comes in, so that stepping through a large plan
+// costs a row of cells, not the window. The fixed rows stay in place while the
+// rows scroll, the fixed columns while the columns scroll.
+void TStringGrid::scrollPixels(int oldLeft, int oldTop)
+{
+    QWidget *area = viewport();
+    if (!area->isVisible() || (oldLeft != m_leftCol && oldTop != m_topRow)) {
+        area->update();
+        return;
+    }
+    if (oldTop != m_topRow) {
+        const int top = fixedHeight();
+        const int dy = span(m_rowHeights, oldTop, m_topRow, m_lineWidth);
+        if (std::abs(dy) >= area->height() - top)
+            area->update();
+        else
+            area->scroll(0, -dy, QRect(0, top, area->width(), area->height() - top));
+    } else {
+        const int left = fixedWidth();
+        const int dx = span(m_colWidths, oldLeft, m_leftCol, m_lineWidth);
+        if (std::abs(dx) >= area->width() - left)
+            area->update();
+        else
+            area->scroll(-dx, 0, QRect(left, 0, area->width() - left, area->height()));
+    }
 }
 
 void TStringGrid::clampInView(int col, int row)
@@ -808,7 +850,10 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         }
     }
     paintLines(p, cols, rows);
+    PaintOverCells(p);
 }
+
+void TStringGrid::PaintOverCells(QPainter &) {}
 
 void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
                              const std::vector<Line> &rows)
@@ -820,30 +865,40 @@ void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
     const int bottom = rows.back().pos + rows.back().size + lw;
     const int fixedRight = fixedWidth();
     const int fixedBottom = fixedHeight();
+    // Gathered first and filled with one brush per colour, not a fill per line.
+    QVarLengthArray<QRect, 256> fixedLines;
+    QVarLengthArray<QRect, 256> lines;
     for (const Line &c : cols) {
         const int x = c.pos + c.size;
         if (c.index < m_fixedCols) {
             if (m_options & FixedVertLine)
-                p.fillRect(x, 0, lw, bottom, m_fixedLineColor);
+                fixedLines.append(QRect(x, 0, lw, bottom));
             continue;
         }
         if ((m_options & FixedVertLine) && fixedBottom > 0)
-            p.fillRect(x, 0, lw, fixedBottom, m_fixedLineColor);
+            fixedLines.append(QRect(x, 0, lw, fixedBottom));
         if (m_options & VertLine)
-            p.fillRect(x, fixedBottom, lw, bottom - fixedBottom, m_lineColor);
+            lines.append(QRect(x, fixedBottom, lw, bottom - fixedBottom));
     }
     for (const Line &r : rows) {
         const int y = r.pos + r.size;
         if (r.index < m_fixedRows) {
             if (m_options & FixedHorzLine)
-                p.fillRect(0, y, right, lw, m_fixedLineColor);
+                fixedLines.append(QRect(0, y, right, lw));
             continue;
         }
         if ((m_options & FixedHorzLine) && fixedRight > 0)
-            p.fillRect(0, y, fixedRight, lw, m_fixedLineColor);
+            fixedLines.append(QRect(0, y, fixedRight, lw));
         if (m_options & HorzLine)
-            p.fillRect(fixedRight, y, right - fixedRight, lw, m_lineColor);
+            lines.append(QRect(fixedRight, y, right - fixedRight, lw));
     }
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_fixedLineColor);
+    p.drawRects(fixedLines.constData(), int(fixedLines.size()));
+    p.setBrush(m_lineColor);
+    p.drawRects(lines.constData(), int(lines.size()));
+    p.restore();
 }
 
 bool TStringGrid::HasDrawCellListener() const

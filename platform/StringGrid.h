@@ -216,6 +216,9 @@ protected:
     virtual void RowMoved(int fromIndex, int toIndex);
     virtual QString GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const QString &text);
+    // Paints over the finished cells and grid lines, with the painter of the
+    // paint in progress; nothing here.
+    virtual void PaintOverCells(QPainter &painter);
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -244,6 +247,7 @@ private:
     int maxTopRow() const;
     void updateScrollBars();
     void moveTopLeft(int leftCol, int topRow);
+    void scrollPixels(int oldLeft, int oldTop);
     bool moveCurrent(int col, int row, bool moveAnchor, bool show);
     void clampInView(int col, int row);
     void invalidateRect(const TGridRect &rect);
