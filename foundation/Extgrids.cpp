@@ -246,6 +246,17 @@ bool TMoreStringGrid::SelectCell(int col, int row)
     return result;
 }
 
+// Unless DefaultDrawing or FullCustomDrawing is set, a cell that the screen
+// paints is filled with its state colour first.
+QColor TMoreStringGrid::CellBackground(int col, int row, DrawState state) const
+{
+    if (DefaultDrawing())
+        return TStringGrid::CellBackground(col, row, state);
+    if (FullCustomDrawing || !HasDrawCellListener() || !UsingCanvas())
+        return QColor();
+    return prefillColor(col, row, state);
+}
+
 QColor TMoreStringGrid::prefillColor(int col, int row, DrawState state) const
 {
     if (state & StateFixed)
@@ -275,8 +286,7 @@ void TMoreStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState st
     } else {
         m_paintRect = rect;
     }
-    if (!DefaultDrawing() && !FullCustomDrawing)
-        p->fillRect(m_paintRect, prefillColor(col, row, state));
+    // The state colour is in place already (CellBackground).
     TStringGrid::DrawCell(col, row, m_paintRect, state);
 }
 

@@ -112,6 +112,7 @@ protected:
     void TopLeftChanged() override;
     void paintEvent(QPaintEvent *event) override;
     void PaintOverCells(QPainter &painter) override;
+    QColor CellBackground(int col, int row, DrawState state) const override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 

@@ -825,27 +825,49 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, right, viewport()->height() - bottom), m_color);
 
+    const TGridRect selection = Selection();
+    auto stateOf = [&](int col, int row) {
+        DrawState state;
+        if (col < m_fixedCols || row < m_fixedRows) {
+            state |= StateFixed;
+        } else {
+            if (m_focusInside && col == m_curCol && row == m_curRow)
+                state |= StateFocused;
+            if (selection.Contains(col, row))
+                state |= StateSelected;
+        }
+        return state;
+    };
     for (const Line &r : rows) {
         if (r.pos + r.size <= dirty.top() || r.pos > dirty.bottom())
             continue;
+        // The backgrounds the grid knows are filled first, a run of cells of
+        // one colour at a time; the grid lines between them come later.
+        QRect run;
+        QColor runColor;
+        for (const Line &c : cols) {
+            const QColor color = CellBackground(c.index, r.index, stateOf(c.index, r.index));
+            if (color.isValid() && color == runColor) {
+                run.setRight(c.pos + c.size - 1);
+                continue;
+            }
+            if (runColor.isValid())
+                p.fillRect(run, runColor);
+            run = QRect(c.pos, r.pos, c.size, r.size);
+            runColor = color;
+        }
+        if (runColor.isValid())
+            p.fillRect(run, runColor);
+
         for (const Line &c : cols) {
             if (c.pos + c.size <= dirty.left() || c.pos > dirty.right())
                 continue;
             const QRect rect(c.pos, r.pos, c.size, r.size);
             if (!region.intersects(rect))
                 continue;
-            DrawState state;
-            if (c.index < m_fixedCols || r.index < m_fixedRows) {
-                state |= StateFixed;
-            } else {
-                if (m_focusInside && c.index == m_curCol && r.index == m_curRow)
-                    state |= StateFocused;
-                if (Selection().Contains(c.index, r.index))
-                    state |= StateSelected;
-            }
             p.save();
             p.setClipRect(rect);
-            DrawCell(c.index, r.index, rect, state);
+            DrawCell(c.index, r.index, rect, stateOf(c.index, r.index));
             p.restore();
         }
     }
@@ -914,21 +936,31 @@ void TStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState state)
     emit OnDrawCell(this, m_painter, col, row, rect, state);
 }
 
+bool TStringGrid::defaultHighlighted(DrawState state) const
+{
+    return (state & StateSelected) && (!(state & StateFocused) || (m_options & DrawFocusSelected));
+}
+
+QColor TStringGrid::CellBackground(int, int, DrawState state) const
+{
+    if (!m_defaultDrawing)
+        return QColor();
+    if (state & StateFixed)
+        return m_fixedColor;
+    return defaultHighlighted(state) ? palette().color(QPalette::Highlight) : m_color;
+}
+
+// The background is in place already (CellBackground); the text and the
+// focus mark go on it.
 void TStringGrid::paintDefaultCell(QPainter &p, int col, int row, const QRect &rect,
                                    DrawState state)
 {
-    const bool highlighted =
-        (state & StateSelected) && (!(state & StateFocused) || (m_options & DrawFocusSelected));
-    QColor back = m_color;
+    const bool highlighted = defaultHighlighted(state);
     QColor fore = palette().color(QPalette::Text);
-    if (state & StateFixed) {
-        back = m_fixedColor;
+    if (state & StateFixed)
         fore = palette().color(QPalette::ButtonText);
-    } else if (highlighted) {
-        back = palette().color(QPalette::Highlight);
+    else if (highlighted)
         fore = palette().color(QPalette::HighlightedText);
-    }
-    p.fillRect(rect, back);
     p.setPen(fore);
     p.drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                Cells(col, row));

@@ -367,4 +367,19 @@ TEST_F(ShownGrid, ScrollingMovesThePaintedCellsAndPaintsOnlyWhatComesIntoView)
         grid.viewport()->update();
         EXPECT_EQ(moved, shown()); // the same picture as a full repaint
     }
+
+    // The open editor rides along with its cell, and leaves no trace behind
+    // when its cell scrolls out of view.
+    grid.SetOptions(grid.Options() | TStringGrid::Editing);
+    grid.FocusCell(3, 14);
+    grid.ShowEditor();
+    ASSERT_TRUE(grid.EditorMode());
+    for (int top : {13, 14, 15, 14}) {
+        SCOPED_TRACE(top);
+        grid.SetTopRow(top);
+        const QImage moved = shown();
+        EXPECT_EQ(grid.InplaceEditor()->isVisible(), top <= 14);
+        grid.viewport()->update();
+        EXPECT_EQ(moved, shown());
+    }
 }
