@@ -79,13 +79,30 @@ struct TMoreStringGrid::PaintCache {
     };
     // Enough for every text of a month's plan; beyond it the texts are laid
     // out afresh rather than kept without end.
-    static constexpr qsizetype MaxTexts = 8192;
+    static constexpr qsizetype MaxTexts = 4096;
     struct Laid {
         QList<QGlyphRun> runs; // placed from the line's top left
         QSizeF size;           // the line's width and height as drawText measures them
     };
-    QFont font;
-    QHash<TextKey, Laid> texts;
+    // The texts of each font in use: a cell may switch between a few fonts
+    // (a bold day number beside its notes), so each keeps its own.
+    struct FontTexts {
+        QFont font;
+        QHash<TextKey, Laid> texts;
+    };
+    static constexpr size_t MaxFonts = 8;
+    std::vector<FontTexts> fonts;
+
+    QHash<TextKey, Laid> &textsOf(const QFont &font)
+    {
+        for (FontTexts &f : fonts)
+            if (f.font == font)
+                return f.texts;
+        if (fonts.size() >= MaxFonts)
+            fonts.erase(fonts.begin());
+        fonts.push_back({font, {}});
+        return fonts.back().texts;
+    }
 
     struct LinePen {
         QRgb color;
@@ -371,31 +388,28 @@ bool TMoreStringGrid::drawCachedText(QPainter *p, const QRect &rect, int flags, 
     if (!m_cache->painting || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
         return false;
     PaintCache &cache = *m_cache;
-    if (p->font() != cache.font) {
-        cache.font = p->font();
-        cache.texts.clear();
-    }
+    const QFont &font = p->font();
+    QHash<PaintCache::TextKey, PaintCache::Laid> &texts = cache.textsOf(font);
     const PaintCache::TextKey key{text, ellipsis ? rect.width() : -1};
-    auto it = cache.texts.constFind(key);
-    if (it == cache.texts.constEnd()) {
-        if (cache.texts.size() >= PaintCache::MaxTexts)
-            cache.texts.clear();
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd()) {
+        if (texts.size() >= PaintCache::MaxTexts)
+            texts.clear();
         QString shown =
-            ellipsis ? QFontMetrics(cache.font).elidedText(text, Qt::ElideRight, rect.width())
-                     : text;
+            ellipsis ? QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()) : text;
         // One line: line breaks show as blanks.
         for (QChar &ch : shown)
             if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator)
                 ch = u' ';
-        QTextLayout layout(shown, cache.font);
+        QTextLayout layout(shown, font);
         layout.setCacheEnabled(true);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(1 << 24);
         layout.endLayout();
         // The line's own extent, not rounded, places it as drawText does.
-        it = cache.texts.insert(key, {layout.glyphRuns(), QSizeF(line.naturalTextWidth(),
-                                                                 line.ascent() + line.descent())});
+        it = texts.insert(key, {layout.glyphRuns(),
+                                QSizeF(line.naturalTextWidth(), line.ascent() + line.descent())});
     }
     const QSizeF size = it->size;
     qreal x = rect.left();

@@ -272,8 +272,9 @@ TEST_F(ShownMoreGrid, BorderLinesLieOnTheCellsOwnEdgePixels)
     }
 }
 
-// The texts of the paint helpers are laid out once and kept; wherever a kept
-// text is drawn it must cover the same pixels as the text laid out afresh.
+// The texts of the paint helpers are laid out once per font and kept; wherever
+// a kept text is drawn it must cover the same pixels as the text laid out
+// afresh, also when cells switch fonts within one paint.
 TEST_F(ShownMoreGrid, KeptTextsLandWhereFreshlyLaidOutTextsWould)
 {
     using Draw = void (TMoreStringGrid::*)(const QRect &, const QString &);
@@ -281,14 +282,17 @@ TEST_F(ShownMoreGrid, KeptTextsLandWhereFreshlyLaidOutTextsWould)
         Draw draw;
         int flags;
         const char *text;
+        bool bold;
     };
     const Case cases[] = {
-        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "早"},
-        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "A1"},
-        {&TMoreStringGrid::DrawRC, Qt::AlignRight | Qt::AlignVCenter, "12"},
-        {&TMoreStringGrid::DrawLT, Qt::AlignLeft | Qt::AlignTop, "山田 はなこ"}, // cut by the cell
-        {&TMoreStringGrid::DrawCB, Qt::AlignHCenter | Qt::AlignBottom, "&夜"},
-        {&TMoreStringGrid::DrawRT, Qt::AlignRight | Qt::AlignTop, "ケン"},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "早", false},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "早", true},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "A1", false},
+        {&TMoreStringGrid::DrawRC, Qt::AlignRight | Qt::AlignVCenter, "12", true},
+        {&TMoreStringGrid::DrawLT, Qt::AlignLeft | Qt::AlignTop, "山田 はなこ",
+         false}, // cut by the cell
+        {&TMoreStringGrid::DrawCB, Qt::AlignHCenter | Qt::AlignBottom, "&夜", false},
+        {&TMoreStringGrid::DrawRT, Qt::AlignRight | Qt::AlignTop, "ケン", true},
     };
     const int n = int(std::size(cases));
     QObject::connect(&grid, &TStringGrid::OnDrawCell,
@@ -298,6 +302,9 @@ TEST_F(ShownMoreGrid, KeptTextsLandWhereFreshlyLaidOutTextsWould)
                          if (row == 2 && col >= 1 && col <= n) {
                              p->setPen(Qt::black);
                              const Case &c = cases[col - 1];
+                             QFont font = p->font();
+                             font.setBold(c.bold);
+                             p->setFont(font);
                              std::invoke(c.draw, grid, rect, QString::fromUtf8(c.text));
                          }
                      });
@@ -314,7 +321,9 @@ TEST_F(ShownMoreGrid, KeptTextsLandWhereFreshlyLaidOutTextsWould)
             QImage fresh(rect.size(), kept.format());
             fresh.fill(Qt::white);
             QPainter p(&fresh);
-            p.setFont(font);
+            QFont cellFont = font;
+            cellFont.setBold(cases[i].bold);
+            p.setFont(cellFont);
             p.setPen(Qt::black);
             p.drawText(QRect(QPoint(), rect.size()), cases[i].flags | Qt::TextSingleLine,
                        QString::fromUtf8(cases[i].text));
