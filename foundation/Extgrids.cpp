@@ -231,14 +231,13 @@ bool TMoreStringGrid::viewportEvent(QEvent *event)
     return TStringGrid::viewportEvent(event);
 }
 
-void TMoreStringGrid::TopLeftChanged()
+// The lines stand over cells that are about to move away under them: they go
+// before the cells scroll, so that the strips they leave move along with the
+// cells and repaint there, and no whole repaint is needed.
+void TMoreStringGrid::TopLeftChanging()
 {
-    // The lines stood over cells that have moved away under them.
-    if (m_lastCrossPoint.x() >= 0 && m_lastCrossPoint.y() >= 0) {
-        m_lastCrossPoint = QPoint(-1, -1);
-        viewport()->update();
-    }
-    TStringGrid::TopLeftChanged();
+    if (m_lastCrossPoint.x() >= 0 && m_lastCrossPoint.y() >= 0)
+        DoDrawCross(-1, -1);
 }
 
 // ----- selection and painting -----

@@ -61,6 +61,9 @@ public:
     void AssignFont(const QFont &font);
 
     // ----- paint helpers (on UsingCanvas, in its pen colour) -----
+    // While the grid paints, the texts are laid out once per font and kept,
+    // and a thin line that lies within its cell is drawn with all the others
+    // once every cell is painted, over what the cell painted after it.
     void DrawLT(const QRect &rect, const QString &text);
     void DrawLC(const QRect &rect, const QString &text);
     void DrawLB(const QRect &rect, const QString &text);
@@ -109,7 +112,7 @@ signals:
 protected:
     void DrawCell(int col, int row, const QRect &rect, DrawState state) override;
     bool SelectCell(int col, int row) override;
-    void TopLeftChanged() override;
+    void TopLeftChanging() override;
     void paintEvent(QPaintEvent *event) override;
     void PaintOverCells(QPainter &painter) override;
     QColor CellBackground(int col, int row, DrawState state) const override;

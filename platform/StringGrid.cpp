@@ -444,6 +444,8 @@ void TStringGrid::SetLeftCol(int col)
     moveTopLeft(col, m_topRow);
 }
 
+void TStringGrid::TopLeftChanging() {}
+
 void TStringGrid::TopLeftChanged()
 {
     emit OnTopLeftChanged(this);
@@ -564,6 +566,7 @@ void TStringGrid::moveTopLeft(int leftCol, int topRow)
     topRow = std::clamp(topRow, m_fixedRows, lastRow);
     if (leftCol == m_leftCol && topRow == m_topRow)
         return;
+    TopLeftChanging();
     const int oldLeft = m_leftCol;
     const int oldTop = m_topRow;
     m_leftCol = leftCol;

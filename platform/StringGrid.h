@@ -212,6 +212,9 @@ protected:
     // set, then OnDrawCell. The painter is clipped to the cell.
     virtual void DrawCell(int col, int row, const QRect &rect, DrawState state);
     virtual bool SelectCell(int col, int row);
+    // The cells are about to scroll: what lies over them and must not move
+    // with them is taken away now. Nothing here.
+    virtual void TopLeftChanging();
     virtual void TopLeftChanged();
     virtual void RowMoved(int fromIndex, int toIndex);
     virtual QString GetEditText(int col, int row);

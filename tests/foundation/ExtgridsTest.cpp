@@ -57,7 +57,17 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    QColor pixel(QPoint p) { return grid.viewport()->grab().toImage().pixelColor(p); }
+    // What the window shows at a point of the viewport, read back from the
+    // screen without painting anything.
+    QColor pixel(QPoint p)
+    {
+        settle();
+        const QPoint at = grid.viewport()->mapTo(&grid, p);
+        return grid.screen()
+            ->grabWindow(grid.winId(), at.x(), at.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    }
     void moveMouse(QPoint pos)
     {
         QMouseEvent event(QEvent::MouseMove, pos, grid.viewport()->mapToGlobal(pos), Qt::NoButton,
@@ -344,10 +354,15 @@ TEST_F(ShownMoreGrid, CrossHairFollowsTheMouseAndGoesWhenTheGridScrolls)
     settle();
     EXPECT_NE(pixel({300, 100}), under);
 
+    // The lines go with the scroll; only the strips they leave and the rows
+    // that come in are painted again, not the cells that merely moved.
+    drawn.clear();
     grid.SetTopRow(5);
     settle();
+    EXPECT_FALSE(drawn.contains({2, 8}));
     EXPECT_EQ(grid.LastCrossPoint(), QPoint(-1, -1));
     EXPECT_EQ(pixel({300, 100}), under);
+    EXPECT_EQ(pixel({200, 50}), grid.ColorNormal); // where the horizontal line moved to
 
     moveMouse({200, 50});
     QEvent leave(QEvent::Leave);
