@@ -303,8 +303,13 @@ TEST_F(ShownMoreGrid, KeptTextsLandWhereFreshlyLaidOutTextsWould)
          false}, // cut by the cell
         {&TMoreStringGrid::DrawCB, Qt::AlignHCenter | Qt::AlignBottom, "&夜", false},
         {&TMoreStringGrid::DrawRT, Qt::AlignRight | Qt::AlignTop, "ケン", true},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, " 5", false}, // a count as "%2d" gives it
+        {&TMoreStringGrid::DrawRC, Qt::AlignRight | Qt::AlignVCenter, "8人 ", false},
     };
     const int n = int(std::size(cases));
+    ASSERT_LT(n, grid.ColCount());
+    grid.resize(40 * grid.ColCount() + 40, 300); // every column in view
+    settle();
     QObject::connect(&grid, &TStringGrid::OnDrawCell,
                      [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
                          TStringGrid::DrawState) {
