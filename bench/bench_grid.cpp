@@ -247,6 +247,12 @@ int main(int argc, char **argv)
         }
     });
     direct.end();
+    // With KELMORA_GRID_SHOT set, both pictures are saved there to be compared.
+    if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT")) {
+        const QString dir = qEnvironmentVariable("KELMORA_GRID_SHOT");
+        image.save(dir + QStringLiteral("/plan-plain.png"));
+        grid.viewport()->grab().save(dir + QStringLiteral("/plan-grid.png"));
+    }
 
     // A full repaint through the window's own painting, as a resize or a
     // change of the whole plan brings it.
@@ -266,14 +272,30 @@ int main(int argc, char **argv)
     });
     const long scrollCells = cells / 20;
 
+    // The same with the mouse over the grid: the cross-hair lines stand over
+    // the cells and have to go with the scroll.
+    const double crossScrollMs = Bench::BestMs(
+        20,
+        [&] {
+            grid.SetTopRow(++top);
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            grid.DoDrawCross(area.width() / 2, area.height() / 2);
+            QCoreApplication::processEvents();
+        });
+
     std::printf("cells painted: %ld per full repaint, %ld per one-row scroll\n", fullCells,
                 scrollCells);
     Bench::Report("full repaint", fullMs, "plain painting", baseMs, 1.0);
     Bench::Report("one-row scroll", scrollMs, "plain painting", baseMs, ScrollGoalMs / FullGoalMs);
+    Bench::Report("scroll under the cross-hair", crossScrollMs, "plain painting", baseMs,
+                  ScrollGoalMs / FullGoalMs);
+    const double worstScrollMs = std::max(scrollMs, crossScrollMs);
     std::printf("full repaint %.2f ms (goal %.1f ms) %s, one-row scroll %.2f ms (goal %.1f ms) "
                 "%s\n",
-                fullMs, FullGoalMs, fullMs <= FullGoalMs ? "ok" : "OVER", scrollMs, ScrollGoalMs,
-                scrollMs <= ScrollGoalMs ? "ok" : "OVER");
+                fullMs, FullGoalMs, fullMs <= FullGoalMs ? "ok" : "OVER", worstScrollMs,
+                ScrollGoalMs, worstScrollMs <= ScrollGoalMs ? "ok" : "OVER");
     std::printf("peak memory %.1f MB (%.1f MB before the grid)\n", peakMb(), startMb);
     return 0;
 }

@@ -2,13 +2,17 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -56,8 +60,92 @@ QStringList Extgrids::CommaTextItems(const QString &text)
     return items;
 }
 
+// What the paint helpers keep from one paint to the next. A plan grid shows
+// the same few shift symbols, numbers and names on every repaint, and laying
+// a text out (shaping it, finding the fallback font for kanji and kana) costs
+// far more than drawing it: each single-line text is laid out once per font
+// and its glyph runs are kept. Border lines are gathered while the cells paint and drawn when
+// they are done, with one pen per colour, width and style instead of a pen
+// change per cell.
+struct TMoreStringGrid::PaintCache {
+    struct TextKey {
+        QString text;
+        int elideWidth; // -1 when the text is not cut to a width
+        bool operator==(const TextKey &) const = default;
+        friend size_t qHash(const TextKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.elideWidth);
+        }
+    };
+    // Enough for every text of a month's plan; beyond it the texts are laid
+    // out afresh rather than kept without end.
+    static constexpr qsizetype MaxTexts = 4096;
+    struct Laid {
+        QList<QGlyphRun> runs; // placed from the line's top left
+        QSizeF size;           // the line's width and height as drawText measures them
+    };
+    // The texts of each font in use: a cell may switch between a few fonts
+    // (a bold day number beside its notes), so each keeps its own.
+    struct FontTexts {
+        QFont font;
+        QHash<TextKey, Laid> texts;
+    };
+    static constexpr size_t MaxFonts = 8;
+    std::vector<FontTexts> fonts;
+
+    QHash<TextKey, Laid> &textsOf(const QFont &font)
+    {
+        for (FontTexts &f : fonts)
+            if (f.font == font)
+                return f.texts;
+        if (fonts.size() >= MaxFonts)
+            fonts.erase(fonts.begin());
+        fonts.push_back({font, {}});
+        return fonts.back().texts;
+    }
+
+    struct LinePen {
+        QRgb color;
+        int width;
+        Qt::PenStyle style;
+        std::vector<QLine> lines;
+        std::vector<QRect> pixels; // thin solid lines, as the pixels they cover
+    };
+    std::vector<LinePen> pens;
+    bool painting = false;
+    QRect cellRect; // the cell being painted, in viewport coordinates
+
+    void addLine(const QColor &color, int width, Qt::PenStyle style, const QLine &line)
+    {
+        const QRgb rgba = color.rgba();
+        auto pen = std::find_if(pens.begin(), pens.end(), [&](const LinePen &p) {
+            return p.color == rgba && p.width == width && p.style == style;
+        });
+        if (pen == pens.end())
+            pen = pens.insert(pens.end(), LinePen{rgba, width, style, {}, {}});
+        if (width == 1 && style == Qt::SolidLine && (line.dx() == 0 || line.dy() == 0)) {
+            // A thin line covers the pixels from its first point up to, not
+            // including, its last; filling them is quicker than stroking.
+            const int x = std::min(line.x1(), line.x2());
+            const int y = std::min(line.y1(), line.y2());
+            pen->pixels.emplace_back(x, y, std::max(1, std::abs(line.dx())),
+                                     std::max(1, std::abs(line.dy())));
+        } else {
+            pen->lines.push_back(line);
+        }
+    }
+    void clearLines()
+    {
+        for (LinePen &pen : pens) {
+            pen.lines.clear();
+            pen.pixels.clear();
+        }
+    }
+};
+
 TMoreStringGrid::TMoreStringGrid(QWidget *parent) : TStringGrid(parent)
 {
+    m_cache = std::make_unique<PaintCache>();
     ColorFixed = palette().color(QPalette::Button);
     ColorCurFixed = palette().color(QPalette::Highlight);
     ColorNormal = palette().color(QPalette::Base);
@@ -93,10 +181,30 @@ void TMoreStringGrid::DoDrawCross(int x, int y)
 
 void TMoreStringGrid::paintEvent(QPaintEvent *event)
 {
+    // Lines left over from a paint that a handler broke off belong to cells
+    // that may have moved since.
+    m_cache->clearLines();
+    const QScopedValueRollback<bool> painting(m_cache->painting, true);
     TStringGrid::paintEvent(event);
+}
+
+void TMoreStringGrid::PaintOverCells(QPainter &p)
+{
+    for (PaintCache::LinePen &pen : m_cache->pens) {
+        const QColor color = QColor::fromRgba(pen.color);
+        if (!pen.pixels.empty()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRects(pen.pixels.data(), int(pen.pixels.size()));
+        }
+        if (!pen.lines.empty()) {
+            p.setPen(QPen(color, pen.width, pen.style, Qt::FlatCap));
+            p.drawLines(pen.lines.data(), int(pen.lines.size()));
+        }
+    }
+    m_cache->clearLines();
     if (m_lastCrossPoint.x() < 0 || m_lastCrossPoint.y() < 0 || (!CrossDrawH && !CrossDrawV))
         return;
-    QPainter p(viewport());
     // Inverting keeps the lines visible over every cell colour.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setPen(QPen(Qt::white, std::max(1, CrossLineWidth), Qt::SolidLine, Qt::FlatCap));
@@ -106,6 +214,7 @@ void TMoreStringGrid::paintEvent(QPaintEvent *event)
         p.drawLine(0, y, viewport()->width(), y);
     if (CrossDrawV)
         p.drawLine(x, 0, x, viewport()->height());
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void TMoreStringGrid::mouseMoveEvent(QMouseEvent *event)
@@ -122,14 +231,13 @@ bool TMoreStringGrid::viewportEvent(QEvent *event)
     return TStringGrid::viewportEvent(event);
 }
 
-void TMoreStringGrid::TopLeftChanged()
+// The lines stand over cells that are about to move away under them: they go
+// before the cells scroll, so that the strips they leave move along with the
+// cells and repaint there, and no whole repaint is needed.
+void TMoreStringGrid::TopLeftChanging()
 {
-    // The lines stood over cells that have moved away under them.
-    if (m_lastCrossPoint.x() >= 0 && m_lastCrossPoint.y() >= 0) {
-        m_lastCrossPoint = QPoint(-1, -1);
-        viewport()->update();
-    }
-    TStringGrid::TopLeftChanged();
+    if (m_lastCrossPoint.x() >= 0 && m_lastCrossPoint.y() >= 0)
+        DoDrawCross(-1, -1);
 }
 
 // ----- selection and painting -----
@@ -154,6 +262,17 @@ bool TMoreStringGrid::SelectCell(int col, int row)
     return result;
 }
 
+// Unless DefaultDrawing or FullCustomDrawing is set, a cell that the screen
+// paints is filled with its state colour first.
+QColor TMoreStringGrid::CellBackground(int col, int row, DrawState state) const
+{
+    if (DefaultDrawing())
+        return TStringGrid::CellBackground(col, row, state);
+    if (FullCustomDrawing || !HasDrawCellListener() || !UsingCanvas())
+        return QColor();
+    return prefillColor(col, row, state);
+}
+
 QColor TMoreStringGrid::prefillColor(int col, int row, DrawState state) const
 {
     if (state & StateFixed)
@@ -172,6 +291,7 @@ void TMoreStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState st
         TStringGrid::DrawCell(col, row, rect, state);
         return;
     }
+    m_cache->cellRect = rect;
     if (m_doubleBuffered) {
         // The cell is composed at the origin; the window's back buffer takes
         // the place of the screen-sized bitmap. The grid restores the painter
@@ -182,8 +302,7 @@ void TMoreStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState st
     } else {
         m_paintRect = rect;
     }
-    if (!DefaultDrawing() && !FullCustomDrawing)
-        p->fillRect(m_paintRect, prefillColor(col, row, state));
+    // The state colour is in place already (CellBackground).
     TStringGrid::DrawCell(col, row, m_paintRect, state);
 }
 
@@ -232,7 +351,10 @@ void TMoreStringGrid::AssignFont(const QFont &font)
 void TMoreStringGrid::drawText(const QRect &rect, int flags, const QString &text, bool ellipsis)
 {
     QPainter *p = UsingCanvas();
-    if (!p)
+    if (!p || text.isEmpty())
+        return;
+    if ((flags & Qt::TextSingleLine || !ellipsis) &&
+        drawCachedText(p, rect, flags | Qt::TextSingleLine, text, ellipsis))
         return;
     if (!ellipsis) {
         p->drawText(rect, flags | Qt::TextSingleLine, text);
@@ -248,6 +370,67 @@ void TMoreStringGrid::drawText(const QRect &rect, int flags, const QString &text
     for (QString &line : lines)
         line = fm.elidedText(line, Qt::ElideRight, rect.width());
     p->drawText(rect, flags, lines.join(u'\n'));
+}
+
+static void drawRuns(QPainter *p, const QPointF &topLeft, const QList<QGlyphRun> &runs)
+{
+    for (const QGlyphRun &run : runs)
+        p->drawGlyphRun(topLeft, run);
+}
+
+// A single line from the cache, placed in the rectangle as drawText would
+// place it. Only the screen's own raster painting is served this way: a
+// printer lays its texts out at its own resolution.
+bool TMoreStringGrid::drawCachedText(QPainter *p, const QRect &rect, int flags, const QString &text,
+                                     bool ellipsis)
+{
+    if (!m_cache->painting || !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    PaintCache &cache = *m_cache;
+    const QFont &font = p->font();
+    QHash<PaintCache::TextKey, PaintCache::Laid> &texts = cache.textsOf(font);
+    const PaintCache::TextKey key{text, ellipsis ? rect.width() : -1};
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd()) {
+        if (texts.size() >= PaintCache::MaxTexts)
+            texts.clear();
+        QString shown =
+            ellipsis ? QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()) : text;
+        // One line: line breaks show as blanks.
+        for (QChar &ch : shown)
+            if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator)
+                ch = u' ';
+        QTextLayout layout(shown, font);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1 << 24);
+        layout.endLayout();
+        // The line's own extent, not rounded, places it as drawText does.
+        it = texts.insert(key, {layout.glyphRuns(),
+                                QSizeF(line.naturalTextWidth(), line.ascent() + line.descent())});
+    }
+    const QSizeF size = it->size;
+    qreal x = rect.left();
+    if (flags & Qt::AlignRight)
+        x = rect.right() + 1 - size.width();
+    else if (flags & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - size.width()) / 2;
+    qreal y = rect.top();
+    if (flags & Qt::AlignBottom)
+        y = rect.bottom() + 1 - size.height();
+    else if (flags & Qt::AlignVCenter)
+        y = rect.top() + (rect.height() - size.height()) / 2;
+    if (size.width() > rect.width() || size.height() > rect.height()) {
+        // What does not fit is cut at the rectangle, as drawText does.
+        p->save();
+        p->setClipRect(rect, Qt::IntersectClip);
+        drawRuns(p, QPointF(x, y), it->runs);
+        p->restore();
+    } else {
+        drawRuns(p, QPointF(x, y), it->runs);
+    }
+    return true;
 }
 
 void TMoreStringGrid::DrawLT(const QRect &rect, const QString &text)
@@ -358,18 +541,26 @@ void TMoreStringGrid::FillBack(const QRect &rect, const QColor &color)
         p->fillRect(rect, color);
 }
 
-namespace {
-
-// Draws with a pen of its own and gives the painter its pen back.
-void drawWithPen(QPainter *p, int width, const QColor &color, Qt::PenStyle style, const QLine &line)
+// A thin solid or patterned line that lies inside the cell being painted
+// joins the batch drawn when the cells are done; any other line is drawn at
+// once with a pen of its own, and the painter gets its pen back.
+void TMoreStringGrid::drawLine(QPainter *p, int width, const QColor &color, Qt::PenStyle style,
+                               const QLine &line)
 {
+    width = std::max(1, width);
+    if (m_cache->painting && width == 1 && p->transform().type() <= QTransform::TxTranslate) {
+        const QLine mapped = p->transform().map(line);
+        const QRect &cell = m_cache->cellRect;
+        if (cell.contains(mapped.p1()) && cell.contains(mapped.p2())) {
+            m_cache->addLine(color, width, style, mapped);
+            return;
+        }
+    }
     const QPen old = p->pen();
-    p->setPen(QPen(color, std::max(1, width), style, Qt::FlatCap));
+    p->setPen(QPen(color, width, style, Qt::FlatCap));
     p->drawLine(line);
     p->setPen(old);
 }
-
-} // namespace
 
 void TMoreStringGrid::LineRB(const QRect &rect, int width, const QColor &color, Qt::PenStyle right,
                              Qt::PenStyle bottom)
@@ -377,10 +568,9 @@ void TMoreStringGrid::LineRB(const QRect &rect, int width, const QColor &color, 
     QPainter *p = UsingCanvas();
     if (!p)
         return;
-    drawWithPen(p, width, color, right,
-                QLine(rect.right(), rect.top(), rect.right(), rect.bottom()));
-    drawWithPen(p, width, color, bottom,
-                QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
+    drawLine(p, width, color, right, QLine(rect.right(), rect.top(), rect.right(), rect.bottom()));
+    drawLine(p, width, color, bottom,
+             QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
 }
 
 void TMoreStringGrid::LineRBHH(const QRect &rect, int width, const QColor &color,
@@ -390,10 +580,9 @@ void TMoreStringGrid::LineRBHH(const QRect &rect, int width, const QColor &color
     if (!p)
         return;
     const int middle = rect.top() + rect.height() / 2;
-    drawWithPen(p, width, color, right,
-                QLine(rect.right(), middle + 1, rect.right(), rect.bottom()));
-    drawWithPen(p, width, color, bottom,
-                QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
+    drawLine(p, width, color, right, QLine(rect.right(), middle + 1, rect.right(), rect.bottom()));
+    drawLine(p, width, color, bottom,
+             QLine(rect.left(), rect.bottom(), rect.right(), rect.bottom()));
 }
 
 void TMoreStringGrid::LineH(const QRect &rect, int offset, int width, const QColor &color)
@@ -402,7 +591,7 @@ void TMoreStringGrid::LineH(const QRect &rect, int offset, int width, const QCol
     if (!p)
         return;
     const int y = offset >= 0 ? rect.top() + offset : rect.bottom() + 1 + offset;
-    drawWithPen(p, width, color, Qt::SolidLine, QLine(rect.left(), y, rect.right(), y));
+    drawLine(p, width, color, Qt::SolidLine, QLine(rect.left(), y, rect.right(), y));
 }
 
 void TMoreStringGrid::LineV(const QRect &rect, int offset, int width, const QColor &color)
@@ -411,7 +600,7 @@ void TMoreStringGrid::LineV(const QRect &rect, int offset, int width, const QCol
     if (!p)
         return;
     const int x = offset >= 0 ? rect.left() + offset : rect.right() + 1 + offset;
-    drawWithPen(p, width, color, Qt::SolidLine, QLine(x, rect.top(), x, rect.bottom()));
+    drawLine(p, width, color, Qt::SolidLine, QLine(x, rect.top(), x, rect.bottom()));
 }
 
 // ----- rows and events -----

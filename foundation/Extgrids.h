@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
+
 namespace Extgrids {
 // The items of a comma text as the grid rows and width lists read them:
 // items end at a comma or a blank; an item in double quotes may hold both,
@@ -59,6 +61,9 @@ public:
     void AssignFont(const QFont &font);
 
     // ----- paint helpers (on UsingCanvas, in its pen colour) -----
+    // While the grid paints, the texts are laid out once per font and kept,
+    // and a thin line that lies within its cell is drawn with all the others
+    // once every cell is painted, over what the cell painted after it.
     void DrawLT(const QRect &rect, const QString &text);
     void DrawLC(const QRect &rect, const QString &text);
     void DrawLB(const QRect &rect, const QString &text);
@@ -107,13 +112,20 @@ signals:
 protected:
     void DrawCell(int col, int row, const QRect &rect, DrawState state) override;
     bool SelectCell(int col, int row) override;
-    void TopLeftChanged() override;
+    void TopLeftChanging() override;
     void paintEvent(QPaintEvent *event) override;
+    void PaintOverCells(QPainter &painter) override;
+    QColor CellBackground(int col, int row, DrawState state) const override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
+    struct PaintCache;
     void drawText(const QRect &rect, int flags, const QString &text, bool ellipsis);
+    bool drawCachedText(QPainter *p, const QRect &rect, int flags, const QString &text,
+                        bool ellipsis);
+    void drawLine(QPainter *p, int width, const QColor &color, Qt::PenStyle style,
+                  const QLine &line);
     void invalidateCross(QPoint point);
     QColor prefillColor(int col, int row, DrawState state) const;
 
@@ -122,6 +134,7 @@ private:
     QRect m_paintRect;
     QRect m_bltRect;
     int m_incRowCount = 0;
+    std::unique_ptr<PaintCache> m_cache;
 };
 
 // Scrolls grids together that show one table between them, as the plan

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -443,6 +444,8 @@ void TStringGrid::SetLeftCol(int col)
     moveTopLeft(col, m_topRow);
 }
 
+void TStringGrid::TopLeftChanging() {}
+
 void TStringGrid::TopLeftChanged()
 {
     emit OnTopLeftChanged(this);
@@ -563,12 +566,54 @@ void TStringGrid::moveTopLeft(int leftCol, int topRow)
     topRow = std::clamp(topRow, m_fixedRows, lastRow);
     if (leftCol == m_leftCol && topRow == m_topRow)
         return;
+    TopLeftChanging();
+    const int oldLeft = m_leftCol;
+    const int oldTop = m_topRow;
     m_leftCol = leftCol;
     m_topRow = topRow;
     updateScrollBars();
     placeEditor();
-    viewport()->update();
+    scrollPixels(oldLeft, oldTop);
     TopLeftChanged();
+}
+
+// The pixels between two rows (or columns) of the scrolling part: what
+// the cells move by when the first of them scrolls to the place of the other.
+static int span(const std::vector<int> &sizes, int from, int to, int lineWidth)
+{
+    int pixels = 0;
+    for (int i = std::min(from, to); i < std::max(from, to); ++i)
+        if (sizes[i] > 0)
+            pixels += sizes[i] + lineWidth;
+    return from < to ? pixels : -pixels;
+}
+
+// Scrolling by a row or a column moves the painted cells that stay in view and
+// repaints only the strip that comes in, so that stepping through a large plan
+// costs a row of cells, not the window. The fixed rows stay in place while the
+// rows scroll, the fixed columns while the columns scroll.
+void TStringGrid::scrollPixels(int oldLeft, int oldTop)
+{
+    QWidget *area = viewport();
+    if (!area->isVisible() || (oldLeft != m_leftCol && oldTop != m_topRow)) {
+        area->update();
+        return;
+    }
+    if (oldTop != m_topRow) {
+        const int top = fixedHeight();
+        const int dy = span(m_rowHeights, oldTop, m_topRow, m_lineWidth);
+        if (std::abs(dy) >= area->height() - top)
+            area->update();
+        else
+            area->scroll(0, -dy, QRect(0, top, area->width(), area->height() - top));
+    } else {
+        const int left = fixedWidth();
+        const int dx = span(m_colWidths, oldLeft, m_leftCol, m_lineWidth);
+        if (std::abs(dx) >= area->width() - left)
+            area->update();
+        else
+            area->scroll(-dx, 0, QRect(left, 0, area->width() - left, area->height()));
+    }
 }
 
 void TStringGrid::clampInView(int col, int row)
@@ -783,32 +828,57 @@ void TStringGrid::paintEvent(QPaintEvent *event)
     if (bottom < viewport()->height())
         p.fillRect(QRect(0, bottom, right, viewport()->height() - bottom), m_color);
 
+    const TGridRect selection = Selection();
+    auto stateOf = [&](int col, int row) {
+        DrawState state;
+        if (col < m_fixedCols || row < m_fixedRows) {
+            state |= StateFixed;
+        } else {
+            if (m_focusInside && col == m_curCol && row == m_curRow)
+                state |= StateFocused;
+            if (selection.Contains(col, row))
+                state |= StateSelected;
+        }
+        return state;
+    };
     for (const Line &r : rows) {
         if (r.pos + r.size <= dirty.top() || r.pos > dirty.bottom())
             continue;
+        // The backgrounds the grid knows are filled first, a run of cells of
+        // one colour at a time; the grid lines between them come later.
+        QRect run;
+        QColor runColor;
+        for (const Line &c : cols) {
+            const QColor color = CellBackground(c.index, r.index, stateOf(c.index, r.index));
+            if (color.isValid() && color == runColor) {
+                run.setRight(c.pos + c.size - 1);
+                continue;
+            }
+            if (runColor.isValid())
+                p.fillRect(run, runColor);
+            run = QRect(c.pos, r.pos, c.size, r.size);
+            runColor = color;
+        }
+        if (runColor.isValid())
+            p.fillRect(run, runColor);
+
         for (const Line &c : cols) {
             if (c.pos + c.size <= dirty.left() || c.pos > dirty.right())
                 continue;
             const QRect rect(c.pos, r.pos, c.size, r.size);
             if (!region.intersects(rect))
                 continue;
-            DrawState state;
-            if (c.index < m_fixedCols || r.index < m_fixedRows) {
-                state |= StateFixed;
-            } else {
-                if (m_focusInside && c.index == m_curCol && r.index == m_curRow)
-                    state |= StateFocused;
-                if (Selection().Contains(c.index, r.index))
-                    state |= StateSelected;
-            }
             p.save();
             p.setClipRect(rect);
-            DrawCell(c.index, r.index, rect, state);
+            DrawCell(c.index, r.index, rect, stateOf(c.index, r.index));
             p.restore();
         }
     }
     paintLines(p, cols, rows);
+    PaintOverCells(p);
 }
+
+void TStringGrid::PaintOverCells(QPainter &) {}
 
 void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
                              const std::vector<Line> &rows)
@@ -820,30 +890,40 @@ void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
     const int bottom = rows.back().pos + rows.back().size + lw;
     const int fixedRight = fixedWidth();
     const int fixedBottom = fixedHeight();
+    // Gathered first and filled with one brush per colour, not a fill per line.
+    QVarLengthArray<QRect, 256> fixedLines;
+    QVarLengthArray<QRect, 256> lines;
     for (const Line &c : cols) {
         const int x = c.pos + c.size;
         if (c.index < m_fixedCols) {
             if (m_options & FixedVertLine)
-                p.fillRect(x, 0, lw, bottom, m_fixedLineColor);
+                fixedLines.append(QRect(x, 0, lw, bottom));
             continue;
         }
         if ((m_options & FixedVertLine) && fixedBottom > 0)
-            p.fillRect(x, 0, lw, fixedBottom, m_fixedLineColor);
+            fixedLines.append(QRect(x, 0, lw, fixedBottom));
         if (m_options & VertLine)
-            p.fillRect(x, fixedBottom, lw, bottom - fixedBottom, m_lineColor);
+            lines.append(QRect(x, fixedBottom, lw, bottom - fixedBottom));
     }
     for (const Line &r : rows) {
         const int y = r.pos + r.size;
         if (r.index < m_fixedRows) {
             if (m_options & FixedHorzLine)
-                p.fillRect(0, y, right, lw, m_fixedLineColor);
+                fixedLines.append(QRect(0, y, right, lw));
             continue;
         }
         if ((m_options & FixedHorzLine) && fixedRight > 0)
-            p.fillRect(0, y, fixedRight, lw, m_fixedLineColor);
+            fixedLines.append(QRect(0, y, fixedRight, lw));
         if (m_options & HorzLine)
-            p.fillRect(fixedRight, y, right - fixedRight, lw, m_lineColor);
+            lines.append(QRect(fixedRight, y, right - fixedRight, lw));
     }
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_fixedLineColor);
+    p.drawRects(fixedLines.constData(), int(fixedLines.size()));
+    p.setBrush(m_lineColor);
+    p.drawRects(lines.constData(), int(lines.size()));
+    p.restore();
 }
 
 bool TStringGrid::HasDrawCellListener() const
@@ -859,21 +939,31 @@ void TStringGrid::DrawCell(int col, int row, const QRect &rect, DrawState state)
     emit OnDrawCell(this, m_painter, col, row, rect, state);
 }
 
+bool TStringGrid::defaultHighlighted(DrawState state) const
+{
+    return (state & StateSelected) && (!(state & StateFocused) || (m_options & DrawFocusSelected));
+}
+
+QColor TStringGrid::CellBackground(int, int, DrawState state) const
+{
+    if (!m_defaultDrawing)
+        return QColor();
+    if (state & StateFixed)
+        return m_fixedColor;
+    return defaultHighlighted(state) ? palette().color(QPalette::Highlight) : m_color;
+}
+
+// The background is in place already (CellBackground); the text and the
+// focus mark go on it.
 void TStringGrid::paintDefaultCell(QPainter &p, int col, int row, const QRect &rect,
                                    DrawState state)
 {
-    const bool highlighted =
-        (state & StateSelected) && (!(state & StateFocused) || (m_options & DrawFocusSelected));
-    QColor back = m_color;
+    const bool highlighted = defaultHighlighted(state);
     QColor fore = palette().color(QPalette::Text);
-    if (state & StateFixed) {
-        back = m_fixedColor;
+    if (state & StateFixed)
         fore = palette().color(QPalette::ButtonText);
-    } else if (highlighted) {
-        back = palette().color(QPalette::Highlight);
+    else if (highlighted)
         fore = palette().color(QPalette::HighlightedText);
-    }
-    p.fillRect(rect, back);
     p.setPen(fore);
     p.drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                Cells(col, row));

@@ -212,10 +212,20 @@ protected:
     // set, then OnDrawCell. The painter is clipped to the cell.
     virtual void DrawCell(int col, int row, const QRect &rect, DrawState state);
     virtual bool SelectCell(int col, int row);
+    // The cells are about to scroll: what lies over them and must not move
+    // with them is taken away now. Nothing here.
+    virtual void TopLeftChanging();
     virtual void TopLeftChanged();
     virtual void RowMoved(int fromIndex, int toIndex);
     virtual QString GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const QString &text);
+    // The colour a cell is filled with before it paints (the grid's own
+    // colours with DefaultDrawing), or an invalid colour where the cell
+    // paints its background itself. Runs of one colour are filled at once.
+    virtual QColor CellBackground(int col, int row, DrawState state) const;
+    // Paints over the finished cells and grid lines, with the painter of the
+    // paint in progress; nothing here.
+    virtual void PaintOverCells(QPainter &painter);
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -244,9 +254,11 @@ private:
     int maxTopRow() const;
     void updateScrollBars();
     void moveTopLeft(int leftCol, int topRow);
+    void scrollPixels(int oldLeft, int oldTop);
     bool moveCurrent(int col, int row, bool moveAnchor, bool show);
     void clampInView(int col, int row);
     void invalidateRect(const TGridRect &rect);
+    bool defaultHighlighted(DrawState state) const;
     void paintDefaultCell(QPainter &p, int col, int row, const QRect &rect, DrawState state);
     void paintLines(QPainter &p, const std::vector<Line> &cols, const std::vector<Line> &rows);
     void placeEditor();

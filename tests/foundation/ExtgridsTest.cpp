@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,7 +57,17 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    QColor pixel(QPoint p) { return grid.viewport()->grab().toImage().pixelColor(p); }
+    // What the window shows at a point of the viewport, read back from the
+    // screen without painting anything.
+    QColor pixel(QPoint p)
+    {
+        settle();
+        const QPoint at = grid.viewport()->mapTo(&grid, p);
+        return grid.screen()
+            ->grabWindow(grid.winId(), at.x(), at.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    }
     void moveMouse(QPoint pos)
     {
         QMouseEvent event(QEvent::MouseMove, pos, grid.viewport()->mapToGlobal(pos), Qt::NoButton,
@@ -242,20 +253,99 @@ TEST_F(ShownMoreGrid, BorderLinesLieOnTheCellsOwnEdgePixels)
                              grid.LineRBHH(rect, 1, Qt::blue, Qt::SolidLine, Qt::SolidLine);
                          if (col == 4 && row == 1)
                              grid.LineV(rect, 3, 1, Qt::green);
+                         if (col == 5 && row == 1) // a thick line on the top edge
+                             grid.LineH(rect, 0, 2, Qt::magenta);
+                         grid.Blt();
                      });
-    const QImage image = grid.viewport()->grab().toImage();
-    // Cell (1, 1) is x 40..79, y 20..39.
-    EXPECT_EQ(image.pixelColor(79, 20), QColor(Qt::black));
-    EXPECT_EQ(image.pixelColor(40, 39), QColor(Qt::black));
-    EXPECT_NE(image.pixelColor(78, 38), QColor(Qt::black));
-    // Two pixels above the bottom edge: the cell's row 38.
-    EXPECT_EQ(image.pixelColor(85, 38), QColor(Qt::red));
-    EXPECT_NE(image.pixelColor(85, 37), QColor(Qt::red));
-    EXPECT_NE(image.pixelColor(85, 39), QColor(Qt::red));
-    // The right border on the lower half only.
-    EXPECT_EQ(image.pixelColor(159, 35), QColor(Qt::blue));
-    EXPECT_NE(image.pixelColor(159, 25), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(163, 25), QColor(Qt::green));
+    // A double-buffered cell paints at the origin; its lines land in the cell
+    // all the same.
+    for (bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered);
+        grid.SetDoubleBuffered(buffered);
+        const QImage image = grid.viewport()->grab().toImage();
+        // Cell (1, 1) is x 40..79, y 20..39.
+        EXPECT_EQ(image.pixelColor(79, 20), QColor(Qt::black));
+        EXPECT_EQ(image.pixelColor(40, 39), QColor(Qt::black));
+        EXPECT_NE(image.pixelColor(78, 38), QColor(Qt::black));
+        EXPECT_NE(image.pixelColor(79, 39), QColor(Qt::black)); // a line ends short of its end
+        // Two pixels above the bottom edge: the cell's row 38.
+        EXPECT_EQ(image.pixelColor(85, 38), QColor(Qt::red));
+        EXPECT_NE(image.pixelColor(85, 37), QColor(Qt::red));
+        EXPECT_NE(image.pixelColor(85, 39), QColor(Qt::red));
+        // The right border on the lower half only.
+        EXPECT_EQ(image.pixelColor(159, 35), QColor(Qt::blue));
+        EXPECT_NE(image.pixelColor(159, 25), QColor(Qt::blue));
+        EXPECT_EQ(image.pixelColor(163, 25), QColor(Qt::green));
+        // What a line would paint beyond its cell stays out of the heading.
+        EXPECT_EQ(image.pixelColor(225, 20), QColor(Qt::magenta));
+        EXPECT_EQ(image.pixelColor(225, 19), grid.ColorFixed);
+    }
+}
+
+// The texts of the paint helpers are laid out once per font and kept; wherever
+// a kept text is drawn it must cover the same pixels as the text laid out
+// afresh, also when cells switch fonts within one paint.
+TEST_F(ShownMoreGrid, KeptTextsLandWhereFreshlyLaidOutTextsWould)
+{
+    using Draw = void (TMoreStringGrid::*)(const QRect &, const QString &);
+    struct Case {
+        Draw draw;
+        int flags;
+        const char *text;
+        bool bold;
+    };
+    const Case cases[] = {
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "早", false},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "早", true},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, "A1", false},
+        {&TMoreStringGrid::DrawRC, Qt::AlignRight | Qt::AlignVCenter, "12", true},
+        {&TMoreStringGrid::DrawLT, Qt::AlignLeft | Qt::AlignTop, "山田 はなこ",
+         false}, // cut by the cell
+        {&TMoreStringGrid::DrawCB, Qt::AlignHCenter | Qt::AlignBottom, "&夜", false},
+        {&TMoreStringGrid::DrawRT, Qt::AlignRight | Qt::AlignTop, "ケン", true},
+        {&TMoreStringGrid::DrawCC, Qt::AlignCenter, " 5", false}, // a count as "%2d" gives it
+        {&TMoreStringGrid::DrawRC, Qt::AlignRight | Qt::AlignVCenter, "8人 ", false},
+    };
+    const int n = int(std::size(cases));
+    ASSERT_LT(n, grid.ColCount());
+    grid.resize(40 * grid.ColCount() + 40, 300); // every column in view
+    settle();
+    QObject::connect(&grid, &TStringGrid::OnDrawCell,
+                     [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
+                         TStringGrid::DrawState) {
+                         p->fillRect(rect, Qt::white);
+                         if (row == 2 && col >= 1 && col <= n) {
+                             p->setPen(Qt::black);
+                             const Case &c = cases[col - 1];
+                             QFont font = p->font();
+                             font.setBold(c.bold);
+                             p->setFont(font);
+                             std::invoke(c.draw, grid, rect, QString::fromUtf8(c.text));
+                         }
+                     });
+    for (int size : {12, 13}) {
+        SCOPED_TRACE(size);
+        QFont font = grid.font();
+        font.setPixelSize(size);
+        grid.AssignFont(font);
+        grid.viewport()->grab(); // lays the texts out
+        const QImage kept = grid.viewport()->grab().toImage();
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(cases[i].text);
+            const QRect rect = grid.CellRect(i + 1, 2);
+            QImage fresh(rect.size(), kept.format());
+            fresh.fill(Qt::white);
+            QPainter p(&fresh);
+            QFont cellFont = font;
+            cellFont.setBold(cases[i].bold);
+            p.setFont(cellFont);
+            p.setPen(Qt::black);
+            p.drawText(QRect(QPoint(), rect.size()), cases[i].flags | Qt::TextSingleLine,
+                       QString::fromUtf8(cases[i].text));
+            p.end();
+            EXPECT_EQ(kept.copy(rect), fresh);
+        }
+    }
 }
 
 TEST_F(ShownMoreGrid, CrossHairFollowsTheMouseAndGoesWhenTheGridScrolls)
@@ -269,10 +359,15 @@ TEST_F(ShownMoreGrid, CrossHairFollowsTheMouseAndGoesWhenTheGridScrolls)
     settle();
     EXPECT_NE(pixel({300, 100}), under);
 
+    // The lines go with the scroll; only the strips they leave and the rows
+    // that come in are painted again, not the cells that merely moved.
+    drawn.clear();
     grid.SetTopRow(5);
     settle();
+    EXPECT_FALSE(drawn.contains({2, 8}));
     EXPECT_EQ(grid.LastCrossPoint(), QPoint(-1, -1));
     EXPECT_EQ(pixel({300, 100}), under);
+    EXPECT_EQ(pixel({200, 50}), grid.ColorNormal); // where the horizontal line moved to
 
     moveMouse({200, 50});
     QEvent leave(QEvent::Leave);
@@ -396,7 +491,7 @@ TEST(TimeRuler, DemoGridShowsHourLabelsAcrossColumnBoundaries)
     EXPECT_TRUE(ink);
 }
 
-TEST(Mkutil, DrawStateBitsAndTheCrossHairsPlaceInFrontOfTheGridsHandlers)
+TEST(Mkutil, DrawStateBitsKeepTheFrameControlValues)
 {
     TDraw draw;
     EXPECT_TRUE(draw.GetActive());

@@ -311,3 +311,75 @@ TEST_F(ShownGrid, EveryListenerHearsEachEventAndAnyOneMayRefuseACell)
     grid.SetRow(6);
     EXPECT_EQ(grid.Row(), 6);
 }
+
+// Scrolling by a row or a column moves the pixels already painted and paints
+// only the cells that come into view; what the window then shows must equal a
+// full repaint at the new place.
+TEST_F(ShownGrid, ScrollingMovesThePaintedCellsAndPaintsOnlyWhatComesIntoView)
+{
+    QSet<Cell> drawn;
+    QObject::connect(&grid, &TStringGrid::OnDrawCell,
+                     [&](TStringGrid *, QPainter *p, int col, int row, const QRect &rect,
+                         TStringGrid::DrawState) {
+                         drawn.insert({col, row});
+                         p->fillRect(rect, QColor::fromHsv((col * 37 + row * 11) % 360, 120, 250));
+                         p->drawText(rect, Qt::AlignCenter, QString::number(row));
+                     });
+    // What the window shows, read back from the screen without painting.
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        return grid.screen()
+            ->grabWindow(grid.winId())
+            .toImage()
+            .copy(QRect(grid.viewport()->mapTo(&grid, QPoint()), grid.viewport()->size()));
+    };
+    grid.viewport()->update();
+    shown();
+    struct Case {
+        const char *what;
+        int top, left;
+    };
+    const Case cases[] = {
+        {"down one row", 2, 1},     {"down two rows", 4, 1},   {"up one row", 3, 1},
+        {"right one column", 3, 2}, {"left one column", 3, 1}, {"a page down", 12, 1},
+    };
+    int oldTop = 1, oldLeft = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        drawn.clear();
+        grid.SetTopRow(c.top);
+        grid.SetLeftCol(c.left);
+        const QImage moved = shown();
+        QSet<int> rows, cols;
+        for (const Cell &cell : drawn) {
+            cols.insert(cell.first);
+            rows.insert(cell.second);
+        }
+        const int step = std::abs(c.top - oldTop) + std::abs(c.left - oldLeft);
+        if (step < 3) {
+            // The cells that stayed in view were not painted again: only the
+            // strip that came in, a row or column more where it was cut.
+            EXPECT_FALSE(drawn.isEmpty());
+            EXPECT_LE(c.top != oldTop ? rows.size() : cols.size(), step + 1);
+        }
+        oldTop = c.top;
+        oldLeft = c.left;
+        grid.viewport()->update();
+        EXPECT_EQ(moved, shown()); // the same picture as a full repaint
+    }
+
+    // The open editor rides along with its cell, and leaves no trace behind
+    // when its cell scrolls out of view.
+    grid.SetOptions(grid.Options() | TStringGrid::Editing);
+    grid.FocusCell(3, 14);
+    grid.ShowEditor();
+    ASSERT_TRUE(grid.EditorMode());
+    for (int top : {13, 14, 15, 14}) {
+        SCOPED_TRACE(top);
+        grid.SetTopRow(top);
+        const QImage moved = shown();
+        EXPECT_EQ(grid.InplaceEditor()->isVisible(), top <= 14);
+        grid.viewport()->update();
+        EXPECT_EQ(moved, shown());
+    }
+}
