@@ -15,6 +15,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 TQelDatabase *Database = nullptr;
 std::function<void()> OnOpenDatabase;
@@ -531,6 +532,8 @@ void TQelDatabase::InitFile(const QString &dataFile)
 {
     m_dataFile = dataFile;
     m_keepWorkingCopy = false;
+    m_unpackedCopy = {};
+    m_packedSource = {};
     Init(withExtension(dataFile, QStringLiteral(".tmp")));
 }
 
@@ -539,8 +542,43 @@ QString TQelDatabase::TakeNotice()
     return std::exchange(m_notice, QString());
 }
 
+TQelDatabase::FileState TQelDatabase::stateOf(const QString &path, bool sqlite)
+{
+    FileState state;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return state;
+    state.size = st.st_size;
+    state.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    if (sqlite) {
+        // With the rollback journal every commit that changes the file
+        // raises the counter at offset 24 of its header.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+            return state;
+        state.counter = file.read(4);
+        if (state.counter.size() != 4)
+            return state;
+    }
+    state.valid = true;
+    return state;
+}
+
+// True when the working copy is exactly as the open unpacked it and the
+// packed file is still the one it came from: the packed file holds its data.
+bool TQelDatabase::unchangedSinceUnpack() const
+{
+    return m_unpackedCopy.valid && m_packedSource.valid && stateOf(m_fileName, true) == m_unpackedCopy
+           && stateOf(m_dataFile, false) == m_packedSource;
+}
+
 bool TQelDatabase::Unpack()
 {
+    m_unpackedCopy = {};
+    m_packedSource = {};
     if (m_keepWorkingCopy && QFileInfo(m_fileName).isFile())
         return true; // our own working copy, newer than the packed file
     if (!QFileInfo(m_dataFile).isFile()) {
@@ -588,6 +626,8 @@ bool TQelDatabase::Unpack()
         return false;
     }
     part.setAutoRemove(false);
+    m_unpackedCopy = stateOf(m_fileName, true);
+    m_packedSource = stateOf(m_dataFile, false);
     return true;
 }
 
@@ -647,7 +687,8 @@ bool TQelDatabase::CloseDatabase()
         CloseConnection();
         // The working copy goes only once the packed file holds it; after a
         // failed pack both stay, and the next open takes the working copy.
-        ok = Pack();
+        // A copy that nothing changed since it was unpacked is only removed.
+        ok = (!pending && unchangedSinceUnpack()) || Pack();
         if (ok) {
             QFile::remove(m_fileName);
             m_keepWorkingCopy = false;
