@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -111,7 +112,7 @@ QStringList splitNames(const QByteArray &list)
 
 // How many bytes of files may be held in memory at once while packing or
 // restoring: a few files are in flight, never the whole folder.
-constexpr qint64 InFlightBudget = 32 << 20;
+constexpr qint64 InFlightBudget = 48 << 20;
 // A restored file whose packed block is larger than this is written as its
 // bytes come out of the container instead of being held in memory first.
 constexpr qint64 LargeBlock = 8 << 20;
@@ -154,6 +155,12 @@ public:
         m_inFlight += bytes;
         return true;
     }
+    // Waits a little for bytes to come back.
+    void WaitForChange()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
     void Give(qint64 bytes)
     {
         {
@@ -172,6 +179,7 @@ private:
 struct PackedFile {
     QByteArray block;
     QString error;
+    qint64 held = 0; // of the budget, until the block is written
 };
 
 PackedFile packFile(const QString &path, qint64 size, const std::atomic_bool &stop)
@@ -418,7 +426,6 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
     Budget budget;
     const int count = int(names.size());
     std::vector<QFuture<PackedFile>> jobs(static_cast<size_t>(count));
-    std::vector<qint64> sizes(static_cast<size_t>(count), 0);
     int handed = 0;
     auto handOut = [&](bool mustOne) {
         while (handed < count) {
@@ -429,9 +436,13 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
             if (mustOne)
                 budget.Take(size);
             mustOne = false;
-            sizes[size_t(handed)] = size;
-            jobs[size_t(handed)] = QtConcurrent::run(
-                &pool, [path, size, &stop] { return packFile(path, size, stop); });
+            // A finished block holds only its own size of the budget.
+            jobs[size_t(handed)] = QtConcurrent::run(&pool, [path, size, &stop, &budget] {
+                PackedFile packed = packFile(path, size, stop);
+                packed.held = std::min(size, qint64(packed.block.size()));
+                budget.Give(size - packed.held);
+                return packed;
+            });
             ++handed;
         }
     };
@@ -440,8 +451,14 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
             if (progress)
                 progress(i + 1, count);
             handOut(handed == i);
+            // While the next block in order is still being packed, the
+            // workers go on with the files after it as far as the budget goes.
+            while (!jobs[size_t(i)].isFinished()) {
+                handOut(false);
+                budget.WaitForChange();
+            }
             const PackedFile packed = jobs[size_t(i)].takeResult();
-            budget.Give(sizes[size_t(i)]);
+            budget.Give(packed.held);
             if (!packed.error.isEmpty())
                 throw Exception(packed.error);
             QByteArray length;

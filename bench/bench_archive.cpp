@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 #include <sched.h>
 
 namespace {
@@ -91,27 +91,6 @@ bool run(const QString &program, const QStringList &args)
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// The peak resident memory of this process since the last reset, in MB.
-void resetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double peakMb(const char *key = "VmHWM:")
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 // Runs this thread, and the threads and processes it starts, on the first
 // cores of those allowed; 0 allows all of them again.
 cpu_set_t AllCores;
@@ -133,29 +112,67 @@ int useCores(int cores)
 struct Timed {
     double ms;
     double peak;
-    double base;
 };
 
-Timed timeOurs(int runs, const std::function<void()> &work,
-               const std::function<void()> &prepare = {})
+// Our side runs in a process of its own, started for each run, so that its
+// peak memory is that of the work alone and not of what ran before it.
+Timed timeOurs(int runs, const QStringList &args, const std::function<void()> &prepare = {})
 {
-    double peak = 0, base = 0;
-    const double ms = Bench::BestMs(
-        runs,
-        [&] {
-            resetPeak();
-            base = std::max(base, peakMb("VmRSS:"));
-            work();
-            peak = std::max(peak, peakMb());
-        },
-        prepare);
-    return {ms, peak, base};
+    Timed best{1e300, 0};
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--run")} + args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            std::fprintf(stderr, "run failed: %s\n", p.readAllStandardError().constData());
+            continue;
+        }
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 2)
+            continue;
+        best.ms = std::min(best.ms, out[0].toDouble());
+        best.peak = std::max(best.peak, out[1].toDouble());
+    }
+    return best;
+}
+
+// The work of one run: "pack FOLDER TARGET" or "unpack CONTAINER FOLDER";
+// prints its time in ms and the process's peak memory in MB.
+int runOnce(const QStringList &args)
+{
+    try {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (args.value(0) == u"pack")
+            Container::Pack(args.value(1), Container::ListFiles(args.value(1), false, {}),
+                            args.value(2));
+        else
+            Container::Unpack(args.value(1), args.value(2));
+        const auto t1 = std::chrono::steady_clock::now();
+        // The high-water mark of this process's own memory: unlike the
+        // resource usage it does not count what the parent held before it.
+        double peak = -1;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    peak = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+            }
+        }
+        std::printf("%.2f %.1f\n", std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                    peak);
+        return 0;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 void report(const char *what, const Timed &ours, const char *baseline, double baseMs, double goal)
 {
     Bench::Report(what, ours.ms, baseline, baseMs, goal);
-    std::printf("%-28s peak memory %.1f MB (%.1f MB before it started)\n", "", ours.peak, ours.base);
+    std::printf("%-28s peak memory %.1f MB (the whole process)\n", "", ours.peak);
 }
 
 void measure(const QTemporaryDir &dir, int scale, int runs)
@@ -192,13 +209,13 @@ void measure(const QTemporaryDir &dir, int scale, int runs)
         const int got = useCores(cores);
         std::printf("-- %d core%s (worker threads %d)\n", got, got == 1 ? "" : "s",
                     QThread::idealThreadCount());
-        const Timed pack = timeOurs(runs, [&] { Container::Pack(dat, names, qelb); });
+        const Timed pack = timeOurs(runs, {QStringLiteral("pack"), dat, qelb});
         const double tarMs = Bench::BestMs(runs, tarPack);
         report("pack (Container::Pack)", pack, "tar -czf", tarMs, cores == 1 ? 1.1 : 0.6);
         if (cores == 1)
             continue;
-        const Timed unpack = timeOurs(
-            runs, [&] { Container::Unpack(qelb, outOurs); }, [&] { fresh(outOurs); });
+        const Timed unpack =
+            timeOurs(runs, {QStringLiteral("unpack"), qelb, outOurs}, [&] { fresh(outOurs); });
         const double untarMs = Bench::BestMs(runs, tarUnpack, [&] { fresh(outTar); });
         report("unpack (Container::Unpack)", unpack, "tar -xzf", untarMs, 0.8);
         std::printf("container %.1f MB, tar.gz %.1f MB\n", QFile(qelb).size() / 1048576.0,
@@ -217,6 +234,8 @@ void measure(const QTemporaryDir &dir, int scale, int runs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--run")
+        return runOnce(app.arguments().mid(2));
     sched_getaffinity(0, sizeof(AllCores), &AllCores);
     QTemporaryDir dir;
     // "--quick" measures the 100 MB folder only.

@@ -2,6 +2,7 @@
 
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
+#include "platform/FileState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QtEndian>
 
 #include <cstdio>
-#include <sys/stat.h>
 
 TQelDatabase *Database = nullptr;
 std::function<void()> OnOpenDatabase;
@@ -542,37 +542,23 @@ QString TQelDatabase::TakeNotice()
     return std::exchange(m_notice, QString());
 }
 
-TQelDatabase::FileState TQelDatabase::stateOf(const QString &path, bool sqlite)
+QByteArray TQelDatabase::workingCopyState() const
 {
-    FileState state;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return state;
-    state.size = st.st_size;
-    state.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    state.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    state.device = st.st_dev;
-    state.inode = st.st_ino;
-    if (sqlite) {
-        // With the rollback journal every commit that changes the file
-        // raises the counter at offset 24 of its header.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
-            return state;
-        state.counter = file.read(4);
-        if (state.counter.size() != 4)
-            return state;
-    }
-    state.valid = true;
-    return state;
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return {};
+    const QByteArray counter = file.read(4);
+    if (counter.size() != 4)
+        return {};
+    return FileState::Of(m_fileName) + counter;
 }
 
 // True when the working copy is exactly as the open unpacked it and the
 // packed file is still the one it came from: the packed file holds its data.
 bool TQelDatabase::unchangedSinceUnpack() const
 {
-    return m_unpackedCopy.valid && m_packedSource.valid && stateOf(m_fileName, true) == m_unpackedCopy
-           && stateOf(m_dataFile, false) == m_packedSource;
+    return !m_unpackedCopy.isEmpty() && workingCopyState() == m_unpackedCopy
+           && FileState::Of(m_dataFile) == m_packedSource;
 }
 
 bool TQelDatabase::Unpack()
@@ -626,8 +612,8 @@ bool TQelDatabase::Unpack()
         return false;
     }
     part.setAutoRemove(false);
-    m_unpackedCopy = stateOf(m_fileName, true);
-    m_packedSource = stateOf(m_dataFile, false);
+    m_unpackedCopy = workingCopyState();
+    m_packedSource = FileState::Of(m_dataFile);
     return true;
 }
 

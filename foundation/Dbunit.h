@@ -132,27 +132,17 @@ private:
     bool Unpack();
     bool Pack();
 
-    // What identifies a file's state on disk: a write, a rename over it or
-    // a commit of SQLite (its change counter) changes at least one field.
-    struct FileState {
-        bool valid = false;
-        qint64 size = 0;
-        qint64 modified = 0; // nanoseconds
-        qint64 changed = 0;  // status change, nanoseconds
-        quint64 device = 0;
-        quint64 inode = 0;
-        QByteArray counter; // SQLite's file change counter (working copy only)
-        bool operator==(const FileState &) const = default;
-    };
-    static FileState stateOf(const QString &path, bool sqlite);
+    // The working copy's state on disk with SQLite's file change counter,
+    // which every commit that changes the file raises.
+    QByteArray workingCopyState() const;
     bool unchangedSinceUnpack() const;
 
     QString m_dataFile;
     QString m_lastError;
     QString m_notice;
     bool m_keepWorkingCopy = false; // a close failed to pack: the working copy is the newest data
-    FileState m_unpackedCopy;       // the working copy as the open unpacked it
-    FileState m_packedSource;       // the packed file it was unpacked from
+    QByteArray m_unpackedCopy;      // the working copy as the open unpacked it
+    QByteArray m_packedSource;      // the packed file it was unpacked from
 };
 
 // The single database of the program, created by Dbunit::InitDatabase.
