@@ -3,8 +3,10 @@
 #include "platform/Exception.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
@@ -31,6 +33,41 @@ void writeAll(QIODevice &dev, const char *data, qint64 size)
         data += n;
         size -= n;
     }
+}
+
+// A container read at once is inflated by libdeflate, which is several
+// times faster than zlib's stream; up to this stated length, so that its
+// memory stays small beside what the caller holds anyway.
+constexpr qint64 WholeLimit = 64 << 20;
+
+// Inflates the zlib stream of a whole container into exactly stated bytes.
+// False when libdeflate does not take it cleanly (damage, a stream shorter
+// or longer than stated): the caller then reads it with zlib, which tells
+// every such case the way it always has, and whose result for a stream
+// longer than stated is the stated bytes.
+bool inflateWhole(const char *stream, qint64 size, char *out, qint64 stated)
+{
+    libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+    if (!d)
+        return false;
+    size_t in = 0, produced = 0;
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress_ex(d, stream, size_t(size), out, size_t(stated), &in, &produced);
+    libdeflate_free_decompressor(d);
+    return rc == LIBDEFLATE_SUCCESS && qint64(produced) == stated;
+}
+
+// The stated length of a whole container in memory when it is one that
+// inflateWhole may take, else -1.
+qint64 wholeStated(const char *packed, qint64 size)
+{
+    if (size < 6)
+        return -1;
+    const qint64 stated = qFromLittleEndian<qint32>(packed);
+    // Deflate packs at most about 1032 to 1: a larger claim is damage.
+    if (stated < 0 || stated > WholeLimit || stated > (size - 4) * 1032)
+        return -1;
+    return stated;
 }
 
 } // namespace
@@ -203,6 +240,22 @@ void Compress(QIODevice &source, QIODevice &destination)
 
 void DeCompress(QIODevice &source, QIODevice &destination)
 {
+    // A packed file on disk (the database, a day file) is read whole.
+    const qint64 start = source.pos();
+    if (qobject_cast<QFileDevice *>(&source) && !source.isSequential() &&
+        source.size() - start <= WholeLimit) {
+        const QByteArray packed = source.read(source.size() - start);
+        const qint64 stated = wholeStated(packed.constData(), packed.size());
+        if (stated >= 0) {
+            std::unique_ptr<char[]> out(new char[size_t(std::max<qint64>(stated, 1))]);
+            if (inflateWhole(packed.constData() + 4, packed.size() - 4, out.get(), stated)) {
+                writeAll(destination, out.get(), stated);
+                return;
+            }
+        }
+        if (!source.seek(start))
+            raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
+    }
     TReader reader(source);
     std::vector<char> out(std::min(Chunk, std::max<qint64>(reader.Stated(), 1)));
     while (reader.Remaining() > 0) {
@@ -227,6 +280,12 @@ QByteArray CompressBytes(const QByteArray &data)
 
 QByteArray DeCompressBytes(const QByteArray &packed)
 {
+    const qint64 stated = wholeStated(packed.constData(), packed.size());
+    if (stated >= 0) {
+        QByteArray data(qsizetype(stated), Qt::Uninitialized);
+        if (inflateWhole(packed.constData() + 4, packed.size() - 4, data.data(), stated))
+            return data;
+    }
     QBuffer in;
     in.setData(packed);
     in.open(QIODevice::ReadOnly);
