@@ -5,15 +5,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
-#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,50 @@ TEST_F(ContainerTest, FailedPackLeavesTheOldTargetByteIdentical)
     EXPECT_EQ(TestFiles::FilesIn(m_root.path()), QStringList({u"old.qelb"_s}));
 }
 
+// A full disk: no file may grow past a few KB while the work runs.
+template <typename Work> void onAFullDisk(const Work &work)
+{
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(ContainerTest, FullDiskLeavesOldFilesByteIdenticalAndNothingHalfWritten)
+{
+    QByteArray noise(200000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"small.txt"_s, "small");
+    TestFiles::WriteAll(src + u"large.bin"_s, noise);
+
+    // Packing: the old container stays as it was, no temporary file remains.
+    const QString target = file(u"old.qelb"_s);
+    const QByteArray old = handMade("old.txt\r\n", {"old data"});
+    TestFiles::WriteAll(target, old);
+    onAFullDisk([&] {
+        EXPECT_THROW(Container::Pack(src, {u"small.txt"_s, u"large.bin"_s}, target), Exception);
+    });
+    EXPECT_EQ(TestFiles::ReadAll(target), old);
+    EXPECT_EQ(TestFiles::FilesIn(m_root.path()), QStringList({u"old.qelb"_s}));
+
+    // Restoring: the file before the failure is in place, the one that could
+    // not be written keeps its old contents, and no temporary file remains.
+    Container::Pack(src, {u"small.txt"_s, u"large.bin"_s}, file(u"new.qelb"_s));
+    const QString out = dir(u"out"_s);
+    TestFiles::WriteAll(out + u"large.bin"_s, "previous");
+    onAFullDisk([&] { EXPECT_THROW(Container::Unpack(file(u"new.qelb"_s), out), Exception); });
+    EXPECT_EQ(TestFiles::ReadAll(out + u"small.txt"_s), QByteArray("small"));
+    EXPECT_EQ(TestFiles::ReadAll(out + u"large.bin"_s), QByteArray("previous"));
+    EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u"large.bin"_s, u"small.txt"_s}));
+}
+
 TEST_F(ContainerTest, NameTheListCannotCarryRefusesThePackNamingTheFile)
 {
     struct Case {
@@ -348,9 +394,9 @@ TEST_F(ContainerTest, DamagedContainerStreamIsReportedAfterItsFiles)
 {
     // Each file has its own check; the container's stream is checked to its
     // end as well, so a cut-off trailer is not taken as a whole container.
-    const QByteArray whole = Usezlib::CompressBytes(
-        int32(7) + QByteArray("a.txt\r\n") + int32(Usezlib::CompressBytes("abc").size()) +
-        Usezlib::CompressBytes("abc"));
+    const QByteArray whole = Usezlib::CompressBytes(int32(7) + QByteArray("a.txt\r\n") +
+                                                    int32(Usezlib::CompressBytes("abc").size()) +
+                                                    Usezlib::CompressBytes("abc"));
     TestFiles::WriteAll(file(u"cut.qelb"_s), whole.left(whole.size() - 2));
     const QString out = dir(u"out"_s);
     EXPECT_THROW(Container::Unpack(file(u"cut.qelb"_s), out), Exception);
@@ -384,6 +430,7 @@ TEST(RunAsideTest, TheCallingThreadHandlesItsEventsWhileTheWorkRuns)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), 2) << "the last step is always shown";
 
-    EXPECT_THROW(Container::RunAside([](const Container::Progress &) { throw Exception(u"失敗"_s); }, {}),
-                 Exception);
+    EXPECT_THROW(
+        Container::RunAside([](const Container::Progress &) { throw Exception(u"失敗"_s); }, {}),
+        Exception);
 }
