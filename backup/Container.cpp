@@ -287,6 +287,8 @@ public:
                     result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
                 } catch (const Exception &e) {
                     result.error = e.Message();
+                } catch (const std::exception &e) {
+                    result.error = QString::fromLocal8Bit(e.what());
                 }
             }
             result.done = true;
