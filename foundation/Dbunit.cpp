@@ -4,6 +4,7 @@
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
+#include "platform/FileState.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -580,6 +581,8 @@ void TQelDatabase::InitFile(const QString &dataFile)
 {
     m_dataFile = dataFile;
     m_keepWorkingCopy = false;
+    m_unpackedCopy = {};
+    m_packedSource = {};
     Init(withExtension(dataFile, QStringLiteral(".tmp")));
 }
 
@@ -588,8 +591,29 @@ QString TQelDatabase::TakeNotice()
     return std::exchange(m_notice, QString());
 }
 
+QByteArray TQelDatabase::workingCopyState() const
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return {};
+    const QByteArray counter = file.read(4);
+    if (counter.size() != 4)
+        return {};
+    return FileState::Of(m_fileName) + counter;
+}
+
+// True when the working copy is exactly as the open unpacked it and the
+// packed file is still the one it came from: the packed file holds its data.
+bool TQelDatabase::unchangedSinceUnpack() const
+{
+    return !m_unpackedCopy.isEmpty() && workingCopyState() == m_unpackedCopy
+           && FileState::Of(m_dataFile) == m_packedSource;
+}
+
 bool TQelDatabase::Unpack()
 {
+    m_unpackedCopy = {};
+    m_packedSource = {};
     if (m_keepWorkingCopy && QFileInfo(m_fileName).isFile())
         return true; // our own working copy, newer than the packed file
     if (!QFileInfo(m_dataFile).isFile()) {
@@ -637,6 +661,8 @@ bool TQelDatabase::Unpack()
         return false;
     }
     part.setAutoRemove(false);
+    m_unpackedCopy = workingCopyState();
+    m_packedSource = FileState::Of(m_dataFile);
     return true;
 }
 
@@ -696,7 +722,8 @@ bool TQelDatabase::CloseDatabase()
         CloseConnection();
         // The working copy goes only once the packed file holds it; after a
         // failed pack both stay, and the next open takes the working copy.
-        ok = Pack();
+        // A copy that nothing changed since it was unpacked is only removed.
+        ok = (!pending && unchangedSinceUnpack()) || Pack();
         if (ok) {
             QFile::remove(m_fileName);
             m_keepWorkingCopy = false;

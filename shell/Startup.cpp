@@ -15,7 +15,10 @@
 #include "planning/Kkeikakucomm.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
+#include "platform/FileState.h"
 #include "platform/Paths.h"
+#include "platform/QuitAfterPaint.h"
+#include "platform/SafeFile.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
@@ -38,6 +42,53 @@ TSupportChmHelp *Help = nullptr;
 QString archivePath()
 {
     return Paths::DatDir() + QStringLiteral("kelmora.qel");
+}
+
+// The state of dat/ when kelmora.qel was last written, kept in the data root
+// beside the single-instance lock, outside what is packed and backed up.
+QString archiveStatePath()
+{
+    return Paths::DataRoot() + QStringLiteral("kelmora.qel.state");
+}
+
+// One line per plain file of dat/ other than the archive, working copies
+// included, so that any file written, added, removed or put in by rename
+// since the state was taken makes it differ.
+QByteArray dataFolderState()
+{
+    const QString dat = Paths::DatDir();
+    QStringList names = QDir(dat).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeAll(QStringLiteral("kelmora.qel"));
+    QByteArray state;
+    for (const QString &name : std::as_const(names))
+        state += name.toUtf8() + '\t' + FileState::Of(dat + name) + "\r\n";
+    return state;
+}
+
+// Packs dat/ into kelmora.qel unless no file of dat/ changed since the
+// archive was last written and the archive is still the one written then.
+void PackDataFolderArchive()
+{
+    const QString dat = Paths::DatDir();
+    const QByteArray before = dataFolderState();
+    QFile stored(archiveStatePath());
+    if (QFileInfo::exists(archivePath()) && stored.open(QIODevice::ReadOnly) &&
+        stored.readAll() == before + "kelmora.qel\t" + FileState::Of(archivePath()) + "\r\n")
+        return;
+    stored.close();
+    // Without a state that matches, the next shutdown packs again.
+    QFile::remove(archiveStatePath());
+    if (!PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(),
+                     "[Kumora] 終了処理中", 1))
+        return;
+    // The state of the files as they were before they were read: one that
+    // changed during the pack makes the next shutdown pack again.
+    // Without the state the next shutdown only packs again, so a failure to
+    // write it is logged and nothing more.
+    QString error;
+    if (!SafeFile::WriteAll(archiveStatePath(),
+                            before + "kelmora.qel\t" + FileState::Of(archivePath()) + "\r\n", error))
+        qCWarning(kelmora) << "data folder state not written:" << error;
 }
 
 } // namespace
@@ -114,9 +165,9 @@ void Shutdown()
     if (OpenDataFolder && Database)
         Calendar::SecurePendingBranch(nullptr);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
-        MKCommon->ErrorMsg(QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
-    const QString dat = Paths::DatDir();
-    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
+        MKCommon->ErrorMsg(
+            QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
+    PackDataFolderArchive();
 }
 
 int WinMain()
@@ -155,12 +206,9 @@ int WinMain()
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.
             if (FrmDummy->FormCreate()) {
-                // For timing the start-up: end as soon as the menu shows.
-                if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START")) {
-                    std::fputs("shown\n", stdout);
-                    std::fflush(stdout);
-                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                }
+                // For timing the start-up: end as soon as the menu is painted.
+                if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START") && FrmCalendar)
+                    FrmCalendar->installEventFilter(new QuitAfterPaint(FrmCalendar));
                 QApplication::exec();
             }
             delete FrmDummy;
