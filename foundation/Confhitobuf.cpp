@@ -1,12 +1,16 @@
 #include "foundation/Confhitobuf.h"
 
+#include "foundation/Mkcomm.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
+#include "platform/Seams.h"
 #include "platform/Sysutils.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -475,6 +479,537 @@ bool TConfigHitoBuffer::GetNewHitoNo(int &hitoNo, QString &error)
     return Confcomm::GetFreeNumberUpTo(*RecordSet, SqlList, hitoNo, error, 30000,
                                        "QM_SEL_HITO_NO00", "QM_SEL_HITO_NO01", "QM_SEL_HITO_NO02",
                                        "QM_DEL_HITO_FOR_INS");
+}
+
+// --- checks before a save ----------------------------------------------------------
+
+namespace {
+
+const TFJUtilCaptions &fjCaptions()
+{
+    static const TFJUtilCaptions defaults;
+    return FJUtilCaptions ? *FJUtilCaptions : defaults;
+}
+
+void info(const QString &message)
+{
+    if (MKCommon)
+        MKCommon->InfoMsg(message);
+}
+
+void showError(const QString &message)
+{
+    if (MKCommon)
+        MKCommon->ErrorMsg(message);
+}
+
+// Only Yes agrees; without the message helper nothing is agreed.
+bool askYes(const QString &question)
+{
+    return MKCommon && MKCommon->QueryMsg(question, 1) == Seams::IdYes;
+}
+
+// The caption's %s filled with the value in one pass.
+QString fill(const QString &format, const QString &value)
+{
+    QString result = format;
+    return result.replace(QStringLiteral("%s"), value);
+}
+
+bool count(TRecordSet &rs, const char *key, const QVariantList &values, int &n, QString &error)
+{
+    try {
+        return Fjutil::SelectInt(rs, TSqlStatement(key, values), n, error);
+    } catch (const Exception &e) {
+        error = e.Message();
+        return false;
+    }
+}
+
+// Quarter hours of paid leave a day; less than a quarter hour counts as none.
+int yukyuQuarters(const TMHito &h)
+{
+    return int(h.YUKYU_LEN * 4);
+}
+
+// The closing row of a fixed-term contract: dated on its last day, not valid.
+// Stored data relies on it ending the contract, so the staff member cannot be
+// planned on the contract's last day.
+TMHito closingRow(const TMHito &h)
+{
+    TMHito row = h;
+    row.YYYYMMDD = h.KEIYAKU_EYMD;
+    row.VALID = false;
+    return row;
+}
+
+} // namespace
+
+bool TConfigHitoBuffer::CheckMHitoDupKanriNo(const TMHito &h)
+{
+    if (h.KANRI_NO.isEmpty())
+        return true;
+    int n = 0;
+    QString error;
+    if (!count(*RecordSet, "QM_CheckMHitoDupKanriNo", {h.KANRI_NO, h.HITO_NO}, n, error)) {
+        info(error);
+        return false;
+    }
+    if (n != 0) {
+        info(
+            fill(QStringLiteral("[%s]は、既存のスタッフの管理番号としてすでに使用されています。\r\n"
+                                "管理番号を指定しないか、または使用されていない管理番号に変更\r\n"
+                                "してください。"),
+                 h.KANRI_NO));
+        return false;
+    }
+    return true;
+}
+
+bool TConfigHitoBuffer::CheckMHitoDupYmd(QString &error, const TMHito &h)
+{
+    int n = 0;
+    if (!count(*RecordSet, "QM_CheckMHitoDupYmd",
+               {h.HITO_NO, Dbunit::TextOrNull(h.YYYYMMDD), Dbunit::TextOrNull(h.LoadedYYYYMMDD)}, n,
+               error))
+        return false;
+    if (n != 0) {
+        error =
+            fill(QStringLiteral("[%s]は、すでに条件改定日として登録されています。\r\n"
+                                "異なる条件改定日を指定するか、または登録済みの内容を訂正する\r\n"
+                                "ようにしてください。"),
+                 GetDateText(h.YYYYMMDD));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool periodsOverlap(const QString &start1, const QString &end1, const QString &start2,
+                    const QString &end2)
+{
+    return start1 <= end2 && start2 <= end1;
+}
+
+} // namespace
+
+bool TConfigHitoBuffer::CheckMHitoDupKikan(const TMHito &h)
+{
+    WorkList.clear();
+    QString error;
+    try {
+        if (!RecordSet->Open(TSqlStatement("QM_CheckMHitoDupKikan3", {h.HITO_NO}), error)) {
+            info(error);
+            return false;
+        }
+        for (; RecordSet->NotXOF(); RecordSet->MoveNext())
+            WorkList << RecordSet->NVLValue(QStringLiteral("KEIYAKU_SYMD"))
+                     << RecordSet->NVLValue(QStringLiteral("KEIYAKU_EYMD"));
+        RecordSet->Close();
+    } catch (const Exception &e) {
+        RecordSet->Close();
+        info(e.Message());
+        return false;
+    }
+    // A period of one day is no contract: its closing row would fall on its start.
+    bool refused = h.KEIYAKU_SYMD >= h.KEIYAKU_EYMD;
+    for (qsizetype i = 0; !refused && i + 1 < WorkList.size(); i += 2)
+        refused =
+            periodsOverlap(h.KEIYAKU_SYMD, h.KEIYAKU_EYMD, WorkList.at(i), WorkList.at(i + 1));
+    if (refused) {
+        info(fill(
+            QStringLiteral("作成しようとしている契約期間[%s]は、既存の契約期間と重なります。\r\n"
+                           "重ならないような契約期間を指定してください。"),
+            GetKeiyakuKikanText(h)));
+        return false;
+    }
+    return true;
+}
+
+bool TConfigHitoBuffer::CheckMHitoDupKikanExpand(QString &error, const TMHito &h)
+{
+    int n = 0;
+    if (!count(*RecordSet, "QM_CheckMHitoDupKikanExpand",
+               {Dbunit::TextOrNull(h.KEIYAKU_SYMD), Dbunit::TextOrNull(h.KEIYAKU_EYMD), h.HITO_NO},
+               n, error))
+        return false;
+    if (n >= 1) {
+        error = QStringLiteral("契約期間の延長により、既存の契約と契約期間が重なります。\r\n"
+                               "重ならないように延長してください。");
+        return false;
+    }
+    return true;
+}
+
+bool TConfigHitoBuffer::CheckMailAddress(TMHito &h)
+{
+    if (h.MAIL_ADDR.isEmpty()) {
+        h.HAISHIN_NO = 0;
+        return true;
+    }
+    if (MKCommon && MKCommon->MailAddressCheck(h.MAIL_ADDR))
+        return true;
+    if (!askYes(fill(fjCaptions().TConfigHitoBuffer_CheckMailAddress, h.MAIL_ADDR)))
+        return false;
+    h.MAIL_ADDR.clear();
+    h.HAISHIN_NO = 0;
+    return true;
+}
+
+bool TConfigHitoBuffer::CheckYukyuSetting(TMHito &h)
+{
+    if ((h.YUKYU_KIN > 0) == (yukyuQuarters(h) > 0))
+        return true;
+    if (!askYes(fjCaptions().TConfigHitoBuffer_CheckYukyuSetting))
+        return false;
+    h.YUKYU_LEN = 0.0;
+    h.YUKYU_KIN = 0;
+    return true;
+}
+
+bool TConfigHitoBuffer::CheckYukyuShift(TMHito &h)
+{
+    constexpr int PaidLeave = 4;
+    if (yukyuQuarters(h) != 0 ||
+        std::find(h.ShiftNo.begin(), h.ShiftNo.end(), PaidLeave) == h.ShiftNo.end())
+        return true;
+    if (!askYes(fjCaptions().TConfigHitoBuffer_CheckYukyuShift))
+        return false;
+    std::replace(h.ShiftNo.begin(), h.ShiftNo.end(), PaidLeave, 0);
+    return true;
+}
+
+bool TConfigHitoBuffer::CheckBeforeSave(TMHito &h)
+{
+    return CheckMailAddress(h) && CheckYukyuSetting(h) && CheckYukyuShift(h);
+}
+
+// --- batches of the saves ------------------------------------------------------------
+
+bool TConfigHitoBuffer::dateFreeAndAgreed(TMHito &h, QString &error)
+{
+    if (!CheckMHitoDupYmd(error, h)) {
+        info(error);
+        error.clear();
+        return false;
+    }
+    return CheckBeforeSave(h);
+}
+
+bool TConfigHitoBuffer::BuildeSqlInsertHito(TMHito &h)
+{
+    SqlList.clear();
+    if (!CheckMHitoDupKanriNo(h))
+        return false;
+    QString error;
+    if (!dateFreeAndAgreed(h, error))
+        return false;
+    int no = 0;
+    if (!GetNewHitoNo(no, error)) {
+        info(error);
+        return false;
+    }
+    h.HITO_NO = no;
+    SqlList << BuildSqlInsHito(h) << BuildSqlInsRireki(h)
+            << TSqlStatement("QM_BuildeSqlInsertHito", {h.HITO_NO});
+    if (h.KEIYAKU_EYMD != OpenEnd)
+        SqlList << BuildSqlInsRireki(closingRow(h));
+    return true;
+}
+
+bool TConfigHitoBuffer::BuildeSqlInsertHitoKeiyaku(TMHito &h, QString &error)
+{
+    SqlList.clear();
+    if (!CheckMHitoDupKikan(h) || !CheckMHitoDupKanriNo(h))
+        return false;
+    if (!dateFreeAndAgreed(h, error))
+        return false;
+    SqlList << BuildSqlUpdHito(h) << BuildSqlInsRireki(h);
+    if (h.KEIYAKU_EYMD != OpenEnd)
+        SqlList << BuildSqlInsRireki(closingRow(h));
+    return true;
+}
+
+bool TConfigHitoBuffer::BuildeSqlInsertHitoRirekiKaitei(TMHito &h, QString &error)
+{
+    const bool endMoved = h.KEIYAKU_EYMD != h.LoadedKeiyakuEYMD;
+    SqlList.clear();
+    if (!CheckMHitoDupKanriNo(h))
+        return false;
+    bool dateExists = false;
+    if (!CheckMHitoDupYmd(error, h)) {
+        if (!endMoved) {
+            info(error);
+            error.clear();
+            return false;
+        }
+        error.clear();
+        dateExists = true;
+    }
+    if (!CheckBeforeSave(h))
+        return false;
+    SqlList << BuildSqlUpdHito(h);
+    if (!dateExists) {
+        TMHito revision = h;
+        revision.KEIYAKU_SYMD = h.LoadedKeiyakuSYMD;
+        revision.KEIYAKU_EYMD = h.LoadedKeiyakuEYMD;
+        SqlList << BuildSqlInsRireki(revision);
+    }
+    SqlList << BuildSqlUpdRireki(h);
+    if (endMoved) {
+        SqlList << BuildSqlDelInvalidKeiyakuKikan(h)
+                << TSqlStatement("QM_BuildeSqlInsertHitoRirekiKaitei",
+                                 {h.HITO_NO, Dbunit::TextOrNull(h.KEIYAKU_EYMD),
+                                  Dbunit::TextOrNull(h.LoadedKeiyakuEYMD)})
+                << BuildSqlUpdKeiyakuKikan(h);
+        const bool extension =
+            h.LoadedKeiyakuEYMD != OpenEnd && h.KEIYAKU_EYMD > h.LoadedKeiyakuEYMD;
+        if (extension && !CheckMHitoDupKikanExpand(error, h))
+            return false;
+        SqlList << BuildSqlInsRireki(closingRow(h));
+    }
+    // The stored revision on that date keeps its conditions: only the end is
+    // saved, which the user must agree to knowing that the typed conditions go.
+    if (dateExists)
+        error =
+            fill(QStringLiteral("[%s]には既に雇用条件が登録されているため、契約期間の終了日だけを"
+                                "変更します。入力された雇用条件は保存されません。よろしいですか？"),
+                 GetDateText(h.YYYYMMDD));
+    return true;
+}
+
+bool TConfigHitoBuffer::BuildeSqlUpdateHitoRireki(TMHito &h, QString &error)
+{
+    SqlList.clear();
+    if (!CheckMHitoDupKanriNo(h))
+        return false;
+    if (!dateFreeAndAgreed(h, error))
+        return false;
+    SqlList << BuildSqlUpdHito(h) << BuildSqlUpdRireki(h);
+    return true;
+}
+
+// --- deletions ---------------------------------------------------------------------
+
+bool TConfigHitoBuffer::BuildDeleteRireki(const TMHito &h, QString &message)
+{
+    SqlList.clear();
+    if (h.YYYYMMDD != h.KEIYAKU_SYMD) {
+        SqlList << BuildSqlDelRireki(h);
+        message = QStringLiteral("氏名[%1] (契約期間 %2) の雇用条件改定日[%3] の\r\n"
+                                 "登録を削除してもよろしいですか?")
+                      .arg(h.HITO_NAME, GetKeiyakuKikanText(h), GetDateText(h.YYYYMMDD));
+        return true;
+    }
+    // Contracts are counted, not rows: a fixed-term contract has two rows.
+    int contracts = 0;
+    try {
+        if (!RecordSet->Open(TSqlStatement("QM_BuildeSqlDeleteHitoRireki1", {h.HITO_NO}), message))
+            return false;
+        for (; RecordSet->NotXOF(); RecordSet->MoveNext())
+            ++contracts;
+        RecordSet->Close();
+    } catch (const Exception &e) {
+        RecordSet->Close();
+        message = e.Message();
+        return false;
+    }
+    if (contracts == 0) {
+        message = QStringLiteral("改定データの読み込みに失敗しています。");
+        return false;
+    }
+    if (contracts == 1) {
+        message =
+            QStringLiteral("削除しようとしている登録は、氏名[%1]の最後の雇用条件登録です。\r\n"
+                           "最後の雇用条件登録を削除するためには、スタッフを削除してください。")
+                .arg(h.HITO_NAME);
+        return false;
+    }
+    SqlList << TSqlStatement("QM_BuildeSqlDeleteHitoRireki2",
+                             {h.HITO_NO, Dbunit::TextOrNull(h.KEIYAKU_SYMD)})
+            << TSqlStatement("QM_BuildeSqlDeleteHitoRireki3",
+                             {h.HITO_NO, Dbunit::TextOrNull(h.KEIYAKU_SYMD),
+                              Dbunit::TextOrNull(h.KEIYAKU_EYMD)});
+    message = QStringLiteral("氏名[%1] (契約期間 %2) の全ての登録を削除してもよろしいですか?")
+                  .arg(h.HITO_NAME, GetKeiyakuKikanText(h));
+    return true;
+}
+
+bool TConfigHitoBuffer::BuildDeleteHito(const TMHito &h, QString &message)
+{
+    SqlList.clear();
+    // The stamp is taken now, so members deleted in the same second share it.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    for (const char *key :
+         {"QM_DEL_HITO_RIREKI", "QM_DEL_HITO", "QM_BuildeSqlDeleteHito", "QM_BuildeSqlDeleteHito2"})
+        SqlList << TSqlStatement(key, {h.HITO_NO});
+    SqlList << TSqlStatement("QM_UPD_HITO_DAITYO_DELETED", {stamp, h.HITO_NO});
+    message = QStringLiteral("氏名[%1]の登録を削除してもよろしいですか?").arg(h.HITO_NAME);
+    return true;
+}
+
+// --- staff list and revision list -------------------------------------------------------
+
+namespace {
+
+// Inserts into a list kept sorted, ignoring case; a text already there is not added.
+void addSorted(QStringList &list, const QString &text)
+{
+    const auto less = [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    };
+    const auto at = std::lower_bound(list.begin(), list.end(), text, less);
+    if (at == list.end() || QString::compare(*at, text, Qt::CaseInsensitive) != 0)
+        list.insert(at, text);
+}
+
+} // namespace
+
+void TConfigHitoBuffer::LoadPreviewList()
+{
+    BusyCursor busy;
+    DispHitoList.clear(); // it pointed into the list freed now
+    FreeHitoList(HitoList);
+    QString error;
+    try {
+        if (!RecordSet->Open(TSqlStatement("QM_LoadPreviewList1"), error)) {
+            showError(error);
+        } else {
+            for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
+                auto hito = std::make_unique<TMHito>();
+                ReadHitoHeader(*RecordSet, *hito);
+                HitoList.push_back(std::move(hito));
+            }
+            RecordSet->Close();
+        }
+    } catch (const Exception &e) {
+        RecordSet->Close();
+        showError(e.Message());
+    }
+
+    SyozokuList.clear();
+    try {
+        if (RecordSet->Open(TSqlStatement("QM_LoadPreviewList1"), error)) {
+            for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
+                const QString syozoku = RecordSet->NVLValue(QStringLiteral("SYOZOKU"));
+                if (!syozoku.isEmpty())
+                    addSorted(SyozokuList, syozoku);
+            }
+        }
+    } catch (const Exception &) {
+        // The department choices are a convenience; the list shows without them.
+    }
+    RecordSet->Close();
+}
+
+int TConfigHitoBuffer::FilterPreviewList(int kanaRow)
+{
+    DispHitoList.clear();
+    for (const auto &hito : HitoList)
+        if (kanaRow == 11 || Fjutil::IsKanaRow(kanaRow, hito->FURIGANA))
+            DispHitoList.push_back(hito.get());
+    return int(DispHitoList.size());
+}
+
+void TConfigHitoBuffer::LoadRirekiList(int index)
+{
+    BusyCursor busy;
+    FreeHitoList(RirekiList);
+    TMHito *staff = GetPreview(index);
+    if (!staff)
+        return;
+    QString error;
+    TMHito refreshed;
+    bool refresh = false;
+    try {
+        if (!RecordSet->Open(TSqlStatement("QM_LoadRirekiList", {staff->HITO_NO}), error)) {
+            showError(error);
+            return;
+        }
+        for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
+            auto row = std::make_unique<TMHito>();
+            ReadHito(*RecordSet, *row);
+            if (!refresh && row->VALID) {
+                ReadHitoHeader(*RecordSet, refreshed);
+                refresh = true;
+            }
+            RirekiList.push_back(std::move(row));
+        }
+        RecordSet->Close();
+    } catch (const Exception &e) {
+        // A history shown in part could be edited as if it were whole.
+        RecordSet->Close();
+        FreeHitoList(RirekiList);
+        TakeReadNotes();
+        showError(e.Message());
+        return;
+    }
+    if (refresh)
+        *staff = refreshed;
+    const QString notes = TakeReadNotes();
+    if (!notes.isEmpty())
+        info(notes);
+}
+
+void TConfigHitoBuffer::ClearRirekiList()
+{
+    FreeHitoList(RirekiList);
+}
+
+TMHito *TConfigHitoBuffer::GetPreview(int index) const
+{
+    return index >= 0 && size_t(index) < DispHitoList.size() ? DispHitoList[size_t(index)]
+                                                             : nullptr;
+}
+
+TMHito *TConfigHitoBuffer::GetRireki(int index) const
+{
+    return index >= 0 && size_t(index) < RirekiList.size() ? RirekiList[size_t(index)].get()
+                                                           : nullptr;
+}
+
+int TConfigHitoBuffer::GetAllPreviewCount() const
+{
+    return int(HitoList.size());
+}
+
+int TConfigHitoBuffer::GetPreviewCount() const
+{
+    return int(DispHitoList.size());
+}
+
+int TConfigHitoBuffer::GetRirekiCount() const
+{
+    return int(RirekiList.size());
+}
+
+void TConfigHitoBuffer::DeletePreview(int index)
+{
+    TMHito *staff = GetPreview(index);
+    if (!staff)
+        return;
+    DispHitoList.erase(DispHitoList.begin() + index);
+    std::erase_if(HitoList, [staff](const std::unique_ptr<TMHito> &h) { return h.get() == staff; });
+}
+
+void TConfigHitoBuffer::DeleteRireki(int index)
+{
+    if (index >= 0 && size_t(index) < RirekiList.size())
+        RirekiList.erase(RirekiList.begin() + index);
+}
+
+void TConfigHitoBuffer::AddPreview(const TMHito &hito)
+{
+    auto copy = std::make_unique<TMHito>(hito);
+    copy->LoadedYYYYMMDD = copy->YYYYMMDD;
+    HitoList.push_back(std::move(copy));
+}
+
+void TConfigHitoBuffer::AddSyozoku(const TMHito &hito)
+{
+    if (!hito.SYOZOKU.isEmpty())
+        addSorted(SyozokuList, hito.SYOZOKU);
 }
 
 namespace Confcomm {

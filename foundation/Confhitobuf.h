@@ -75,7 +75,9 @@ using TMHitoList = std::vector<std::unique_ptr<TMHito>>;
 
 // The staff master's edit buffer. It is closed between uses: the staff master
 // opens it before its form shows and closes it when the form is gone. Its
-// routines show no message: they return false with the text for the caller.
+// reading and numbering routines show no message: they return false with the
+// text for the caller. The checks, saves and lists of the staff master ask and
+// refuse through TMKCommon themselves, as the form expects.
 class TConfigHitoBuffer {
 public:
     TConfigHitoBuffer() = default;
@@ -152,6 +154,59 @@ public:
     // number is free.
     [[nodiscard]] bool GetNewHitoNo(int &hitoNo, QString &error);
 
+    // --- checks before a save. Those without an error text show their
+    // refusal and questions through TMKCommon; the others leave the refusal
+    // in the error text for the caller.
+    bool CheckMHitoDupKanriNo(const TMHito &hito);
+    bool CheckMHitoDupYmd(QString &error, const TMHito &hito);
+    // Refuses a period that overlaps an existing contract of the member: two
+    // periods overlap when each starts on or before the other's end.
+    bool CheckMHitoDupKikan(const TMHito &hito);
+    // The same rule for a changed period against the member's other contracts.
+    bool CheckMHitoDupKikanExpand(QString &error, const TMHito &hito);
+    bool CheckMailAddress(TMHito &hito);
+    bool CheckYukyuSetting(TMHito &hito);
+    bool CheckYukyuShift(TMHito &hito);
+    bool CheckBeforeSave(TMHito &hito);
+
+    // --- the batches of the staff master's saves, left in SqlList. False
+    // after a refusal, shown once; a text left in error is the caller's to show.
+    // A new staff member; the record receives the new number.
+    bool BuildeSqlInsertHito(TMHito &hito);
+    // A further contract of an existing staff member.
+    bool BuildeSqlInsertHitoKeiyaku(TMHito &hito, QString &error);
+    // New conditions from the record's date, with a moved contract end. True
+    // with a question in error when only the end can be saved: the caller
+    // asks it and runs the batch on Yes only.
+    bool BuildeSqlInsertHitoRirekiKaitei(TMHito &hito, QString &error);
+    // The loaded revision corrected in place.
+    bool BuildeSqlUpdateHitoRireki(TMHito &hito, QString &error);
+
+    // --- deletions: true with the question to ask before SqlList runs, false
+    // with the text to show (SqlList then empty).
+    // One revision; from a contract's opening revision the whole contract,
+    // never the member's last one.
+    bool BuildDeleteRireki(const TMHito &hito, QString &message);
+    // Every row of the member; the wage-ledger rows stay, stamped as deleted.
+    bool BuildDeleteHito(const TMHito &hito, QString &message);
+
+    // --- the staff list, its kana filter and the revision list. Failures
+    // are shown through TMKCommon.
+    void LoadPreviewList();
+    // Kana row 0-9, 10 digits and Latin letters, 11 everyone.
+    int FilterPreviewList(int kanaRow);
+    void LoadRirekiList(int index);
+    void ClearRirekiList();
+    TMHito *GetPreview(int index) const;
+    TMHito *GetRireki(int index) const;
+    int GetAllPreviewCount() const;
+    int GetPreviewCount() const;
+    int GetRirekiCount() const;
+    void DeletePreview(int index);
+    void DeleteRireki(int index);
+    void AddPreview(const TMHito &hito);
+    void AddSyozoku(const TMHito &hito);
+
     bool Active = false;
     std::unique_ptr<TRecordSet> RecordSet;
     TSqlStatements SqlList;
@@ -167,5 +222,9 @@ public:
     QStringList SyozokuList;
 
 private:
+    // The revision date is free (else its refusal is shown and error left
+    // empty) and the questions before a save are agreed.
+    bool dateFreeAndAgreed(TMHito &hito, QString &error);
+
     QStringList m_readNotes;
 };
