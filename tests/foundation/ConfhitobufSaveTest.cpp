@@ -486,3 +486,20 @@ TEST_F(StaffSaves, RevisionListRefreshesTheStaffLineFromItsFirstValidRow)
     buffer.ClearRirekiList();
     EXPECT_EQ(buffer.GetRirekiCount(), 0);
 }
+
+TEST_F(StaffSaves, ANewOpenEndedMemberOnAReusedNumberClearsItFirst)
+{
+    TMHito h = newStaff(-1);
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    EXPECT_EQ(keys(), (QStringList{"QM_INS_HITO", "QM_INS_HITO_RIREKI", "QM_BuildeSqlInsertHito"}));
+
+    staffRange(1, 2);
+    staffRange(30000, 30000);
+    h = newStaff(-1);
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    EXPECT_EQ(h.HITO_NO, 3);
+    EXPECT_EQ(keys(), (QStringList{"QM_DEL_HITO_FOR_INS", "QM_INS_HITO", "QM_INS_HITO_RIREKI",
+                                   "QM_BuildeSqlInsertHito"}));
+    runList();
+    EXPECT_EQ(history(3), "20230401:1:20230401-99999999");
+}
