@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include "platform/SafeFile.h"
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -192,13 +193,11 @@ void writePacked(const QString &file, const QByteArray &bytes)
     source.setData(bytes);
     if (!source.open(QIODevice::ReadOnly))
         throw Exception(source.errorString());
-    QSaveFile out(file);
+    SafeFile::SaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw Exception(out.errorString());
     Usezlib::Compress(source, out);
-    // commit() does not notice when its own final flush fails (a full disk
-    // with a small file still in the write buffer), so flush here and check.
-    if (!out.flush() || !out.commit())
+    if (!out.commit())
         throw Exception(out.errorString());
 }
 

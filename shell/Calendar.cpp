@@ -384,12 +384,21 @@ bool stageBackupFile(QWidget *owner, const QString &chosen, TTempFileManager &st
     const QString file = Backupdata::CopyOutOfProgramFolders(chosen, outside, error);
     if (file.isEmpty())
         return false;
-    error = maintenanceText(owner, "LblMsg08");
     staging.SetFolder(Paths::IoTmpDir());
-    if (!Backupdata::StageBackup(owner, file, staging.GetFolder(), QString()))
+    switch (Backupdata::StageBackup(owner, file, staging.GetFolder(), QString(), error)) {
+    case Backupdata::StageResult::Staged:
+        error.clear();
+        return true;
+    case Backupdata::StageResult::NotABackup:
+        error = maintenanceText(owner, "LblMsg08");
         return false;
-    error.clear();
-    return true;
+    case Backupdata::StageResult::CannotWrite:
+        return false;
+    case Backupdata::StageResult::Shown:
+        error.clear(); // the archive library has shown the cause
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -446,7 +455,8 @@ void TFrmCalendar::RestoreData()
     QString error;
     TTempFileManager staging;
     if (!stageBackupFile(this, file, staging, error)) {
-        MKCommon->ErrorMsg(error);
+        if (!error.isEmpty())
+            MKCommon->ErrorMsg(error);
         return;
     }
     if (!Dbunit::QelDatabaseCloseDatabase()) {

@@ -13,6 +13,8 @@
 #include "packing/Packing.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
+#include "shell/Backupdata.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -79,9 +82,56 @@ void RestoreDataFolderArchive()
     // The archive is an older copy of dat/: it is unpacked only when the
     // database itself is missing, never over newer data.
     const QString dat = Paths::DatDir();
-    if (QFileInfo::exists(archivePath()) && !QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
-        UnpackArchive(nullptr, archivePath().toUtf8().constData(), dat.toUtf8().constData(),
-                      "[Kumora] 初期化処理中", 1);
+    if (!QFileInfo::exists(archivePath()) || QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
+        return;
+    // Unpacked and checked beside dat/ first, as a restore checks a backup:
+    // a damaged archive leaves dat/ as it was.
+    QTemporaryDir staging(
+        SafeFile::TemporaryFolderTemplate(Paths::DataRoot(), QStringLiteral("archive")));
+    QString error;
+    const auto staged =
+        staging.isValid() ? Backupdata::StageArchive(nullptr, archivePath(), staging.path(),
+                                                     QStringLiteral("[Kumora] 初期化処理中"), error)
+                          : Backupdata::StageResult::CannotWrite;
+    bool moved = staged == Backupdata::StageResult::Staged;
+    if (moved) {
+        // The database last: a kill before it leaves it missing, and the next
+        // start unpacks again.
+        QStringList files =
+            QDir(staging.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        files.removeAll(QStringLiteral("kelmora.bin"));
+        files << QStringLiteral("kelmora.bin");
+        for (const QString &name : std::as_const(files))
+            if (!(moved = SafeFile::RenameDurably(staging.filePath(name), dat + name, error)))
+                break;
+    }
+    if (moved)
+        return;
+    QString text = QStringLiteral("データフォルダのアーカイブ %1 を展開できませんでした。")
+                       .arg(QDir::toNativeSeparators(archivePath()));
+    if (!error.isEmpty())
+        text += QStringLiteral("\n") + error;
+    MKCommon->ErrorMsg(text);
+}
+
+void RemoveStaleTemporaries()
+{
+    // Only a killed run leaves them: none of this run exists yet.
+    for (const QString &folder : {Paths::DataRoot(), Paths::DatDir(), Paths::OpenDir()})
+        SafeFile::RemoveTemporaries(folder);
+}
+
+bool PrepareDataRoot(QString &notice, QString &error)
+{
+    notice.clear();
+    // Before anything reads dat/: a restore that a kill interrupted is
+    // finished or undone, so that the data the user had is the data found.
+    const auto recovery = Backupdata::FinishInterruptedSwap(Paths::DatDir(), error);
+    if (recovery == Backupdata::SwapRecovery::Failed)
+        return false;
+    notice = Backupdata::SwapRecoveryNotice(recovery);
+    RemoveStaleTemporaries();
+    return Paths::EnsureDataRoot(error);
 }
 
 void OpenProgramIni()
@@ -103,18 +153,23 @@ void Shutdown()
     if (OpenDataFolder && Database)
         Calendar::SecurePendingBranch(nullptr);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
-        MKCommon->ErrorMsg(QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
+        MKCommon->ErrorMsg(
+            QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
     const QString dat = Paths::DatDir();
-    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
+    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(),
+                "[Kumora] 終了処理中", 1);
 }
 
 int WinMain()
 {
     QApplication::setApplicationName(QStringLiteral("kelmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
-    QString error;
-    if (!Paths::EnsureDataRoot(error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("エラー"), error);
+    // The data root holds the single-instance lock; only the one instance
+    // that holds it looks at the data folders.
+    if (!QDir().mkpath(Paths::DataRoot())) {
+        QMessageBox::critical(nullptr, QStringLiteral("エラー"),
+                              QStringLiteral("データフォルダ %1 を作成できません。")
+                                  .arg(QDir::toNativeSeparators(Paths::DataRoot())));
         return 1;
     }
     InitUnits();
@@ -123,6 +178,14 @@ int WinMain()
         FreeUnits();
         return 0;
     }
+    QString error, notice;
+    if (!PrepareDataRoot(notice, error)) {
+        MKCommon->ErrorMsg(error);
+        FreeUnits();
+        return 1;
+    }
+    if (!notice.isEmpty())
+        MKCommon->InfoMsg(notice);
     try {
         RestoreDataFolderArchive();
         OpenProgramIni();
