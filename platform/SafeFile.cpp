@@ -26,6 +26,12 @@ QString withSlash(const QString &folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+std::function<void(const QString &, const QString &)> &renameHook()
+{
+    static std::function<void(const QString &, const QString &)> hook;
+    return hook;
+}
+
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -122,7 +128,14 @@ bool RenameDurably(const QString &from, const QString &to, QString &error)
         error = cannotWrite(target, systemError());
         return false;
     }
+    if (renameHook())
+        renameHook()(source, target);
     return true;
+}
+
+void SetRenameHook(std::function<void(const QString &from, const QString &to)> hook)
+{
+    renameHook() = std::move(hook);
 }
 
 bool WriteAll(const QString &path, const QByteArray &bytes, QString &error)

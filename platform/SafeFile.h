@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTemporaryFile;
@@ -41,6 +42,9 @@ bool SyncFolderFiles(const QString &folder, QString &error);
 // flushes the folders of both names, so that after a power cut one of the
 // two names stands whole. False with the error text.
 bool RenameDurably(const QString &from, const QString &to, QString &error);
+// Called after each rename that RenameDurably made durable; for tests that
+// stop the program at that point. Null for none.
+void SetRenameHook(std::function<void(const QString &from, const QString &to)> hook);
 
 // Writes a whole file through a temporary name of the rule in the same
 // folder: the bytes are flushed to the disk, renamed into place, and the
