@@ -17,7 +17,7 @@
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
-#include "shell/Calendar.h"
+#include "shell/Runmodal.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
@@ -45,7 +46,7 @@ void TFrmDelData::FormCreate()
 void TFrmDelData::FillBranches()
 {
     QStringList entries;
-    TFrmCalendar::FillBranchList(entries, m_names);
+    Branches::List(entries, m_names);
     if (!entries.isEmpty()) {
         entries.removeFirst();
         m_names.removeFirst();
@@ -61,7 +62,7 @@ void TFrmDelData::BtnDeleteClick()
     if (!item || !item->isSelected())
         return;
     const int row = ui->LBTenpo->row(item);
-    const QString path = Calendar::BranchArchive(m_names.value(row));
+    const QString path = Branches::Archive(m_names.value(row));
     if (MKCommon->QueryMsg(Sysutils::Format(ui->LblMsg01->text(), {item->text()}), 2) !=
         Seams::IdYes)
         return;

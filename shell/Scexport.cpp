@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
@@ -95,7 +96,7 @@ void TFrmExport::FormCreate()
 void TFrmExport::FillBranches()
 {
     QStringList entries;
-    TFrmCalendar::FillBranchList(entries, m_names);
+    Branches::List(entries, m_names);
     ui->LBTenpo->clear();
     ui->LBTenpo->addItems(entries);
     ui->LBTenpo->setCurrentItem(nullptr);
@@ -260,8 +261,9 @@ void TFrmExport::ExportOwnBranch()
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (closed)
-        Dbunit::QelDatabaseOpenDatabase();
+    QString reopenError;
+    if (closed && !Branches::Reopen(reopenError))
+        MKCommon->ErrorMsg(reopenError);
     if (!error.isNull())
         AddLog(Sysutils::Format(ui->LblFormat06->text(), {error}));
 }
@@ -273,7 +275,7 @@ void TFrmExport::ExportImportedBranch()
         const int row = ChosenBranch();
         const QString display = ui->LBTenpo->item(row)->text();
         AddLog(ui->LblCaption02->text());
-        const QString source = Calendar::BranchArchive(m_names.value(row));
+        const QString source = Branches::Archive(m_names.value(row));
         QThread::msleep(800);
         AddLog(Sysutils::Format(ui->LblFormat03->text(), {display}));
         if (!QFileInfo(source).isFile()) {

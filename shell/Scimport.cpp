@@ -15,6 +15,7 @@
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Backupdata.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Sfirstboot.h"
 
@@ -474,7 +475,7 @@ void TFrmImport::FileAsBranch(const QString &name, const QString &staging)
 {
     AddLog(Sysutils::Format(ui->LblFormat03->text(), {name}));
     const bool packed = PackArchive(this, staging.toUtf8().constData(),
-                                    Calendar::BranchArchive(name).toUtf8().constData(),
+                                    Branches::Archive(name).toUtf8().constData(),
                                     ui->LblCaption07->text().toUtf8().constData(), 1);
     if (packed)
         AddLog(Sysutils::Format(ui->LblFormat04->text(), {name}));

@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "shell/Backupdata.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
@@ -151,7 +152,8 @@ void Shutdown()
     // A branch that could not be packed back gets its last chance now; its
     // working folder is removed at the end.
     if (OpenDataFolder && Database)
-        Calendar::SecurePendingBranch(nullptr);
+        if (const QString pending = Branches::SecurePending(nullptr); !pending.isEmpty())
+            MKCommon->ErrorMsg(pending);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
         MKCommon->ErrorMsg(
             QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));

@@ -1,3 +1,4 @@
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Calendar4.h"
 #include "shell/Scdeldata.h"
@@ -124,7 +125,7 @@ protected:
     QStringList branchEntries()
     {
         QStringList entries, names;
-        TFrmCalendar::FillBranchList(entries, names);
+        Branches::List(entries, names);
         return entries;
     }
 
@@ -195,7 +196,7 @@ TEST_F(Exchange, ExportOfThisInstallationImportsIntoAnotherAsABranch)
     EXPECT_FALSE(QFileInfo::exists(second->Path(u"iotmp"_s)));
 
     const QString opened = second->Path(u"branch/"_s);
-    ASSERT_TRUE(UnpackArchive(nullptr, Calendar::BranchArchive(u"本店"_s).toUtf8().constData(),
+    ASSERT_TRUE(UnpackArchive(nullptr, Branches::Archive(u"本店"_s).toUtf8().constData(),
                               opened.toUtf8().constData(), "", 0));
     TQelDatabase branch(opened + u"kelmora.bin"_s);
     ASSERT_TRUE(branch.OpenDatabase());
