@@ -275,27 +275,31 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
     const QString old = aside.path();
     QDir fs;
     QString why;
+    // Nothing changed: the old data opens again as it was.
+    const auto unchanged = [&] {
+        error = cannotSwap;
+        if (!why.isEmpty())
+            error += QStringLiteral("\r\n\r\n") + why;
+        QString again;
+        if (!reopen(again))
+            error += QStringLiteral("\r\n\r\n") + again;
+        return false;
+    };
     // The staged files reach the disk before they take the data folder's place.
     if (!SafeFile::SyncFolderFiles(staged, why)) {
-        error = cannotSwap + QStringLiteral("\r\n\r\n") + why;
         if (aside.isValid())
             fs.rmdir(old);
-        return false;
+        return unchanged();
     }
     // The marker names both folders before the first rename, so that a start
     // after a kill at any point finds the data again (FinishInterruptedSwap).
     if (!aside.isValid() || !fs.rmdir(old) ||
         !writeSwapMarker(marker, QFileInfo(old).fileName(), QFileInfo(staged).fileName(),
-                         QStringLiteral("swap"), why)) {
-        error = cannotSwap;
-        if (!why.isEmpty())
-            error += QStringLiteral("\r\n\r\n") + why;
-        return false;
-    }
+                         QStringLiteral("swap"), why))
+        return unchanged();
     if (!SafeFile::RenameDurably(dat, old, why)) {
         removeSwapMarker(marker);
-        error = cannotSwap;
-        return false;
+        return unchanged();
     }
     if (!SafeFile::RenameDurably(staged, dat, why)) {
         if (!SafeFile::RenameDurably(old, dat, why)) {
@@ -305,8 +309,7 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
             return false;
         }
         removeSwapMarker(marker);
-        error = cannotSwap;
-        return false;
+        return unchanged();
     }
 
     QString openError;

@@ -68,8 +68,9 @@ QString SwapMarker(const QString &dataFolder);
 // name beside them until reopen() (called with the new data in place)
 // succeeds; then its subfolders move into the new data folder and the rest of
 // it goes. When reopen() fails, the new data goes back to the staging folder,
-// the old data folder to its place, and reopen() runs once more on it. False
-// with the error text when the new data is not in place afterwards.
+// the old data folder to its place, and reopen() runs once more on it, as it
+// does when the swap could not begin. False with the error text when the new
+// data is not in place afterwards.
 bool SwapDataFolder(const QString &staging, const QString &dataFolder,
                     const std::function<bool(QString &error)> &reopen, QString &error);
 

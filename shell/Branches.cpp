@@ -180,6 +180,10 @@ bool Close(QWidget *owner, const QString &name, const QString &packTitle, QStrin
 
 bool SavePending(QWidget *owner, QString &error)
 {
+    // The marker's earlier name began with "~", which now names temporaries.
+    const QString earlier = Paths::OpenDir() + QStringLiteral("~unsaved-branch.tmp");
+    if (QFileInfo::exists(earlier) && !QFileInfo::exists(PendingMarker()))
+        QFile::rename(earlier, PendingMarker());
     QFile marker(PendingMarker());
     if (!marker.exists())
         return true;

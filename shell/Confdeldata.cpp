@@ -11,6 +11,7 @@
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Branches.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -294,7 +295,8 @@ void TFrmConfDelData::ClearBranch(const QString &folder, int year)
     AddLog(QStringLiteral(
                "削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"),
            1);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+    TWaitCursor busy;
     try {
         // Each branch keeps its own pay periods, so its cut-off is its own.
         TMSystem system;
@@ -331,7 +333,7 @@ void TFrmConfDelData::ClearBranch(const QString &folder, int year)
             }
         }
     }
-    QApplication::restoreOverrideCursor();
+    }
     AddLog(QStringLiteral("削除処理を終了しました。"), 1);
 }
 

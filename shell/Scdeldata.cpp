@@ -11,6 +11,7 @@
 #include "shell/Calendar.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -66,13 +67,12 @@ void TFrmDelData::BtnDeleteClick()
     if (MKCommon->QueryMsg(Sysutils::Format(ui->LblMsg01->text(), {item->text()}), 2) !=
         Seams::IdYes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TWaitCursor busy;
     repaint();
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     // A file that stays is not reported: the refilled list still shows it.
     QFile::remove(path);
-    QThread::msleep(1000);
+    Waitcursor::Pause(1000);
     FillBranches();
 }
 

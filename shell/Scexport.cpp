@@ -16,6 +16,7 @@
 #include "shell/Calendar.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,14 +29,6 @@
 #include <exception>
 
 namespace {
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -233,14 +226,14 @@ void TFrmExport::ExportOwnBranch()
         TTempFileManager staging;
         bool staged = false;
         {
-            BusyCursor busy;
+            TWaitCursor busy;
             closed = true;
             // A database that cannot be packed would leave older data in
             // kelmora.bin than the user sees: that is no export.
             if (!Dbunit::QelDatabaseCloseDatabase())
                 throw Exception(Database->LastError());
             AddLog(ui->LblCaption02->text());
-            QThread::msleep(800);
+            Waitcursor::Pause(800);
             AddLog(Sysutils::Format(ui->LblFormat03->text(), {display}));
             // The export is made from a copy of dat/ without the mail settings,
             // which hold this installation's SMTP credentials.
@@ -251,7 +244,7 @@ void TFrmExport::ExportOwnBranch()
         const bool ok = staged && DoBackupExport(this, staging.GetFolder().toUtf8().constData(),
                                                  ui->EdtPath->text().toUtf8().constData());
         if (ok) {
-            QThread::msleep(1500);
+            Waitcursor::Pause(1500);
             AddLog(Sysutils::Format(ui->LblFormat05->text(), {display}));
         } else {
             AddLog(ui->LblCaption03->text());
@@ -271,17 +264,17 @@ void TFrmExport::ExportOwnBranch()
 void TFrmExport::ExportImportedBranch()
 {
     try {
-        BusyCursor busy;
+        TWaitCursor busy;
         const int row = ChosenBranch();
         const QString display = ui->LBTenpo->item(row)->text();
         AddLog(ui->LblCaption02->text());
         const QString source = Branches::Archive(m_names.value(row));
-        QThread::msleep(800);
+        Waitcursor::Pause(800);
         AddLog(Sysutils::Format(ui->LblFormat03->text(), {display}));
         if (!QFileInfo(source).isFile()) {
             AddLog(Sysutils::Format(ui->LblFormat04->text(), {display}));
         } else if (Scimport::CopyDataFile(source, ui->EdtPath->text())) {
-            QThread::msleep(1500);
+            Waitcursor::Pause(1500);
             AddLog(Sysutils::Format(ui->LblFormat05->text(), {display}));
         } else {
             AddLog(ui->LblCaption03->text());

@@ -18,6 +18,7 @@
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Sfirstboot.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -98,13 +99,6 @@ public:
 
 private:
     Handler m_handler;
-};
-
-// Each run's long work blocks the screen; the cursor says so until it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -446,7 +440,7 @@ void TFrmImport::ReplaceOwnData(const QString &name, const QString &staging)
     QString kept;
     Scimport::ReplaceResult result;
     {
-        BusyCursor busy;
+        TWaitCursor busy;
         result = Scimport::ReplaceDataFolder(staging, kept);
     }
     const auto error = [this](const QString &text) {

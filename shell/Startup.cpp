@@ -117,8 +117,10 @@ void RestoreDataFolderArchive()
 
 void RemoveStaleTemporaries()
 {
-    // Only a killed run leaves them: none of this run exists yet.
-    for (const QString &folder : {Paths::DataRoot(), Paths::DatDir(), Paths::OpenDir()})
+    // Only a killed run leaves them: none of this run exists yet. The branch
+    // working folder dat/open/ is emptied by the branch work itself, after
+    // what it holds has been saved.
+    for (const QString &folder : {Paths::DataRoot(), Paths::DatDir()})
         SafeFile::RemoveTemporaries(folder);
 }
 
