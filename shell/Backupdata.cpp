@@ -262,8 +262,14 @@ QString SwapMarker(const QString &dataFolder)
 }
 
 bool SwapDataFolder(const QString &staging, const QString &dataFolder,
-                    const std::function<bool(QString &error)> &reopen, QString &error)
+                    const std::function<bool(QString &error)> &reopen, QString &error,
+                    SwapOutcome *outcome, QString *keptFolder)
 {
+    const auto ended = [&](SwapOutcome how) {
+        if (outcome)
+            *outcome = how;
+        return how == SwapOutcome::Swapped;
+    };
     const QString dat = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QString staged = QDir::cleanPath(QFileInfo(staging).absoluteFilePath());
     const QString parent = QFileInfo(dat).absolutePath();
@@ -283,7 +289,7 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
         QString again;
         if (!reopen(again))
             error += QStringLiteral("\r\n\r\n") + again;
-        return false;
+        return ended(SwapOutcome::Unchanged);
     };
     // The staged files reach the disk before they take the data folder's place.
     if (!SafeFile::SyncFolderFiles(staged, why)) {
@@ -306,7 +312,9 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
             error =
                 QStringLiteral("データフォルダを元に戻せませんでした。元のデータは %1 にあります。")
                     .arg(QDir::toNativeSeparators(old));
-            return false;
+            if (keptFolder)
+                *keptFolder = old;
+            return ended(SwapOutcome::Stranded);
         }
         removeSwapMarker(marker);
         return unchanged();
@@ -318,7 +326,9 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
             error = QStringLiteral("復元したデータを開けず、元のデータにも戻せませんでした。元のデ"
                                    "ータは %1 にあります。")
                         .arg(QDir::toNativeSeparators(old));
-            return false;
+            if (keptFolder)
+                *keptFolder = old;
+            return ended(SwapOutcome::Stranded);
         }
         removeSwapMarker(marker);
         QString again;
@@ -327,7 +337,7 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
             error += QStringLiteral("\r\n\r\n") + openError;
         if (!reopen(again))
             error += QStringLiteral("\r\n\r\n元のデータも開けませんでした。\r\n") + again;
-        return false;
+        return ended(SwapOutcome::RolledBack);
     }
 
     // The new data opened: from here on an interrupted swap is finished, not
@@ -337,7 +347,7 @@ bool SwapDataFolder(const QString &staging, const QString &dataFolder,
     carryOverAndDrop(old, dat);
     removeSwapMarker(marker);
     error.clear();
-    return true;
+    return ended(SwapOutcome::Swapped);
 }
 
 SwapRecovery FinishInterruptedSwap(const QString &dataFolder, QString &error)

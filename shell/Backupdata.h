@@ -71,8 +71,15 @@ QString SwapMarker(const QString &dataFolder);
 // the old data folder to its place, and reopen() runs once more on it, as it
 // does when the swap could not begin. False with the error text when the new
 // data is not in place afterwards.
+enum class SwapOutcome {
+    Swapped,    // the new data is in place and open
+    Unchanged,  // the swap could not begin; the old data is in place
+    RolledBack, // the new data did not open; the old data is back in place
+    Stranded,   // neither is in place; the old data lies in keptFolder
+};
 bool SwapDataFolder(const QString &staging, const QString &dataFolder,
-                    const std::function<bool(QString &error)> &reopen, QString &error);
+                    const std::function<bool(QString &error)> &reopen, QString &error,
+                    SwapOutcome *outcome = nullptr, QString *keptFolder = nullptr);
 
 enum class SwapRecovery { None, RolledBack, Finished, Failed };
 // Run at start before anything touches the data folder: a swap that a kill

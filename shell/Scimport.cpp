@@ -12,6 +12,7 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Backupdata.h"
@@ -29,10 +30,11 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
+
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include <exception>
 
@@ -61,7 +63,7 @@ bool CopyDataFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile target(to);
+    SafeFile::SaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         return false;
     QByteArray chunk;
@@ -105,21 +107,6 @@ private:
 
 namespace Scimport {
 
-bool ClearDataFolder(const QString &folder)
-{
-    bool ok = true;
-    const auto files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &fi : files) {
-        if (isArchive(fi))
-            continue;
-        if (!fi.isSymLink())
-            makeWritable(fi.absoluteFilePath());
-        if (!QFile::remove(fi.absoluteFilePath()))
-            ok = false;
-    }
-    return ok;
-}
-
 bool CopyDataFiles(const QString &source, const QString &destination)
 {
     bool ok = true;
@@ -136,17 +123,23 @@ bool CopyDataFiles(const QString &source, const QString &destination)
 
 bool DatabaseOpens(const QString &folder)
 {
-    bool ok = false;
-    {
-        TQelDatabase probe(folder + KelmoraBin);
-        ok = probe.OpenDatabase();
-        if (ok)
-            ok = probe.CloseDatabase();
-    }
-    // A working copy left behind must not travel as a crashed run's copy.
-    QFile::remove(folder + QStringLiteral("kelmora.tmp"));
-    return ok;
+    QString error;
+    return Backupdata::DatabaseOpens(folder + KelmoraBin, error);
 }
+
+namespace {
+
+// A file of dat/ that stays with this installation, placed in the staged
+// folder: a hard link where the file system allows, else a copy.
+bool carryInto(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return CopyDataFile(from, to);
+}
+
+} // namespace
 
 ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
 {
@@ -154,36 +147,41 @@ ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
     if (!DatabaseOpens(staging))
         return ReplaceResult::BadDatabase;
     const QString dat = Paths::DatDir();
+    // The branch archives stay, and so do the mail settings when the staged
+    // files bring none: they join the staged folder before it takes dat/'s place.
     const QString mail = QString::fromLatin1(MailSettingsFile);
-    if (!QFileInfo::exists(staging + mail) && QFileInfo::exists(dat + mail) &&
-        !CopyDataFile(dat + mail, staging + mail))
-        return ReplaceResult::NotReplaced;
-
+    const bool keepMail = !QFileInfo::exists(staging + mail);
+    const auto files = QDir(dat).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &fi : files) {
+        if ((isArchive(fi) || (keepMail && fi.fileName() == mail)) &&
+            !carryInto(fi.absoluteFilePath(), staging + fi.fileName()))
+            return ReplaceResult::NotReplaced;
+    }
     if (!Dbunit::QelDatabaseCloseDatabase()) {
         Dbunit::QelDatabaseOpenDatabase();
         return ReplaceResult::NotReplaced;
     }
-    // The previous files wait beside dat/, not in the import folder, which
-    // goes when the run ends: after a failed way back they are all that is left.
-    QTemporaryDir keepDir(Paths::DataRoot() + QStringLiteral("datkeep-XXXXXX"));
-    keepDir.setAutoRemove(false);
-    const QString keep = keepDir.path() + u'/';
-    if (!keepDir.isValid() || !CopyDataFiles(dat, keep)) {
-        if (keepDir.isValid())
-            TTempFileManager::DeleteTree(keep);
-        Dbunit::QelDatabaseOpenDatabase();
-        return ReplaceResult::NotReplaced;
-    }
-    if (ClearDataFolder(dat) && CopyDataFiles(staging, dat) && Dbunit::QelDatabaseOpenDatabase()) {
-        TTempFileManager::DeleteTree(keep);
+    QString error;
+    Backupdata::SwapOutcome outcome = Backupdata::SwapOutcome::Unchanged;
+    Backupdata::SwapDataFolder(
+        staging, dat,
+        [](QString &openError) {
+            if (Dbunit::QelDatabaseOpenDatabase())
+                return true;
+            openError = Database->LastError();
+            return false;
+        },
+        error, &outcome, &keptFolder);
+    switch (outcome) {
+    case Backupdata::SwapOutcome::Swapped:
         return ReplaceResult::Replaced;
-    }
-    Dbunit::QelDatabaseCloseDatabase();
-    if (ClearDataFolder(dat) && CopyDataFiles(keep, dat) && Dbunit::QelDatabaseOpenDatabase()) {
-        TTempFileManager::DeleteTree(keep);
+    case Backupdata::SwapOutcome::Unchanged:
+        return ReplaceResult::NotReplaced;
+    case Backupdata::SwapOutcome::RolledBack:
         return ReplaceResult::RolledBack;
+    case Backupdata::SwapOutcome::Stranded:
+        break;
     }
-    keptFolder = keep;
     return ReplaceResult::Stranded;
 }
 
@@ -215,20 +213,23 @@ void SetOwnerDraw(
 
 void SetBranchListDraw(QListWidget *list)
 {
-    SetOwnerDraw(list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-        DrawListLine(painter, rect, list->item(index)->text(), BranchLineColor(index, state), Qt::black);
-    });
+    SetOwnerDraw(list,
+                 [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+                     DrawListLine(painter, rect, list->item(index)->text(),
+                                  BranchLineColor(index, state), Qt::black);
+                 });
 }
 
 void SetLogListDraw(QListWidget *list)
 {
-    SetOwnerDraw(list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-        const bool selected = state & QStyle::State_Selected;
-        const QPalette &palette = list->palette();
-        DrawListLine(painter, rect, list->item(index)->text(),
-                     palette.color(selected ? QPalette::Highlight : QPalette::Base),
-                     palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    });
+    SetOwnerDraw(
+        list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+            const bool selected = state & QStyle::State_Selected;
+            const QPalette &palette = list->palette();
+            DrawListLine(painter, rect, list->item(index)->text(),
+                         palette.color(selected ? QPalette::Highlight : QPalette::Base),
+                         palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        });
 }
 
 void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
@@ -237,7 +238,8 @@ void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, 
     const struct {
         QPushButton *button;
         const char *glyph;
-    } glyphs[] = {{browse, "OK"}, {run, "OK"}, {other, "CHANGE"}, {back, "LEFT"}, {forward, "RIGHT"}, {close, "CLOSE"}};
+    } glyphs[] = {{browse, "OK"}, {run, "OK"},        {other, "CHANGE"},
+                  {back, "LEFT"}, {forward, "RIGHT"}, {close, "CLOSE"}};
     for (const auto &g : glyphs)
         g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
 }
@@ -285,7 +287,8 @@ void TFrmImport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore, ui->BtnClose);
+    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore,
+                              ui->BtnClose);
 }
 
 bool TFrmImport::eventFilter(QObject *watched, QEvent *event)
@@ -394,7 +397,8 @@ void TFrmImport::RunImport()
         // A chosen file in iotmp/ would go with the emptying of that folder.
         std::unique_ptr<QTemporaryDir> outside;
         QString copyError;
-        const QString path = Backupdata::CopyOutOfProgramFolders(ui->EdtPath->text(), outside, copyError);
+        const QString path =
+            Backupdata::CopyOutOfProgramFolders(ui->EdtPath->text(), outside, copyError);
         if (path.isEmpty()) {
             AddLog(ui->LblCaption03->text());
             return;
@@ -406,8 +410,8 @@ void TFrmImport::RunImport()
             UnpackArchive(this, path.toUtf8().constData(), folder.toUtf8().constData(),
                           ui->LblCaption02->text().toUtf8().constData(), 0);
         // A partly unpacked file would replace whole data with a part of it.
-        if (!ui->EdtPath->text().endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) || !unpacked ||
-            !QFileInfo::exists(folder + KelmoraBin)) {
+        if (!ui->EdtPath->text().endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) ||
+            !unpacked || !QFileInfo::exists(folder + KelmoraBin)) {
             AddLog(ui->LblCaption03->text());
             return;
         }

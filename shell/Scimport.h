@@ -57,9 +57,6 @@ void ShowBranchImport(QWidget *owner);
 
 namespace Scimport {
 
-// Deletes every plain file of the folder except the archives (*.qel); a
-// read-only file is made writable first. True when every file went.
-bool ClearDataFolder(const QString &folder);
 // Copies every plain file of the source folder except the archives (*.qel)
 // into the destination under the same name, replacing what is there. Each
 // copy is written under a temporary name and renamed into place. True when
@@ -82,16 +79,15 @@ enum class ReplaceResult {
     Stranded,    // the swap failed and so did the way back: the previous data is in keptFolder
 };
 
-// True when the packed database in the folder unpacks and opens. The working
-// copy goes again; the folder's kelmora.bin is packed anew.
+// True when the packed database in the folder unpacks and opens; the folder
+// is not changed.
 bool DatabaseOpens(const QString &folder);
 
-// Makes the staged files this installation's data: checks that the staged
-// database opens, closes the database, sets dat/'s files aside in a folder of
-// the data root, swaps the staged files in and reopens the database. On a
-// failure after the swap began the set-aside files are put back. The branch
-// archives stay, and so do this installation's mail settings when the staged
-// files bring none.
+// Makes the staged folder (beside dat/) this installation's data: checks that
+// the staged database opens, closes the database and swaps the folders as a
+// restore does (Backupdata::SwapDataFolder), reopening the database. The
+// branch archives stay, and so do this installation's mail settings when the
+// staged files bring none.
 ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder);
 
 // Painting of the owner-drawn lines of the exchange screens' lists: the line

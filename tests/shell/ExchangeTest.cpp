@@ -1,3 +1,4 @@
+#include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Calendar4.h"
@@ -254,11 +255,11 @@ TEST_F(Exchange, AFailedReplacementLeavesTheOwnDataInPlace)
     const Case cases[] = {
         {"the imported database does not open", std::nullopt,
          u"【エラー】取込元のデータベースを開けません。"_s},
-        // A folder in dat/ where the file of a day must go stops the swap halfway.
-        {"the swap fails halfway", u"取込元の会社"_s,
-         u"【エラー】データの置き換えに失敗したため、元のデータに戻しました。"_s},
+        // A folder where the record of the swap must go stops it before it begins.
+        {"the swap cannot begin", u"取込元の会社"_s,
+         u"【エラー】データを置き換えられませんでした。現在のデータはそのままです。"_s},
     };
-    QDir().mkpath(home.Dat() + u"20990101.bin"_s);
+    QDir().mkpath(Backupdata::SwapMarker(home.Dat()) + u"/x"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = makeExport(
