@@ -8,7 +8,6 @@
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Branches.h"
-#include "shell/Calendar.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
 #include "shell/Waitcursor.h"

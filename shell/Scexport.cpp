@@ -13,7 +13,6 @@
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Branches.h"
-#include "shell/Calendar.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
 #include "shell/Waitcursor.h"
@@ -56,19 +55,14 @@ QString WithExportExtension(const QString &path)
 
 } // namespace Scexport
 
-TFrmExport::TFrmExport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmExport>())
+TFrmExport::TFrmExport(QWidget *owner) : TWizardForm(owner), ui(std::make_unique<Ui::TFrmExport>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    connect(ui->BtnBack, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnBack); });
-    connect(ui->BtnFore, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnFore); });
+    SetUpPages(ui->PCMain, ui->BtnBack, ui->BtnFore);
     connect(ui->BtnSansyo, &QPushButton::clicked, this, &TFrmExport::BtnSansyoClick);
     connect(ui->BtnRun, &QPushButton::clicked, this, &TFrmExport::BtnRunClick);
     connect(ui->BtnOther, &QPushButton::clicked, this, &TFrmExport::BtnOtherClick);
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmExport::BtnCloseClick);
-    ui->PCMain->tabBar()->installEventFilter(this);
-    ui->PCMain->installEventFilter(this);
     Scimport::SetBranchListDraw(ui->LBTenpo);
     Scimport::SetLogListDraw(ui->LBLog);
     FormCreate();
@@ -83,7 +77,7 @@ void TFrmExport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore, ui->BtnClose);
+    SetGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnClose);
 }
 
 void TFrmExport::FillBranches()
@@ -95,45 +89,10 @@ void TFrmExport::FillBranches()
     ui->LBTenpo->setCurrentItem(nullptr);
 }
 
-bool TFrmExport::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!PCMainChanging() && Scimport::BlocksPageChange(watched, event, ui->PCMain))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmExport::ShowPage(int page)
-{
-    m_pageChanging = true;
-    ui->PCMain->setCurrentIndex(page);
-    m_pageChanging = false;
-}
-
 int TFrmExport::ChosenBranch() const
 {
     const QListWidgetItem *item = ui->LBTenpo->currentItem();
     return item && item->isSelected() ? ui->LBTenpo->row(item) : -1;
-}
-
-void TFrmExport::UpdateButtons()
-{
-    const int page = ui->PCMain->currentIndex();
-    const int last = ui->PCMain->count() - 1;
-    ui->BtnBack->setEnabled(page != 0 && page != last);
-    ui->BtnFore->setEnabled(page != last);
-}
-
-void TFrmExport::BtnBackClick(QObject *sender)
-{
-    const int page = ui->PCMain->currentIndex();
-    if (sender == ui->BtnBack) {
-        if (page > 0)
-            ShowPage(page - 1);
-    } else if (CheckPage(page)) {
-        ShowPage(page + 1);
-    }
-    UpdateButtons();
-    FocusPage(ui->PCMain->currentIndex());
 }
 
 bool TFrmExport::CheckPage(int page)

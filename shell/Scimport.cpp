@@ -17,7 +17,6 @@
 #include "platform/Sysutils.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
-#include "shell/Calendar.h"
 #include "shell/Sfirstboot.h"
 #include "shell/Waitcursor.h"
 
@@ -26,13 +25,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QLocale>
 #include <QPainter>
 
 #include <QStyledItemDelegate>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -232,48 +229,16 @@ void SetLogListDraw(QListWidget *list)
         });
 }
 
-void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
-                     QPushButton *forward, QPushButton *close)
-{
-    const struct {
-        QPushButton *button;
-        const char *glyph;
-    } glyphs[] = {{browse, "OK"}, {run, "OK"},        {other, "CHANGE"},
-                  {back, "LEFT"}, {forward, "RIGHT"}, {close, "CLOSE"}};
-    for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
-}
-
-bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages)
-{
-    if (watched == pages->tabBar())
-        return event->type() == QEvent::MouseButtonPress ||
-               event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel ||
-               event->type() == QEvent::KeyPress;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool control = key->modifiers() & Qt::ControlModifier;
-        return control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                           key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
-    }
-    return false;
-}
-
 } // namespace Scimport
 
-TFrmImport::TFrmImport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmImport>())
+TFrmImport::TFrmImport(QWidget *owner) : TWizardForm(owner), ui(std::make_unique<Ui::TFrmImport>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    connect(ui->BtnBack, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnBack); });
-    connect(ui->BtnFore, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnFore); });
+    SetUpPages(ui->PCMain, ui->BtnBack, ui->BtnFore);
     connect(ui->BtnSansyo, &QPushButton::clicked, this, &TFrmImport::BtnSansyoClick);
     connect(ui->BtnRun, &QPushButton::clicked, this, &TFrmImport::BtnRunClick);
     connect(ui->BtnOther, &QPushButton::clicked, this, &TFrmImport::BtnOtherClick);
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmImport::BtnCloseClick);
-    ui->PCMain->tabBar()->installEventFilter(this);
-    ui->PCMain->installEventFilter(this);
     Scimport::SetLogListDraw(ui->LBLog);
     FormCreate();
     adjustSize();
@@ -287,43 +252,7 @@ void TFrmImport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore,
-                              ui->BtnClose);
-}
-
-bool TFrmImport::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!PCMainChanging() && Scimport::BlocksPageChange(watched, event, ui->PCMain))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmImport::ShowPage(int page)
-{
-    m_pageChanging = true;
-    ui->PCMain->setCurrentIndex(page);
-    m_pageChanging = false;
-}
-
-void TFrmImport::UpdateButtons()
-{
-    const int page = ui->PCMain->currentIndex();
-    const int last = ui->PCMain->count() - 1;
-    ui->BtnBack->setEnabled(page != 0 && page != last);
-    ui->BtnFore->setEnabled(page != last);
-}
-
-void TFrmImport::BtnBackClick(QObject *sender)
-{
-    const int page = ui->PCMain->currentIndex();
-    if (sender == ui->BtnBack) {
-        if (page > 0)
-            ShowPage(page - 1);
-    } else if (CheckPage(page)) {
-        ShowPage(page + 1);
-    }
-    UpdateButtons();
-    FocusPage(ui->PCMain->currentIndex());
+    SetGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnClose);
 }
 
 bool TFrmImport::CheckPage(int page)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/Wizardform.h"
 #include <QStyle>
 
 #include <functional>
@@ -19,38 +19,30 @@ class TFrmImport;
 // The import wizard: takes a branch export file (.qele) and files it under
 // the branch it names, either as an imported branch's archive in dat/ or, for
 // this installation's own name, in place of this installation's data.
-class TFrmImport : public QDialog {
+class TFrmImport : public TWizardForm {
     Q_OBJECT
 public:
     explicit TFrmImport(QWidget *owner = nullptr);
     ~TFrmImport() override;
 
     void FormCreate();
-    void BtnBackClick(QObject *sender);
     void BtnSansyoClick();
-    bool PCMainChanging() const { return m_pageChanging; }
     void BtnRunClick();
     void BtnOtherClick();
     void BtnCloseClick();
 
-    void UpdateButtons();
-    bool CheckPage(int page);
-    void FocusPage(int page);
+    bool CheckPage(int page) override;
+    void FocusPage(int page) override;
     void AddLog(const QString &text);
 
     Ui::TFrmImport *Form() const { return ui.get(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void ShowPage(int page);
     void RunImport();
     void ReplaceOwnData(const QString &name, const QString &staging);
     void FileAsBranch(const QString &name, const QString &staging);
 
     std::unique_ptr<Ui::TFrmImport> ui;
-    bool m_pageChanging = false;
 };
 
 void ShowBranchImport(QWidget *owner);
@@ -107,12 +99,5 @@ void SetOwnerDraw(
 // colour settings, and a log list in the window's own colours.
 void SetBranchListDraw(QListWidget *list);
 void SetLogListDraw(QListWidget *list);
-// The glyphs of the wizards' buttons, in the order 参照, 実行, 別の, 戻る, 次へ, 閉じる.
-void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
-                     QPushButton *forward, QPushButton *close);
-
-// The wizards' pages change only by their buttons: true for the events on the
-// page control or its tabs that would change the page otherwise.
-bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages);
 
 } // namespace Scimport

@@ -16,7 +16,6 @@
 #include "platform/SafeFile.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
-#include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
 #include "shell/Slogin.h"
