@@ -1,5 +1,7 @@
 #pragma once
 
+// The file work of backup, restore and import of the data folder.
+
 #include <QString>
 
 #include <memory>

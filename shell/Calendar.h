@@ -1,5 +1,7 @@
 #pragma once
 
+// The menu window (the program's home) and the helpers of the painted menus.
+
 #include <QWidget>
 #include <QStringList>
 

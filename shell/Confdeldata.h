@@ -1,5 +1,7 @@
 #pragma once
 
+// The screen that clears old data of every branch up to a chosen year.
+
 #include "foundation/Confcomm.h"
 
 #include <QDate>

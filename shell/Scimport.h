@@ -1,5 +1,7 @@
 #pragma once
 
+// The import wizard of branch data and the exchange screens' shared helpers.
+
 #include "shell/Wizardform.h"
 #include <QStyle>
 
