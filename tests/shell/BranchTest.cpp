@@ -228,3 +228,27 @@ TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
     EXPECT_EQ(title(), QStringLiteral("変更した"));
     EXPECT_TRUE(menu.CloseBranch(1));
 }
+
+// A branch saved back while this installation's database cannot open again
+// says so, instead of leaving the screens on no database without a word.
+TEST_F(BranchWork, AFailedSwitchBackToTheOwnDatabaseIsTold)
+{
+    makeBranch(QStringLiteral("支店E"));
+    TFrmCalendar menu;
+    openAndChange(menu);
+    const QString own = home.Dat() + QStringLiteral("kelmora.bin");
+    ASSERT_TRUE(QFile::rename(own, own + QStringLiteral(".away")));
+    messages.clear();
+    EXPECT_FALSE(menu.CloseBranch(1));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("このパソコンのデータベースに戻れませんでした。")))
+        << messages[0].text.toStdString();
+    EXPECT_FALSE(Database->IsOpen());
+
+    ASSERT_TRUE(QFile::rename(own + QStringLiteral(".away"), own));
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    EXPECT_EQ(title(), QStringLiteral("変更した")) << "the branch was saved";
+    EXPECT_TRUE(menu.CloseBranch(1));
+    EXPECT_TRUE(Database->IsOpen());
+}
