@@ -100,8 +100,9 @@ protected:
     qint64 writeData(const char *, qint64 size) override { return size; }
 };
 
-// Whether the file's outer packed stream reads whole.
-bool archiveReadsWhole(const QString &file)
+} // namespace
+
+bool ArchiveReadsWhole(const QString &file)
 {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
@@ -114,6 +115,8 @@ bool archiveReadsWhole(const QString &file)
     }
     return true;
 }
+
+namespace {
 
 QString cannotWriteIn(const QString &folder, const QString &why)
 {
@@ -233,7 +236,7 @@ StageResult StageArchive(QWidget *owner, const QString &file, const QString &fol
                        title.toUtf8().constData(), 0)) {
         // The archive library has told its cause. When the file itself reads
         // whole, that cause was the writing (a full disk), not the file.
-        return archiveReadsWhole(file) ? StageResult::Shown : StageResult::NotABackup;
+        return ArchiveReadsWhole(file) ? StageResult::Shown : StageResult::NotABackup;
     }
     bool cannotWrite = false;
     if (DatabaseOpens(target + QStringLiteral("kelmora.bin"), error, &cannotWrite))

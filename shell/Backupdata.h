@@ -43,6 +43,10 @@ QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryD
 // disk) from a file that is no database.
 bool DatabaseOpens(const QString &packedFile, QString &error, bool *cannotWrite = nullptr);
 
+// Whether the archive's packed stream reads whole to its end; nothing is
+// written.
+bool ArchiveReadsWhole(const QString &file);
+
 enum class StageResult {
     Staged,      // the folder holds the archive's files, its database opens
     NotABackup,  // the file is no usable backup (damaged, no database)

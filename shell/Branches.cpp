@@ -5,6 +5,7 @@
 #include "packing/Packing.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
+#include "shell/Backupdata.h"
 #include "shell/Sfirstboot.h"
 
 #include <QDateTime>
@@ -131,9 +132,12 @@ bool PackBack(QWidget *owner, const QString &name, const QString &packTitle, QSt
         error = Database->LastError();
         return false;
     }
+    // The working folder is emptied only once the archive reads whole: a
+    // write that failed unnoticed (a full disk) must not lose the branch.
     const bool packed =
         PackArchive(owner, folder.toUtf8().constData(), Archive(name).toUtf8().constData(),
-                    (packTitle.isEmpty() ? defaultPackTitle : packTitle).toUtf8().constData(), 1);
+                    (packTitle.isEmpty() ? defaultPackTitle : packTitle).toUtf8().constData(), 1) &&
+        Backupdata::ArchiveReadsWhole(Archive(name));
     QString switchError;
     const bool switched = ReturnToOwn(switchError);
     if (!packed) {

@@ -6,6 +6,7 @@
 #include "foundation/Usezlib.h"
 #include "packing/Packing.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "shell/Paintmenu.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <optional>
 
 namespace {
 class BranchWork : public ShellTest {
@@ -204,29 +207,42 @@ TEST_F(BranchWork, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
 }
 
 // On a full disk the branch can be neither packed back nor marked: the user is
-// told both, and the changes stay where they are until a later close saves them.
+// told, and the changes stay where they are until a later close saves them.
+// The disk fills before the close, or once the branch's database is saved
+// (an archive write that fails unnoticed must not empty the working folder).
 TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
 {
-    makeBranch(QStringLiteral("支店D"));
-    TFrmCalendar menu;
-    openAndChange(menu);
-    messages.clear();
-    {
-        FileSizeCap full(0);
-        EXPECT_FALSE(menu.CloseBranch(1));
-    }
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("その印を書き込めませんでした")))
-        << messages[0].text.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(Branches::PendingMarker()));
-    const QStringList kept = TestFiles::FilesIn(Paths::OpenDir());
-    EXPECT_TRUE(kept.contains(QStringLiteral("kelmora.tmp")) ||
-                kept.contains(QStringLiteral("kelmora.bin")));
+    for (const bool afterTheDatabase : {false, true}) {
+        SCOPED_TRACE(afterTheDatabase ? "after the branch's database" : "from the start");
+        makeBranch(QStringLiteral("支店D"));
+        TFrmCalendar menu;
+        openAndChange(menu);
+        messages.clear();
+        {
+            std::optional<FileSizeCap> full;
+            if (afterTheDatabase)
+                SafeFile::SetRenameHook([&](const QString &, const QString &to) {
+                    if (!full && to == Paths::OpenDir() + QStringLiteral("kelmora.bin"))
+                        full.emplace(0);
+                });
+            else
+                full.emplace(0);
+            EXPECT_FALSE(menu.CloseBranch(1));
+            SafeFile::SetRenameHook(nullptr);
+        }
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("その印を書き込めませんでした")))
+            << messages.last().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Branches::PendingMarker()));
+        const QStringList kept = TestFiles::FilesIn(Paths::OpenDir());
+        EXPECT_TRUE(kept.contains(QStringLiteral("kelmora.tmp")) ||
+                    kept.contains(QStringLiteral("kelmora.bin")));
 
-    EXPECT_TRUE(menu.CloseBranch(1));
-    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
-    EXPECT_EQ(title(), QStringLiteral("変更した"));
-    EXPECT_TRUE(menu.CloseBranch(1));
+        EXPECT_TRUE(menu.CloseBranch(1));
+        ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+        EXPECT_EQ(title(), QStringLiteral("変更した"));
+        EXPECT_TRUE(menu.CloseBranch(1));
+    }
 }
 
 // A branch saved back while this installation's database cannot open again
