@@ -3,6 +3,7 @@
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include "platform/SafeFile.h"
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
