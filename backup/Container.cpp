@@ -2,6 +2,7 @@
 
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -357,7 +358,7 @@ QStringList ListFiles(const QString &folder, bool exportMode, const QString &tar
     QStringList names;
     const auto entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QString &name : entries) {
-        if (name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive))
+        if (SafeFile::IsLeftOutOfPacks(name))
             continue;
         if (exportMode && name.endsWith(QStringLiteral(".qel"), Qt::CaseInsensitive))
             continue;

@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 #include "platform/Logging.h"
 #include "platform/FileState.h"
+#include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -323,41 +324,61 @@ void TDatabase::RollbackTrans()
 
 bool TDatabase::CompactFile(QString &error)
 {
-    const QString target = withExtension(m_fileName, QStringLiteral(".bak"));
-    QFile::remove(target);
+    // The compacted copy is a temporary file of the program's naming rule, so
+    // that one left by a kill is neither packed nor kept.
+    const QFileInfo database(m_fileName);
+    const QString target = database.dir().filePath(QStringLiteral("~compact-") + database.completeBaseName()
+                                                   + QStringLiteral(".tmp"));
+    // SQLite's side files of the copy: every file the compaction may make.
+    const QStringList made = {target, target + QStringLiteral("-journal"), target + QStringLiteral("-wal"),
+                              target + QStringLiteral("-shm")};
+    const auto removeMade = [&made] {
+        for (const QString &file : made)
+            QFile::remove(file);
+    };
+    removeMade();
     if (QFileInfo::exists(target)) {
         error = QStringLiteral("前回の残骸を削除できませんでした。");
         return false;
     }
+    const QString name = m_connectionName + QStringLiteral("-compact");
+    bool ok = false;
+    QString failure;
     {
-        const QString name = m_connectionName + QStringLiteral("-compact");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_fileName);
-            bool ok = QFileInfo(m_fileName).isFile() && db.open();
-            QString failure = ok ? QString() : (db.lastError().text().isEmpty()
-                                                     ? QStringLiteral("データベースを開けませんでした。")
-                                                     : db.lastError().text());
-            if (ok) {
-                QSqlQuery q(db);
-                ok = q.exec(QStringLiteral("VACUUM INTO ") + Dbunit::Quote(target));
-                if (!ok)
-                    failure = q.lastError().text();
-            }
-            db.close();
-            if (!ok) {
-                error = failure;
-                QSqlDatabase::removeDatabase(name);
-                QFile::remove(target);
-                return false;
-            }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_fileName);
+        ok = database.isFile() && db.open();
+        if (!ok)
+            failure = db.lastError().text().isEmpty() ? QStringLiteral("データベースを開けませんでした。")
+                                                      : db.lastError().text();
+        if (ok) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("VACUUM INTO ") + Dbunit::Quote(target));
+            if (!ok)
+                failure = q.lastError().text();
         }
-        QSqlDatabase::removeDatabase(name);
+        db.close();
     }
-    if (!moveOver(target, m_fileName, error)) {
-        QFile::remove(target);
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        error = failure;
+        removeMade();
         return false;
     }
+    // The copy reaches the disk before it replaces the database.
+    {
+        QFile copy(target);
+        if (!copy.open(QIODevice::ReadWrite) || !SafeFile::SyncFile(copy.handle())) {
+            error = QStringLiteral("%1 を書き込めません。%2").arg(QDir::toNativeSeparators(target), copy.errorString());
+            removeMade();
+            return false;
+        }
+    }
+    if (!SafeFile::RenameDurably(target, m_fileName, error) && !moveOver(target, m_fileName, error)) {
+        removeMade();
+        return false;
+    }
+    removeMade();
     error.clear();
     return true;
 }
@@ -690,7 +711,7 @@ bool TQelDatabase::Pack()
         m_lastError = source.errorString();
         return false;
     }
-    QSaveFile target(m_dataFile);
+    SafeFile::SaveFile target(m_dataFile);
     // Unbuffered, so that a short write (a full disk) fails the pack at once
     // instead of being lost in a buffer flush.
     if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The painted menu items and the explanation panel beside them.
+
 #include <QList>
 #include <QObject>
 #include <QPixmap>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The calendar and schedule window.
+
 #include <QDateTime>
 #include <QDialog>
 #include <QList>

@@ -11,14 +11,16 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
-#include "platform/Logging.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/FileState.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "shell/Backupdata.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
@@ -29,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -87,7 +90,8 @@ void PackDataFolderArchive()
     // write it is logged and nothing more.
     QString error;
     if (!SafeFile::WriteAll(archiveStatePath(),
-                            before + "kelmora.qel\t" + FileState::Of(archivePath()) + "\r\n", error))
+                            before + "kelmora.qel\t" + FileState::Of(archivePath()) + "\r\n",
+                            error))
         qCWarning(kelmora) << "data folder state not written:" << error;
 }
 
@@ -141,9 +145,58 @@ void RestoreDataFolderArchive()
     // The archive is an older copy of dat/: it is unpacked only when the
     // database itself is missing, never over newer data.
     const QString dat = Paths::DatDir();
-    if (QFileInfo::exists(archivePath()) && !QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
-        UnpackArchive(nullptr, archivePath().toUtf8().constData(), dat.toUtf8().constData(),
-                      "[Kumora] 初期化処理中", 1);
+    if (!QFileInfo::exists(archivePath()) || QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
+        return;
+    // Unpacked and checked beside dat/ first, as a restore checks a backup:
+    // a damaged archive leaves dat/ as it was.
+    QTemporaryDir staging(
+        SafeFile::TemporaryFolderTemplate(Paths::DataRoot(), QStringLiteral("archive")));
+    QString error;
+    const auto staged =
+        staging.isValid() ? Backupdata::StageArchive(nullptr, archivePath(), staging.path(),
+                                                     QStringLiteral("[Kumora] 初期化処理中"), error)
+                          : Backupdata::StageResult::CannotWrite;
+    bool moved = staged == Backupdata::StageResult::Staged;
+    if (moved) {
+        // The database last: a kill before it leaves it missing, and the next
+        // start unpacks again.
+        QStringList files =
+            QDir(staging.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        files.removeAll(QStringLiteral("kelmora.bin"));
+        files << QStringLiteral("kelmora.bin");
+        for (const QString &name : std::as_const(files))
+            if (!(moved = SafeFile::RenameDurably(staging.filePath(name), dat + name, error)))
+                break;
+    }
+    if (moved)
+        return;
+    QString text = QStringLiteral("データフォルダのアーカイブ %1 を展開できませんでした。")
+                       .arg(QDir::toNativeSeparators(archivePath()));
+    if (!error.isEmpty())
+        text += QStringLiteral("\n") + error;
+    MKCommon->ErrorMsg(text);
+}
+
+void RemoveStaleTemporaries()
+{
+    // Only a killed run leaves them: none of this run exists yet. The branch
+    // working folder dat/open/ is emptied by the branch work itself, after
+    // what it holds has been saved.
+    for (const QString &folder : {Paths::DataRoot(), Paths::DatDir()})
+        SafeFile::RemoveTemporaries(folder);
+}
+
+bool PrepareDataRoot(QString &notice, QString &error)
+{
+    notice.clear();
+    // Before anything reads dat/: a restore that a kill interrupted is
+    // finished or undone, so that the data the user had is the data found.
+    const auto recovery = Backupdata::FinishInterruptedSwap(Paths::DatDir(), error);
+    if (recovery == Backupdata::SwapRecovery::Failed)
+        return false;
+    notice = Backupdata::SwapRecoveryNotice(recovery);
+    RemoveStaleTemporaries();
+    return Paths::EnsureDataRoot(error);
 }
 
 void OpenProgramIni()
@@ -163,7 +216,8 @@ void Shutdown()
     // A branch that could not be packed back gets its last chance now; its
     // working folder is removed at the end.
     if (OpenDataFolder && Database)
-        Calendar::SecurePendingBranch(nullptr);
+        if (const QString pending = Branches::SecurePending(nullptr); !pending.isEmpty())
+            MKCommon->ErrorMsg(pending);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
         MKCommon->ErrorMsg(
             QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
@@ -174,8 +228,11 @@ int WinMain()
 {
     QApplication::setApplicationName(QStringLiteral("kelmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
-    QString error;
-    if (!Paths::EnsureDataRoot(error)) {
+    // The data root holds the single-instance lock; only the one instance
+    // that holds it looks at the data folders.
+    if (!QDir().mkpath(Paths::DataRoot())) {
+        const QString error = QStringLiteral("データフォルダ %1 を作成できません。")
+                                  .arg(QDir::toNativeSeparators(Paths::DataRoot()));
         qCCritical(kelmora).noquote() << error;
         QMessageBox::critical(nullptr, QStringLiteral("エラー"), error);
         return 1;
@@ -186,6 +243,14 @@ int WinMain()
         FreeUnits();
         return 0;
     }
+    QString error, notice;
+    if (!PrepareDataRoot(notice, error)) {
+        MKCommon->ErrorMsg(error);
+        FreeUnits();
+        return 1;
+    }
+    if (!notice.isEmpty())
+        MKCommon->InfoMsg(notice);
     try {
         RestoreDataFolderArchive();
         OpenProgramIni();

@@ -1,5 +1,7 @@
 #pragma once
 
+// The version dialog.
+
 #include <QDialog>
 #include <QImage>
 #include <QTimer>
