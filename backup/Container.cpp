@@ -482,7 +482,9 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
 
     char header[4];
     qToLittleEndian<qint32>(qint32(innerLength), header);
-    if (!file.seek(0) || file.write(header, 4) != 4)
+    // Every byte must have reached the file before it replaces the old one: a
+    // commit does not report a final write that a full disk refused.
+    if (!file.flush() || !file.seek(0) || file.write(header, 4) != 4 || !file.flush())
         throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
     if (!file.commit())
         throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));

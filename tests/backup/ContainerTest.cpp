@@ -295,6 +295,33 @@ TEST_F(ContainerTest, FullDiskLeavesOldFilesByteIdenticalAndNothingHalfWritten)
     EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u"large.bin"_s, u"small.txt"_s}));
 }
 
+TEST_F(ContainerTest, ADiskThatFillsAtTheLastBytesFailsThePack)
+{
+    // The last bytes of a container leave the write buffer only when it is
+    // committed; a disk that refuses just those must fail the pack too, or a
+    // broken archive would replace a whole one as if it had been written.
+    QByteArray noise(30000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"data.bin"_s, noise);
+    const QString whole = file(u"whole.qelb"_s);
+    Container::Pack(src, {u"data.bin"_s}, whole);
+    const qint64 size = QFileInfo(whole).size();
+
+    const QString target = file(u"old.qelb"_s);
+    const QByteArray old = handMade("old.txt\r\n", {"old data"});
+    for (const qint64 cap : {size - 1, size - 7, size - 200}) {
+        SCOPED_TRACE(cap);
+        TestFiles::WriteAll(target, old);
+        {
+            FileSizeCap full(rlim_t(cap + 0));
+            EXPECT_THROW(Container::Pack(src, {u"data.bin"_s}, target), Exception);
+        }
+        EXPECT_EQ(TestFiles::ReadAll(target), old);
+    }
+}
+
 TEST_F(ContainerTest, NameTheListCannotCarryRefusesThePackNamingTheFile)
 {
     struct Case {
