@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -263,10 +264,22 @@ void TconfyosanForm::FormCreate()
     grid->SetOptions(grid->Options() | TStringGrid::Editing);
     grid->SetRowTexts(
         0, {QStringLiteral("対象月度"), QStringLiteral("対象期間"), QStringLiteral("予算総額")});
-    const int widths[] = {90, 115, 88};
-    for (int c = 0; c < 3; ++c)
-        grid->SetColWidths(c, widths[c]);
     grid->setFont(font());
+    // The widths of the layout, widened where this font needs more room for
+    // a month, a period with four-digit years or a nine-digit budget.
+    const QFontMetrics metrics(grid->font());
+    const int widths[] = {
+        std::max(90, metrics.horizontalAdvance(QStringLiteral("2000年 12月度")) + 8),
+        std::max(115, metrics.horizontalAdvance(QStringLiteral("2000/12/31～2000/12/31")) + 8),
+        std::max(88, metrics.horizontalAdvance(QStringLiteral("¥999,999,999")) + 16)};
+    int width = 2 * grid->frameWidth();
+    for (int c = 0; c < 3; ++c) {
+        grid->SetColWidths(c, widths[c]);
+        width += widths[c] + grid->GridLineWidth();
+    }
+    grid->setFixedSize(width,
+                       2 * grid->frameWidth() +
+                           grid->RowCount() * (grid->DefaultRowHeight() + grid->GridLineWidth()));
 
     // Nine control characters: a text no one can type, so the first text of
     // an edit is never taken for its end.

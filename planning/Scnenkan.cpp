@@ -265,6 +265,9 @@ TFrmNenkan::TFrmNenkan(QWidget *owner, std::function<void(bool)> setBusy)
     connect(ui->SbtnNextYear, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SbtnPrevYearClick(ui->SbtnNextYear); }); });
     connect(ui->SplBottom, &QSplitter::splitterMoved, this, [this] { FormResize(); });
+    // The graph's row fills the grid whenever the grid changes size: after the
+    // splitter moved, the form was resized or the grids were shown again.
+    ui->MSMain->viewport()->installEventFilter(this);
     FormCreate();
 }
 
@@ -289,6 +292,8 @@ void TFrmNenkan::FormCreate()
     ui->MSMain->SetRowCount(2);
     ui->MSBottom->SetRowCount(4);
     ui->MSBottom->setMinimumHeight(30);
+    ui->SplBottom->setStretchFactor(0, 1);
+    ui->SplBottom->setStretchFactor(1, 0);
     ui->SplBottom->setSizes({400, 106});
     ui->SpbPrint->setEnabled(false);
 }
@@ -318,7 +323,7 @@ void TFrmNenkan::SpbShowClick()
     busy.startWaiter();
     NenkanCounter->Clear();
     ui->MSMain->SetCells(0, 0, QStringLiteral("給与対象月"));
-    ui->LblTenpo->setText(ui->LblTenpoBak->text() +
+    ui->LblTenpo->setText(Mkcommc::ReplaceCategoryWords(ui->LblTenpoBak->text()) +
                           (BranchNameHook ? BranchNameHook() : QString()));
     if (!m_reader) {
         m_ownReader = std::make_unique<Scnenkan::TNenkanMonthReader>();
@@ -387,6 +392,13 @@ void TFrmNenkan::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FormResize();
+}
+
+bool TFrmNenkan::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->MSMain->viewport() && event->type() == QEvent::Resize)
+        FormResize();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmNenkan::FormResize()
