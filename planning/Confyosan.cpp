@@ -60,7 +60,7 @@ void TConfigGatsudoBuffer::Open(int year)
     m_year = std::clamp(year, FirstYear, LastYear);
     m_recordSet = std::make_unique<TRecordSet>(Database);
     m_statements = std::make_unique<TSqlStatements>();
-    m_entries.clear();
+    Clear();
 }
 
 void TConfigGatsudoBuffer::Close()

@@ -325,12 +325,14 @@ void TFrmNenkan::SpbShowClick()
     ui->MSMain->SetCells(0, 0, QStringLiteral("給与対象月"));
     ui->LblTenpo->setText(Mkcommc::ReplaceCategoryWords(ui->LblTenpoBak->text()) +
                           (BranchNameHook ? BranchNameHook() : QString()));
-    if (!m_reader) {
-        m_ownReader = std::make_unique<Scnenkan::TNenkanMonthReader>();
-        m_reader = [this](int year, int month, Scnenkan::TMonthFigures &f, QString &error) {
-            return m_ownReader->Read(year, month, f, error);
-        };
-    }
+    // The month cache of the computation lives only as long as it: a year's
+    // view left open holds no second month in memory.
+    Scnenkan::TNenkanMonthReader own;
+    const MonthReader read =
+        m_reader ? m_reader
+                 : MonthReader([&own](int y, int m, Scnenkan::TMonthFigures &f, QString &error) {
+                       return own.Read(y, m, f, error);
+                   });
     const int year = ConfigBuffer->Year;
     for (int i = 0; i < MonthCols; ++i) {
         repaint();
@@ -340,7 +342,7 @@ void TFrmNenkan::SpbShowClick()
         QString error;
         // A month that cannot be read counts 0 in every series; its error is
         // shown as the month's own load would show it.
-        if (!m_reader(year, i + 1, figures, error)) {
+        if (!read(year, i + 1, figures, error)) {
             figures = {};
             if (!error.isEmpty())
                 MKCommon->ErrorMsg(error);
@@ -464,9 +466,10 @@ void TFrmNenkan::drawLegend(QPainter *painter, const QRect &rect)
     painter->drawText(QRect(rect.left(), rect.top() + 52, rect.width() - 4, 12),
                       Qt::AlignRight | Qt::AlignVCenter, ui->LblGrid04->text());
     QFont small = painter->font();
-    small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
-    if (small.pointSizeF() <= 0)
-        small.setPixelSize(std::max(1, painter->font().pixelSize() - 1));
+    if (small.pointSizeF() > 1)
+        small.setPointSizeF(small.pointSizeF() - 1);
+    else if (small.pixelSize() > 1)
+        small.setPixelSize(small.pixelSize() - 1);
     painter->save();
     painter->setFont(small);
     const QLabel *notes[] = {ui->Lbl20051221A, ui->Lbl20051221B, ui->Lbl20051221C, ui->Lbl20051221D,

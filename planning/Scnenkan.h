@@ -150,6 +150,5 @@ private:
     std::unique_ptr<Ui::TFrmNenkan> ui;
     std::function<void(bool)> m_setBusy;
     MonthReader m_reader;
-    std::unique_ptr<Scnenkan::TNenkanMonthReader> m_ownReader;
     bool m_syncing = false;
 };
