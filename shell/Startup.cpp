@@ -11,7 +11,9 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
+#include "planning/Confyosan.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Scnenkan.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/FileState.h"
@@ -27,6 +29,7 @@
 #include "shell/Slogin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,12 +116,21 @@ void InitUnits()
     ConfigBuffer->SetCalendar(Koyomi);
     Kkeikakucomm::InitKkeikakucomm();
     Sctodo::SetCalendarTodayHook(&ShowCalendarDetailToday);
+    Confyosan::InitConfigGatsudoBuffer();
+    Scnenkan::InitNenkanCounter();
+    // The annual view names the branch chosen in the menu window.
+    Scnenkan::SetBranchNameHook([] {
+        return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
+    });
 }
 
 void FreeUnits()
 {
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
+    Scnenkan::SetBranchNameHook({});
+    Scnenkan::FreeNenkanCounter();
+    Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
