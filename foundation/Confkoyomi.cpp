@@ -176,6 +176,29 @@ int TKoyomi::GetColor(const QString &yyyymmdd) const
     return m_colors[GetColorNo(yyyymmdd)];
 }
 
+void TKoyomi::SetColorNo(const QString &yyyymmdd)
+{
+    // The date reaches the statements as the number it is read as, so no
+    // other text can.
+    const int key = yyyymmdd.toInt();
+    const int next = (GetColorNo(yyyymmdd) + 1) % 3;
+    const QString date = QString::number(key);
+    m_statements.clear();
+    m_statements.append(Confbuf::FormatSql(sqlText("QM_DEL_KOYOMI"), {date}));
+    if (next != 0)
+        m_statements.append(
+            Confbuf::FormatSql(sqlText("QM_INS_KOYOMI"), {date, QString::number(next)}));
+    QString error;
+    if (!Fjutil::ExecuteSQLListTrans(m_statements, error)) {
+        showInfo(error);
+        return;
+    }
+    if (next == 0)
+        Delete(key);
+    else
+        Add(key, next);
+}
+
 namespace Confkoyomi {
 
 void InitKoyomi()

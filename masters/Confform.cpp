@@ -1,0 +1,71 @@
+#include "masters/Confform.h"
+
+#include "foundation/Confcomm.h"
+#include "foundation/Extgrids.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcommc.h"
+#include "platform/Sjis.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+namespace Confform {
+
+void SetUpForm(QDialog *form)
+{
+    form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    form->setFixedSize(form->size());
+    Mkcommc::ApplyCaptionsWithTitle(form);
+    Mkcommc::SetAppWindowParams(form);
+}
+
+void LimitBytes(QLineEdit *edit, int n)
+{
+    edit->setMaxLength(n);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, n](const QString &text) {
+        if (Sjis::ByteLength(text) <= n)
+            return;
+        const int pos = edit->cursorPosition();
+        const QString cut = Sjis::LeftBytes(text, n);
+        edit->setText(cut);
+        edit->setCursorPosition(qMin(pos, int(cut.size())));
+    });
+}
+
+void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, int colWidth,
+                    int rowHeight)
+{
+    grid->SetColCount(cols);
+    grid->SetRowCount(rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(fixedRows);
+    grid->SetDefaultColWidth(colWidth);
+    grid->SetDefaultRowHeight(rowHeight);
+    grid->SetScrollBars(TStringGrid::ScrollNone);
+    grid->SetDefaultDrawing(false);
+    grid->FullCustomDrawing = true;
+}
+
+QColor PickCellColor(TStringGrid::DrawState state)
+{
+    if (state & TStringGrid::StateFocused)
+        return Fjutil::BgrToColor(ColorSettings.FocusedColor);
+    if (state & TStringGrid::StateSelected)
+        return Fjutil::BgrToColor(ColorSettings.SelectedColor);
+    return Fjutil::BgrToColor(ColorSettings.InputColor);
+}
+
+WaitCursor::WaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace Confform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/StringGrid.h"
+
+#include <QColor>
+
+class QDialog;
+class QLineEdit;
+class TMoreStringGrid;
+
+// What the setting screens share: the frame of a small fixed setting window
+// and the byte limit of their text boxes.
+namespace Confform {
+
+// A fixed single border with the system menu and the minimise button, the
+// program's name before the caption, the captions library's texts and a
+// taskbar button of its own. The dialog centres itself on its owner.
+void SetUpForm(QDialog *form);
+// Keeps what is typed into the box within n Shift-JIS bytes, a double-byte
+// character never cut in half.
+void LimitBytes(QLineEdit *edit, int n);
+// A grid without scroll bars, all of whose cells show at once and which the
+// screen paints alone; no fixed column.
+void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, int colWidth,
+                    int rowHeight);
+// The background of a cell the user picks: the focused-cell colour, the
+// selected colour, else the input colour of the colour settings.
+QColor PickCellColor(TStringGrid::DrawState state);
+
+// The hourglass for as long as the object lives, also when a step raises.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace Confform
