@@ -63,6 +63,16 @@ TEST_F(DayColours, EachClickMovesTheDayOnBlackBlueRedAndBlack)
     clickDay(form, QDate(2026, 6, 17), Qt::RightButton); // the same Wednesday column
     EXPECT_EQ(Koyomi->GetColorNo(QStringLiteral("20260617")), 1);
 
+    // A stray negative number still reads as one of the three colours, and
+    // the next click moves it on from there.
+    exec(QStringLiteral("INSERT INTO M_KOYOMI VALUES (20260611, -4)"));
+    Koyomi->LoadMonth(2026, 6);
+    EXPECT_EQ(Koyomi->GetColorNo(QStringLiteral("20260611")), 2);
+    form.Form()->MSMain->FocusCell(4, 2);
+    clickDay(form, QDate(2026, 6, 11));
+    EXPECT_EQ(Koyomi->GetColorNo(QStringLiteral("20260611")), 0);
+    EXPECT_TRUE(rows(20260611, 20260611).isEmpty());
+
     // An empty cell before the first is no day.
     const int before = changes();
     QTest::mouseClick(form.Form()->MSMain->viewport(), Qt::LeftButton, {},
