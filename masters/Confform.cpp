@@ -3,7 +3,9 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
+#include "platform/Seams.h"
 #include "platform/Sjis.h"
 
 #include <QDialog>
@@ -47,6 +49,18 @@ void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, in
     grid->SetScrollBars(TStringGrid::ScrollNone);
     grid->SetDefaultDrawing(false);
     grid->FullCustomDrawing = true;
+}
+
+bool AskSaveOnClose(const QString &question, const std::function<bool()> &save)
+{
+    switch (MKCommon->QueryMsgEx(question, 1)) {
+    case Seams::IdYes:
+        return save();
+    case Seams::IdNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QColor PickCellColor(TStringGrid::DrawState state)

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <functional>
+
 class QDialog;
 class QLineEdit;
 class TMoreStringGrid;
@@ -23,6 +25,11 @@ void LimitBytes(QLineEdit *edit, int n);
 // screen paints alone; no fixed column.
 void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, int colWidth,
                     int rowHeight);
+// The question of a screen closed with changes not saved: Yes closes only
+// when the save succeeds (a failed save keeps the screen and its input), No
+// closes without saving, Cancel keeps the screen. True when it may close.
+bool AskSaveOnClose(const QString &question, const std::function<bool()> &save);
+
 // The background of a cell the user picks: the focused-cell colour, the
 // selected colour, else the input colour of the colour settings.
 QColor PickCellColor(TStringGrid::DrawState state);

@@ -9,7 +9,6 @@
 #include "masters/Confform.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
-#include "platform/Seams.h"
 
 namespace Confkihon {
 
@@ -217,15 +216,8 @@ bool TconfkihonForm::FormCloseQuery()
     ui->pnlTitle->setFocus();
     if (!ui->btnKihonExec->isEnabled())
         return true;
-    switch (MKCommon->QueryMsgEx(ui->LblNotSaved->text(), 1)) {
-    case Seams::IdYes:
-        // A save that failed keeps the form and the user's values.
-        return btnKihonExecClick();
-    case Seams::IdNo:
-        return true;
-    default:
-        return false;
-    }
+    return Confform::AskSaveOnClose(ui->LblNotSaved->text(),
+                                    [this] { return btnKihonExecClick(); });
 }
 
 void TconfkihonForm::reject()

@@ -9,6 +9,7 @@
 #include "masters/Confform.h"
 #include "masters/Confkihon.h"
 #include "masters/Confkoyomi.h"
+#include "masters/Confkubun.h"
 #include "masters/Confpassword.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
@@ -25,7 +26,7 @@ using Opener = void (*)(QWidget *);
 
 // The screen of each row of the list; rows without one are not built yet.
 constexpr Opener Openers[Confwizard::SettingCount] = {
-    ShowConfKihon, nullptr, ShowConfPassword, nullptr, nullptr, ShowConfKoyomi, nullptr,
+    ShowConfKihon, nullptr, ShowConfPassword, ShowConfKubun, nullptr, ShowConfKoyomi, nullptr,
 };
 
 QString categoryCaption()
