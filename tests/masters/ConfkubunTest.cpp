@@ -51,7 +51,7 @@ protected:
 
 TEST(EmploymentTypeButtons, BuiltInRowsNeitherMoveNorGo)
 {
-    using B = Confkubun::TButtons;
+    using B = TConfListForm::TButtons;
     struct Case {
         int n, r;
         B expected; // add, up, down, change, delete
