@@ -37,6 +37,17 @@ void LimitBytes(QLineEdit *edit, int n)
     });
 }
 
+bool LeaveNameOrMark(QLineEdit *edit, QLineEdit *name, QLineEdit *mark)
+{
+    const QString cut = Fjutil::TrimSpaces(Fjutil::LeftBytes(edit->text(), edit->maxLength()));
+    if (cut != edit->text())
+        edit->setText(cut);
+    if (edit != name || !mark->text().isEmpty() || cut.isEmpty())
+        return false;
+    mark->setText(Fjutil::TrimSpaces(Fjutil::LeftBytes(cut, mark->maxLength())));
+    return true;
+}
+
 void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, int colWidth,
                     int rowHeight)
 {

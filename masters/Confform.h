@@ -21,6 +21,11 @@ void SetUpForm(QDialog *form);
 // Keeps what is typed into the box within n Shift-JIS bytes, a double-byte
 // character never cut in half.
 void LimitBytes(QLineEdit *edit, int n);
+// Leaving the name or the mark box of a master entry: the text is cut to the
+// box's byte limit (its maximum length) and trimmed of half- and full-width
+// blanks; a name left with an empty mark gives the mark its first bytes.
+// True when the mark was filled so.
+bool LeaveNameOrMark(QLineEdit *edit, QLineEdit *name, QLineEdit *mark);
 // A grid without scroll bars, all of whose cells show at once and which the
 // screen paints alone; no fixed column.
 void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, int colWidth,

@@ -75,13 +75,8 @@ void TconfkubunsubForm::edtNameChange()
 
 void TconfkubunsubForm::edtNameExit(QLineEdit *edit)
 {
-    const QString cut = Fjutil::TrimSpaces(Fjutil::LeftBytes(edit->text(), edit->maxLength()));
-    if (cut != edit->text())
-        edit->setText(cut);
-    if (edit == ui->edtName && ui->edtKigo->text().isEmpty() && !cut.isEmpty()) {
-        ui->edtKigo->setText(Fjutil::TrimSpaces(Fjutil::LeftBytes(cut, ui->edtKigo->maxLength())));
+    if (Confform::LeaveNameOrMark(edit, ui->edtName, ui->edtKigo))
         edtNameChange();
-    }
 }
 
 bool TconfkubunsubForm::btnExecClick()
