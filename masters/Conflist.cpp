@@ -93,6 +93,7 @@ void TConfListForm::UpdateButtons()
     m_c.Down->setEnabled(b.Down);
     m_c.Mod->setEnabled(b.Mod);
     m_c.Del->setEnabled(b.Del);
+    updateOwnButtons(entryCount(), m_c.Grid->Row());
 }
 
 void TConfListForm::GridMainClick(TStringGrid *)

@@ -69,6 +69,8 @@ protected:
     virtual bool deleteEntry(int index, QString &error) = 0;
     virtual void moveEntry(bool up) = 0;
     virtual bool saveOrder(QString &error) = 0;
+    // Buttons of the screen's own, set with the others.
+    virtual void updateOwnButtons(int /*n*/, int /*r*/) {}
     // Paints data cell (col, row) of the entry index = row - 1 in the area.
     virtual void drawEntry(TMoreStringGrid *grid, int col, int index, const QRect &area) = 0;
 

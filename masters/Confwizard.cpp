@@ -11,6 +11,7 @@
 #include "masters/Confkoyomi.h"
 #include "masters/Confkubun.h"
 #include "masters/Confpassword.h"
+#include "masters/Confshift.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
 
@@ -26,7 +27,7 @@ using Opener = void (*)(QWidget *);
 
 // The screen of each row of the list; rows without one are not built yet.
 constexpr Opener Openers[Confwizard::SettingCount] = {
-    ShowConfKihon, nullptr, ShowConfPassword, ShowConfKubun, nullptr, ShowConfKoyomi, nullptr,
+    ShowConfKihon, nullptr, ShowConfPassword, ShowConfKubun, ShowConfShift, ShowConfKoyomi, nullptr,
 };
 
 QString categoryCaption()

@@ -21,9 +21,8 @@ TEST_F(SettingsList, BuiltRowsOpenTheirScreenAndReturnWithTheRowSelected)
         const char *title;
     };
     const Case cases[] = {
-        {0, "TconfkihonForm", "基本設定"},
-        {2, "TconfpasswordForm", "パスワードの設定"},
-        {3, "TconfkubunForm", "雇用形態の登録"},
+        {0, "TconfkihonForm", "基本設定"},        {2, "TconfpasswordForm", "パスワードの設定"},
+        {3, "TconfkubunForm", "雇用形態の登録"},  {4, "TconfshiftForm", "勤務体系の登録"},
         {5, "TconfkoyomiForm", "カレンダー設定"},
     };
     for (const Case &c : cases) {
@@ -59,7 +58,7 @@ TEST_F(SettingsList, RowsWithoutTheirScreenAreGreyedAndOpenNothing)
     list.show();
     Ui::TconfwizardForm *ui = list.Form();
     ModalCloser closer;
-    for (int row : {1, 4, 6}) {
+    for (int row : {1, 6}) {
         SCOPED_TRACE(row);
         ui->MSMain->FocusCell(0, row);
         EXPECT_FALSE(ui->BtnOpen->isEnabled());
@@ -70,7 +69,7 @@ TEST_F(SettingsList, RowsWithoutTheirScreenAreGreyedAndOpenNothing)
                            ui->MSMain->CellRect(0, row).center());
         EXPECT_TRUE(list.isVisible());
     }
-    for (int row : {-1, 1, 4, 6, 7})
+    for (int row : {-1, 1, 6, 7})
         RunSettingScreen(&list, row);
     QTest::qWait(20);
     EXPECT_TRUE(closer.opened.isEmpty());
