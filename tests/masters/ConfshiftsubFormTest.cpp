@@ -184,3 +184,28 @@ TEST_F(ShiftPatternDialog, AChangeIsStoredWithItsCautionAndClosesTheDialog)
     // Colours are stored as 0x00BBGGRR.
     EXPECT_EQ(storedPatterns()[0], QStringLiteral("早番A/1/%1").arg(0x302010));
 }
+
+TEST_F(ShiftPatternDialog, KeysJumpOverTheSeparatorsAndEnterCommitsTheCell)
+{
+    auto form = open(-1);
+    TMoreStringGrid *grid = form->Form()->GridKinmu;
+    grid->setFocus();
+    grid->FocusCell(1, 1);
+    const struct {
+        Qt::Key key;
+        int col;
+    } steps[] = {{Qt::Key_Right, 3}, {Qt::Key_Right, 4}, {Qt::Key_Right, 6}, {Qt::Key_Left, 4},
+                 {Qt::Key_Left, 3},  {Qt::Key_Left, 1},  {Qt::Key_Left, 1}};
+    for (const auto &step : steps) {
+        QTest::keyClick(grid, step.key);
+        EXPECT_EQ(grid->Col(), step.col);
+    }
+    grid->ShowEditor();
+    QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("830"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("0830"));
+    EXPECT_EQ(grid->Col(), 3);
+    // A separator cell is never current.
+    grid->FocusCell(2, 1);
+    EXPECT_EQ(grid->Col(), 3);
+}
