@@ -14,14 +14,15 @@
 
 namespace Confform {
 
-void SetUpForm(QDialog *form)
+void SetUpForm(QDialog *form, bool ownTaskbarButton)
 {
     form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form->setFixedSize(form->size());
     Mkcommc::ApplyCaptionsWithTitle(form);
-    Mkcommc::SetAppWindowParams(form);
+    if (ownTaskbarButton)
+        Mkcommc::SetAppWindowParams(form);
 }
 
 void LimitBytes(QLineEdit *edit, int n)

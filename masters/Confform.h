@@ -15,9 +15,10 @@ class TMoreStringGrid;
 namespace Confform {
 
 // A fixed single border with the system menu and the minimise button, the
-// program's name before the caption, the captions library's texts and a
-// taskbar button of its own. The dialog centres itself on its owner.
-void SetUpForm(QDialog *form);
+// program's name before the caption and the captions library's texts; a
+// taskbar button of its own unless the form is a dialog of another screen.
+// The dialog centres itself on its owner.
+void SetUpForm(QDialog *form, bool ownTaskbarButton = true);
 // Keeps what is typed into the box within n Shift-JIS bytes, a double-byte
 // character never cut in half.
 void LimitBytes(QLineEdit *edit, int n);

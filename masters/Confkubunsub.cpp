@@ -16,7 +16,7 @@ TconfkubunsubForm::TconfkubunsubForm(const TConfKubunArg &arg)
     // The colour of an employment type is kept but not offered.
     ui->PnlColor->hide();
     ui->PnlColor->setEnabled(false);
-    Confform::SetUpForm(this);
+    Confform::SetUpForm(this, false);
     Confform::LimitBytes(ui->edtName, 20);
     Confform::LimitBytes(ui->edtKigo, 2);
     ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));

@@ -145,7 +145,7 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
-    Confform::SetUpForm(this);
+    Confform::SetUpForm(this, false);
     Confform::LimitBytes(ui->edtName, 20);
     Confform::LimitBytes(ui->edtKigo, 4);
     ui->edtRestTime->setMaxLength(4);
