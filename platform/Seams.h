@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +46,12 @@ using FileResponder = std::function<QString(const FileRequest &)>;
 // The chosen path, or the empty text when the user cancelled.
 QString AskFile(QWidget *parent, const FileRequest &request);
 void SetFileResponder(FileResponder responder);
+
+using ColorResponder = std::function<QColor(const QColor &initial)>;
+
+// The colour chosen in the colour dialog, which starts at the given one; an
+// invalid colour when the user cancelled.
+QColor AskColor(QWidget *parent, const QColor &initial);
+void SetColorResponder(ColorResponder responder);
 
 } // namespace Seams

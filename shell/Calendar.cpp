@@ -11,6 +11,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "masters/Confwizard.h"
 #include "packing/Packing.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Sctodo.h"
@@ -167,10 +168,11 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(1, [] { Helpchm::ShowHelpGreeting(); });
     m_menu->SetAction(9, [this] { ShowBranchDataMenu(this); });
     m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
+    m_menu->SetAction(3, [this] { WithinBranch([this] { ShowConfWizard(this); }); });
     m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {3, 4, 5, 6, 7})
+    for (int n : {4, 5, 6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
 }
