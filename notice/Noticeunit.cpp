@@ -2,9 +2,12 @@
 
 #include "notice/Noticecomm.h"
 #include "notice/Noticefields.h"
+#include "notice/Noticeprint1.h"
+#include "notice/Noticeprint2.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/PrintSeam.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
 
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
@@ -146,6 +150,7 @@ TFrmNotice::TFrmNotice(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui:
 
     connect(ui->SbtnExit, &QToolButton::clicked, this, &TFrmNotice::SbtnExitClick);
     connect(ui->SbtnSave, &QToolButton::clicked, this, &TFrmNotice::saveGuarded);
+    connect(ui->SbtnPrint, &QToolButton::clicked, this, &TFrmNotice::SbtnPrintClick);
     connect(ui->SbtnPrintAll, &QToolButton::toggled, this, &TFrmNotice::SbtnPrintAllClick);
     ui->Page->tabBar()->installEventFilter(this);
     ui->Page->tabBar()->setStyleSheet(u"QTabBar::tab { height: 30px; }"_s);
@@ -243,6 +248,50 @@ void TFrmNotice::SbtnExitClick()
 void TFrmNotice::closeEvent(QCloseEvent *event)
 {
     QDialog::closeEvent(event);
+}
+
+void TFrmNotice::SbtnPrintClick()
+{
+    // The pages print what "NOTICE" holds, so the entries are saved first.
+    try {
+        SbtnSaveClick();
+    } catch (const Exception &e) {
+        TMsgBox::ErrorMsg(this, e.Message());
+        return;
+    }
+    const QString title = u"雇用条件通知書"_s;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!PrintSeam::ExecPrintDialog(this, printer))
+        return;
+    repaint();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(title);
+
+    // Both pages are laid out before anything goes to the printer, so that a
+    // failing page prints nothing.
+    const bool blank = FBlankMode == 1;
+    const bool twoPages = ui->SbtnPrintAll->isChecked();
+    const auto page1 = MakeNoticePage1(this, printer, blank, FIni.get(), twoPages);
+    if (!page1)
+        return;
+    std::unique_ptr<TFrmNoticePrint2> page2;
+    if (twoPages) {
+        page2 = MakeNoticePage2(this, printer, blank, FIni.get());
+        if (!page2)
+            return;
+    }
+    try {
+        TPrintJob job(printer, title);
+        job.Add(*page1->QRMain);
+        if (page2)
+            job.Add(*page2->QRMain);
+        job.End();
+        FPrinted = 1;
+    } catch (const Exception &e) {
+        TMsgBox::ErrorMsg(this, e.Message());
+    }
 }
 
 void TFrmNotice::SbtnPrintAllClick()
