@@ -14,7 +14,6 @@
 #include "ui_Noticeunit.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,11 +242,6 @@ void TFrmNotice::FormDestroy()
 void TFrmNotice::SbtnExitClick()
 {
     close();
-}
-
-void TFrmNotice::closeEvent(QCloseEvent *event)
-{
-    QDialog::closeEvent(event);
 }
 
 void TFrmNotice::SbtnPrintClick()
