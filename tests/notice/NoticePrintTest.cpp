@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ TEST_F(NoticePrintTest, TwoPagesPrintAsOneJobAndOnePageEndsWithTheFootnote)
 {
     auto form = open();
     form->findChild<QLineEdit *>(u"Edit1Y"_s)->setText(u"6"_s);
+    form->findChild<QLineEdit *>(u"Edit5K3"_s)->setText(u"45"_s); // an empty break box takes typing
     m_pdf = m_dir.filePath(u"two.pdf"_s);
     click(*form, u"SbtnPrint"_s);
     ASSERT_TRUE(m_messages.isEmpty()) << m_messages.value(0).text.toStdString();
@@ -99,6 +101,7 @@ TEST_F(NoticePrintTest, TwoPagesPrintAsOneJobAndOnePageEndsWithTheFootnote)
     EXPECT_FALSE(page1.contains(kFootnote));
     EXPECT_TRUE(page1.contains(u"山田　花子"_s) || page1.contains(u"山田 花子"_s));
     EXPECT_TRUE(page1.contains(u"代表取締役"_s));
+    EXPECT_TRUE(page1.contains(u"45"_s));
     // Typed just now: printing saved it first.
     EXPECT_TRUE(TMemIniFile(iniPath()).ReadString(u"NOTICE"_s, u"Edit1Y"_s, {}) == u"6"_s);
     EXPECT_TRUE(marks(page2).contains(u"2/2"_s));
@@ -118,6 +121,20 @@ TEST_F(NoticePrintTest, TwoPagesPrintAsOneJobAndOnePageEndsWithTheFootnote)
     EXPECT_TRUE(single.contains(kFootnote));
     EXPECT_FALSE(single.contains(u"(次頁に続く)"_s));
     EXPECT_TRUE(PdfText::Page(m_pdf, 2).isEmpty());
+}
+
+TEST_F(NoticePrintTest, TheCallerLearnsThatTheNoticeWasPrinted)
+{
+    m_pdf = m_dir.filePath(u"called.pdf"_s);
+    QWidget caller;
+    QTimer::singleShot(100, [&] {
+        ASSERT_NE(FrmNotice, nullptr);
+        click(*FrmNotice, u"SbtnPrint"_s);
+        click(*FrmNotice, u"SbtnExit"_s);
+    });
+    EXPECT_EQ(OpenKQSNotice(&caller, 0, iniPath().toUtf8().constData()), 1);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(QFile::exists(m_pdf));
 }
 
 TEST_F(NoticePrintTest, FieldsPrintByTheirTag)
@@ -227,7 +244,6 @@ TEST_F(NoticePrintTest, ThePrintedPageShowsTheErasOfItsDates)
 TEST_F(NoticePrintTest, DISABLED_RenderPages)
 {
     auto form = open();
-    TMemIniFile ini(iniPath());
     form->SbtnSaveClick();
     TMemIniFile saved(iniPath());
     QPrinter printer;
