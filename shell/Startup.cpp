@@ -12,7 +12,9 @@
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
 #include "platform/Logging.h"
+#include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Scmonthdlg.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -58,6 +60,11 @@ void InitUnits()
     ConfigBuffer->SetCalendar(Koyomi);
     Kkeikakucomm::InitKkeikakucomm();
     Sctodo::SetCalendarTodayHook(&ShowCalendarDetailToday);
+    Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
+    Mkcommc::SetPaletteCloseHook([] {
+        FloatingWindowManager2->Close();
+        FloatingKeyWindowManager->Close();
+    });
 }
 
 void FreeUnits()
@@ -65,6 +72,8 @@ void FreeUnits()
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
     Sctodo::SetCalendarTodayHook({});
+    Mkcommc::SetMonthDialogHook({});
+    Mkcommc::SetPaletteCloseHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
     Confcomm::DestroyConfigHitoBuffer();
@@ -157,6 +166,7 @@ int WinMain()
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.
             if (FrmDummy->FormCreate()) {
+                Khitokeikaku::CreatePalette();
                 // For timing the start-up: end as soon as the menu shows.
                 if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START")) {
                     std::fputs("shown\n", stdout);
@@ -165,6 +175,8 @@ int WinMain()
                 }
                 QApplication::exec();
             }
+            FloatingWindowManager2->Close();
+            Khitokeikaku::FreePalette();
             delete FrmDummy;
             FrmDummy = nullptr;
         }
