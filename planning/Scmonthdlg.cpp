@@ -381,10 +381,8 @@ TFrmMonthDialog::TFrmMonthDialog(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    ui->LbMonth->setItemDelegate(
-        new TOwnerDrawDelegate(this, 22, [this](QPainter *p, const auto &o, const auto &i) {
-            LbMonthDrawItem(p, o, i);
-        }));
+    ui->LbMonth->setItemDelegate(new TOwnerDrawDelegate(
+        this, 22, [this](QPainter *p, const auto &o, const auto &i) { LbMonthDrawItem(p, o, i); }));
     connect(ui->SpbBack, &QToolButton::clicked, this, [this] { SpbBackClick(); });
     connect(ui->SpbFore, &QToolButton::clicked, this, [this] { SpbForeClick(); });
     connect(ui->BtnGo, &QPushButton::clicked, this, [this] { BtnGoClick(); });
@@ -474,10 +472,10 @@ QString TFrmMonthDialog::MonthItemText(int index) const
     QDate start;
     QDate end;
     periodOf(m, start, end);
-    return QString::asprintf("%s年%2d月分 (%s)",
-                             qUtf8Printable(Era::FormatDateTime(QStringLiteral("ggge"),
-                                                                QDate(m_year, m, 1))),
-                             m, qUtf8Printable(Fjutil::FormatPeriodText(start, end)));
+    return QString::asprintf(
+        "%s年%2d月分 (%s)",
+        qUtf8Printable(Era::FormatDateTime(QStringLiteral("ggge"), QDate(m_year, m, 1))), m,
+        qUtf8Printable(Fjutil::FormatPeriodText(start, end)));
 }
 
 void TFrmMonthDialog::LbMonthDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
