@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -31,6 +32,19 @@ namespace {
 std::function<void(QWidget *, int, const QString &, int)> PrintSelectHook;
 std::array<std::function<TPlanView *(TFrmKeikaku *)>, 3> ViewFactories;
 std::map<int, QCursor> PlanCursors;
+QHash<const QObject *, std::function<void()>> ClickHandlers;
+
+// Runs a button handler; what it raises is shown.
+void runHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+    } catch (const std::exception &e) {
+        MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
+    }
+}
 
 // The active tab's shape.
 constexpr int ActiveTabColor = 0xFF8000;
@@ -62,6 +76,13 @@ QCursor Sckeikaku::PlanCursor(int number)
 {
     const auto it = PlanCursors.find(number);
     return it == PlanCursors.end() ? QCursor(Qt::ForbiddenCursor) : it->second;
+}
+
+void Sckeikaku::ConnectClick(QAbstractButton *button, std::function<void()> handler)
+{
+    ClickHandlers.insert(button, handler);
+    QObject::connect(button, &QObject::destroyed, [button] { ClickHandlers.remove(button); });
+    QObject::connect(button, &QAbstractButton::clicked, button, [handler] { runHandler(handler); });
 }
 
 void ShowPrintSelect(QWidget *owner, int mode, const QString &key, int value)
@@ -327,13 +348,10 @@ void ForwardClickByName(QWidget *view, const QObject *sender)
     for (QAbstractButton *button : buttons) {
         if (button->objectName() != name)
             continue;
-        try {
+        if (const auto it = ClickHandlers.constFind(button); it != ClickHandlers.constEnd())
+            runHandler(*it);
+        else
             button->click();
-        } catch (const Exception &e) {
-            MKCommon->ErrorMsg(e.Message());
-        } catch (const std::exception &e) {
-            MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
-        }
         return;
     }
 }

@@ -95,7 +95,14 @@ void ForwardClickByName(QWidget *view, const QObject *sender);
 // preselected key, a value); nothing until the reports set it.
 void ShowPrintSelect(QWidget *owner, int mode, const QString &key, int value);
 
+class QAbstractButton;
+
 namespace Sckeikaku {
+
+// Connects a button's click to a handler that ForwardClickByName can also call
+// directly, so that an exception of the handler reaches the forwarder (and a
+// click of the user's shows it) instead of passing through Qt's signals.
+void ConnectClick(QAbstractButton *button, std::function<void()> handler);
 
 void SetPrintSelectHook(std::function<void(QWidget *, int, const QString &, int)> hook);
 // The views of the daily plan (tab 1) and of one staff member's month

@@ -260,7 +260,8 @@ void TFrmShift::Rebuild(int n)
         main->SetCells(d, 0, QString::number(ConfigBuffer->DayToDate(d).day()));
     for (int r = 1; r < rows; ++r)
         main->SetCells(0, r, m_empty ? QString() : QString::number(StaffOfRow(r)));
-    ui->LblComboComment->setText(IniFileControl->ShoBunrui + QStringLiteral("で絞込みが行えます(") +
+    ui->LblComboComment->setText(Mkcommc::ReplaceCategoryWords(QStringLiteral("<SHO>")) +
+                                 QStringLiteral("で絞込みが行えます(") +
                                  ConfigBuffer->PeriodStart.toString(QStringLiteral("M/d")) +
                                  QStringLiteral("時点)"));
 
@@ -461,7 +462,7 @@ void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, i
     const int h = grid->RowHeights(1) > 0 ? grid->RowHeights(1) : RowHeight;
     if (row == 0 && col == 0) {
         canvas->fillRect(rect, bgr(CornerBack));
-        const QString sho = IniFileControl->ShoBunrui;
+        const QString sho = Mkcommc::ReplaceCategoryWords(QStringLiteral("<SHO>"));
         const QString first = MKCommon->CutString(sho, 4);
         const QRect sq1(rect.left(), rect.top(), h, rect.height());
         const QRect sq2(rect.left() + h, rect.top(), h, rect.height());
