@@ -289,8 +289,9 @@ TEST_F(PlanScreen, DragPaintsEachDayOfTheCurrentRowAndTheCountsFollow)
     for (int d = 1; d <= 30; ++d)
         EXPECT_EQ(buf().GetHitoDayState(staff, d), d >= 5 && d <= 8 ? Day : 0) << d;
     for (int r = 1; r <= view->ShownCount(); ++r) {
-        if (r != row)
+        if (r != row) {
             EXPECT_EQ(buf().GetHitoDayState(view->StaffOfRow(r), 6), 0);
+        }
     }
     const int pos = view->PatternPosition(Day);
     EXPECT_EQ(view->DisplayedRightCount(pos, row), 4);
