@@ -167,11 +167,12 @@ void TFrmKeikaku::setTabLook(int tab, bool active)
 {
     QFrame *shapes[] = {ui->ShpScshift, ui->ShpSchitosagyoday, ui->ShpSchitom};
     QToolButton *tabs[] = {ui->SbtnScshift, ui->SbtnSchitosagyoday, ui->SbtnSchitom};
-    QPalette p = shapes[tab]->palette();
-    p.setColor(QPalette::Window, active
-                                     ? Fjutil::BgrToColor(ActiveTabColor)
-                                     : ui->LblDeactiveColor->palette().color(QPalette::WindowText));
-    shapes[tab]->setPalette(p);
+    // Style sheets, not palettes: the form's own style sheet would override
+    // a palette when the window is polished.
+    const QColor back = active ? Fjutil::BgrToColor(ActiveTabColor)
+                               : ui->LblDeactiveColor->palette().color(QPalette::WindowText);
+    shapes[tab]->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }")
+                                   .arg(shapes[tab]->objectName(), back.name()));
     tabs[tab]->setStyleSheet(active ? QStringLiteral("color: white; font-weight: bold;")
                                     : QStringLiteral("color: black;"));
 }

@@ -878,6 +878,12 @@ void TFrmShift::changeEvent(QEvent *event)
         Mkcommc::ClosePaletteIfMinimized(this);
 }
 
+void TFrmShift::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ui->SplBottomRight->setSizes(ui->SplRight->sizes());
+}
+
 // --- buttons ------------------------------------------------------------------------
 
 void TFrmShift::SpbShiftEditClick(QObject *sender)
