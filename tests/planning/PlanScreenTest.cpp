@@ -502,3 +502,72 @@ TEST_F(PlanScreen, DisplaySettingWritesTheStartHourOnlyWhenChanged)
     EXPECT_EQ(startHour(), 6);
     EXPECT_TRUE(messages.isEmpty());
 }
+
+// A view of another tab, as the daily and staff-month views plug in.
+class FakeView : public QWidget, public TPlanView {
+public:
+    explicit FakeView(QWidget *parent) : QWidget(parent) {}
+    QWidget *ViewForm() override { return this; }
+    int CurrentDay() const override { return day; }
+    int CurrentHito() const override { return hito; }
+    void EnterView(int d, int h) override
+    {
+        day = d;
+        hito = h;
+        ++entered;
+    }
+    void OpenPalette() override { ++paletteOpened; }
+    int day = 0;
+    int hito = 0;
+    int entered = 0;
+    int paletteOpened = 0;
+};
+
+TEST_F(PlanScreen, TabSwitchCarriesTheDayAndStaffToTheOtherView)
+{
+    loadSeptember();
+    FakeView *daily = nullptr;
+    Sckeikaku::SetViewFactory(1,
+                              [&daily](TFrmKeikaku *frame) { return daily = new FakeView(frame); });
+    {
+        TFrmKeikaku frame;
+        frame.DayIndex = 12;
+        frame.show();
+        EXPECT_FALSE(frame.Form()->SbtnSchitom->isEnabled()); // no view for that tab
+        TMoreStringGrid *grid = frame.ShiftView()->Form()->MSMain;
+        grid->FocusCell(12, 2, true);
+        const int staff = frame.ShiftView()->StaffOfRow(2);
+        frame.Form()->SbtnSchitosagyoday->click();
+        ASSERT_NE(daily, nullptr);
+        EXPECT_EQ(daily->entered, 1);
+        EXPECT_EQ(std::pair(daily->day, daily->hito), std::pair(12, staff));
+        EXPECT_EQ(daily->paletteOpened, 1);
+        EXPECT_TRUE(frame.Form()->PnlBackSchitosagyoday->isVisible());
+        EXPECT_FALSE(frame.Form()->PnlBackScshift->isVisible());
+        frame.Form()->SbtnSchitosagyoday->click(); // the shown tab: nothing
+        EXPECT_EQ(daily->entered, 1);
+        daily->day = 20;
+        frame.Form()->SbtnScshift->click();
+        EXPECT_EQ(grid->Col(), 20);
+        EXPECT_EQ(frame.ShiftView()->StaffOfRow(grid->Row()), staff);
+    }
+    Sckeikaku::SetViewFactory(1, {});
+}
+
+TEST_F(PlanScreen, HintOverAPlanCellShowsTheChosenPatternInItsColour)
+{
+    exec(QStringLiteral("UPDATE M_SHIFT SET COLOR = ? WHERE SHIFT_NO = ?"), {0x00FF00, Day});
+    auto view = shiftView();
+    choosePattern(Day);
+    TMoreStringGrid *grid = view->Form()->MSMain;
+    const QRect cell = grid->CellRect(3, 1);
+    ASSERT_TRUE(view->ShowHint(grid, cell.center()));
+    EXPECT_TRUE(PlanHint::Label()->isVisible());
+    EXPECT_EQ(PlanHint::Label()->text(), QStringLiteral("[日]"));
+    EXPECT_TRUE(PlanHint::Label()->styleSheet().contains(QStringLiteral("#00ff00")));
+    palette()->SbtnShiftClear->click();
+    EXPECT_FALSE(view->ShowHint(grid, cell.center()));
+    ASSERT_TRUE(view->ShowHint(grid, grid->CellRect(3, 0).center()));
+    EXPECT_EQ(PlanHint::Label()->text(), GRIDHINT_TIME);
+    PlanHint::Free();
+}
