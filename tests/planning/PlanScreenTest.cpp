@@ -154,6 +154,20 @@ TEST_F(PlanScreen, DatabaseErrorInTheStaffCountIsShownAndNeverLoads)
     EXPECT_FALSE(messages.first().contains(QStringLiteral("登録されていません")));
 }
 
+TEST_F(PlanScreen, MonthThatDoesNotLoadKeepsTheDialogOpen)
+{
+    exec(QStringLiteral("DROP TABLE M_SHIFT"));
+    TFrmMonthDialog dialog;
+    dialog.Date = QDateTime(QDate(2005, 9, 10), QTime(9, 0));
+    dialog.show();
+    dialog.BtnGoClick();
+    EXPECT_FALSE(dialog.Loaded());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(kinds.size(), 1);
+    EXPECT_EQ(kinds.first(), Seams::MessageKind::Error);
+}
+
 TEST_F(PlanScreen, FirstChoiceLoadsTheChosenMonth)
 {
     QDateTime date(QDate(2005, 9, 10), QTime(9, 30));
