@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <random>
 
@@ -407,7 +408,13 @@ TEST_F(PlanScreen, PaletteTakesClicksWhileThePlanScreenRunsModally)
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(KHitoKeikakuForm->isVisible());
-        QTest::mouseClick(palette()->SbtnShiftClear, Qt::LeftButton);
+        // Through the window system, where a modal window blocks the others.
+        QToolButton *button = palette()->SbtnShiftClear;
+        QWindow *window = KHitoKeikakuForm->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const QPoint at = button->mapTo(KHitoKeikakuForm, button->rect().center());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
         clicked = palette()->RbtnShiftClear->isChecked();
         FrmKeikaku->close();
     });
