@@ -5,6 +5,7 @@
 #include "masters/Confsagyosub.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
@@ -12,6 +13,19 @@
 namespace Ui {
 class TconfsagyoForm;
 }
+
+// The texts of a form that hold the category words, as designed, so that
+// the captions can be applied again after the category caption changed.
+class TDesignTexts {
+public:
+    void Keep(QWidget *form);
+    // Restores the kept texts and applies the captions with the title.
+    void Apply(QWidget *form) const;
+
+private:
+    QMap<QObject *, std::pair<QString, QString>> m_texts; // text, hint
+    QString m_title;
+};
 
 namespace Confsagyo {
 

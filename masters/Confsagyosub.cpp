@@ -9,8 +9,6 @@
 #include "masters/Confform.h"
 #include "platform/Seams.h"
 
-#include <QAbstractButton>
-#include <QLabel>
 #include <QPainter>
 
 TValueItemDelegate::TValueItemDelegate(QComboBox *combo)
@@ -22,34 +20,6 @@ void TValueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                                const QModelIndex &index) const
 {
     Fjutil::DrawValueItem(m_combo, painter, index.row(), option.rect, option.state);
-}
-
-void TDesignTexts::Keep(QWidget *form)
-{
-    m_title = form->windowTitle();
-    for (QWidget *w : form->findChildren<QWidget *>()) {
-        QString text;
-        if (auto *label = qobject_cast<QLabel *>(w))
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            text = button->text();
-        if (text.contains(u'<') || w->toolTip().contains(u'<'))
-            m_texts.insert(w, {text, w->toolTip()});
-    }
-}
-
-void TDesignTexts::Apply(QWidget *form) const
-{
-    form->setWindowTitle(m_title);
-    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
-        auto *w = static_cast<QWidget *>(it.key());
-        if (auto *label = qobject_cast<QLabel *>(w))
-            label->setText(it->first);
-        else if (auto *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(it->first);
-        w->setToolTip(it->second);
-    }
-    Mkcommc::ApplyCaptionsWithTitle(form);
 }
 
 TconfsagyosubForm::TconfsagyosubForm(const TConfSagyoArg &arg)

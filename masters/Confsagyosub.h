@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QDialog>
 #include <QList>
-#include <QMap>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -40,19 +39,6 @@ public:
 
 private:
     QComboBox *m_combo;
-};
-
-// The texts of a form that hold the category words, as designed, so that
-// the captions can be applied again after the category caption changed.
-class TDesignTexts {
-public:
-    void Keep(QWidget *form);
-    // Restores the kept texts and applies the captions with the title.
-    void Apply(QWidget *form) const;
-
-private:
-    QMap<QObject *, std::pair<QString, QString>> m_texts; // text, hint
-    QString m_title;
 };
 
 // One work type's name, symbol and display colour. The built-in work type

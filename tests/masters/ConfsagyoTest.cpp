@@ -340,3 +340,24 @@ TEST_F(WorkTypes, TheSettingsListOpensTheWorkTypesAndShowsARenamedCategory)
     EXPECT_TRUE(ui->LblExplain->text().contains(QStringLiteral("\"作業\"")));
     EXPECT_TRUE(list.isVisible());
 }
+
+TEST_F(WorkTypes, ARenameThatCannotBeWrittenKeepsTheOldWord)
+{
+    Seams::SetTextResponder([](const Seams::TextRequest &) { return QStringLiteral("部署"); });
+    int paletteRefreshed = 0;
+    Captionhooks::SetPaletteRefresher([&] { ++paletteRefreshed; });
+    TconfsagyoForm form;
+    form.show();
+    {
+        const FileSizeCap full(16);
+        form.BtnChangeShoTitleClick();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, Seams::MessageKind::Error);
+    EXPECT_EQ(IniFileControl->ShoBunrui, QStringLiteral("グループ"));
+    EXPECT_EQ(form.Form()->LblFormTitle->text(), QStringLiteral("グループの登録"));
+    EXPECT_EQ(paletteRefreshed, 0);
+    TMemIniFile ini(IniFileControl->FileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("CAPTION"), QStringLiteral("SHOBUNRUI"), {}),
+              QStringLiteral("グループ"));
+}
