@@ -80,7 +80,7 @@ TEST(WorkTypeButtons, TheBuiltInRowNeitherMovesNorGoes)
         EXPECT_EQ(Confsagyo::ButtonStates(c.n, c.r), c.expected) << c.n << " " << c.r;
 }
 
-TEST_F(WorkTypes, AddingAskesBeforeStoringATwinAndStaysOpenForTheNext)
+TEST_F(WorkTypes, AddingAsksBeforeStoringATwinAndStaysOpenForTheNext)
 {
     TconfsagyoForm form;
     form.show();
