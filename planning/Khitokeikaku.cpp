@@ -7,6 +7,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcommc.h"
+#include "planning/Captionhooks.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -238,10 +239,13 @@ void Khitokeikaku::CreatePalette()
 {
     if (!KHitoKeikakuForm)
         KHitoKeikakuForm = new TKHitoKeikakuForm;
+    // A rename of the work-type category in the work-type list reaches the palette.
+    Captionhooks::SetPaletteRefresher([] { RefreshPaletteCaptions(); });
 }
 
 void Khitokeikaku::FreePalette()
 {
+    Captionhooks::SetPaletteRefresher({});
     delete KHitoKeikakuForm;
     KHitoKeikakuForm = nullptr;
 }
