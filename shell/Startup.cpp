@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "results/Hitodaityo.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
@@ -111,6 +112,7 @@ void InitUnits()
     Databuf::InitQelDataBuffer();
     Confbuf::InitConfigBuffer();
     Confcomm::CreateConfigHitoBuffer();
+    Hitodaityo::CreateHitoDaityoBuf();
     Confkoyomi::InitKoyomi();
     // The program's month colours the calendar of the menu window.
     ConfigBuffer->SetCalendar(Koyomi);
@@ -134,6 +136,7 @@ void FreeUnits()
     Sctodo::SetCalendarTodayHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
+    Hitodaityo::FreeHitoDaityoBuf();
     Confcomm::DestroyConfigHitoBuffer();
     Confbuf::FreeConfigBuffer();
     Databuf::FreeQelDataBuffer();
