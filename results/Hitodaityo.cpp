@@ -236,15 +236,10 @@ void THitoDaityoBuf::CalcHalfYearSums(int hitoNo, const QString &deleteHitoDate,
                                {"S2", "07", "12", {"B2", "T2", "B2", "T2"}},
                                {"SS", "01", "12", {"B1", "T1", "B2", "T2"}}};
     for (const Sum &s : sums) {
-        QVariantList values{y + QLatin1StringView(s.key),
-                            hitoNo,
-                            deleteHitoDate,
-                            y + QStringLiteral("01"),
-                            y + QStringLiteral("12"),
-                            hitoNo,
-                            deleteHitoDate,
-                            y + QLatin1StringView(s.first),
-                            y + QLatin1StringView(s.last)};
+        QVariantList values{
+            y + QLatin1StringView(s.key), hitoNo, deleteHitoDate, y + QStringLiteral("01"),
+            y + QStringLiteral("12"),     hitoNo, deleteHitoDate, y + QLatin1StringView(s.first),
+            y + QLatin1StringView(s.last)};
         for (const char *l : s.lettered)
             values << y + QLatin1StringView(l);
         list.append(TSqlStatement("DTY_INS_SUM", values));
