@@ -2,9 +2,8 @@
 // buffer, against a plain prepared query reading every column of the same rows
 // and a plain prepared insert of the same rows, in the same run.
 
-#include "bench/BenchUtil.h"
+#include "bench/BenchDatabase.h"
 #include "foundation/Dbunit.h"
-#include "foundation/Mkutil2.h"
 #include "results/Prjissekim.h"
 
 #include <QCoreApplication>
@@ -59,10 +58,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    Bench::Must(Bench::UseDataRoot(dir), "data root");
-    Dbunit::InitDatabase(dir.filePath(QStringLiteral("dat/kelmora.bin")));
-    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
-    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    Bench::OpenSeedDatabase(dir);
     const QStringList dates = periodDates();
     QString error;
 
@@ -142,7 +138,6 @@ int main(int argc, char **argv)
     std::printf("%d staff, %d days: %d rows\n", StaffCount, Days, StaffCount * Days);
     Bench::Report("THitoJissekiBuf::Save", saveMs, "prepared INSERT", plainInsertMs, 2.0);
     Bench::Report("THitoJissekiBuf::Load", loadMs, "QSqlQuery SELECT *", plainReadMs, 2.0);
-    Mkutil2::RSQDestroy();
-    Dbunit::FreeDatabase();
+    Bench::CloseSeedDatabase();
     return 0;
 }

@@ -47,6 +47,22 @@ QString alias(const char *column)
     return u'F' + QLatin1StringView(column);
 }
 
+// A row of the year's query by position: the key, the 36 numbers, the 21
+// names, in the order of the all-columns list.
+void readYearRow(const TRecordSet &rs, THitoDaityo &row)
+{
+    row.HITO_NO = rs.Value(0).toInt();
+    row.YYYYMM = rs.Value(1).toString();
+    row.DELETEHITODATE = rs.Value(2).toString();
+    int c = 3;
+    for (double &h : row.Hours)
+        h = rs.Value(c++).toDouble();
+    for (qint64 &a : row.Amounts)
+        a = rs.Value(c++).toLongLong();
+    for (QString &n : row.Names)
+        n = rs.Value(c++).toString();
+}
+
 QString yearText(int year)
 {
     return QString::asprintf("%4.4d", year);
@@ -257,7 +273,7 @@ bool THitoDaityoBuf::LoadYear(int hitoNo, const QString &deleteHitoDate, QString
     bool anyMonth = false;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         THitoDaityo row;
-        ReadRow(rs, row);
+        readYearRow(rs, row);
         const int index = LedgerYearIndex(row.YYYYMM);
         if (index < 0 || index == 8 || index == 17 || index == 18)
             continue; // stored sums are computed afresh below
