@@ -23,6 +23,7 @@
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "results/Hitodaityo.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
@@ -113,6 +114,7 @@ void InitUnits()
     Databuf::InitQelDataBuffer();
     Confbuf::InitConfigBuffer();
     Confcomm::CreateConfigHitoBuffer();
+    Hitodaityo::CreateHitoDaityoBuf();
     Confkoyomi::InitKoyomi();
     // The program's month colours the calendar of the menu window.
     ConfigBuffer->SetCalendar(Koyomi);
@@ -143,6 +145,7 @@ void FreeUnits()
     Mkcommc::SetPaletteCloseHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
+    Hitodaityo::FreeHitoDaityoBuf();
     Confcomm::DestroyConfigHitoBuffer();
     Confbuf::FreeConfigBuffer();
     Databuf::FreeQelDataBuffer();
