@@ -141,15 +141,26 @@ bool Schitosagyoday::WeekWarns(int day, int staff, int minutes)
     return minutes < 0 || !ConfigBuffer->WeekWorkHourExceeds(day, staff, minutes / 60.0);
 }
 
+namespace {
+
+// The text of a slot holding work type t, with the cache's entry for |t|.
+QString slotText(int t, bool known, const TMSagyo &sagyo)
+{
+    if (t == 0)
+        return QString();
+    if (t < 0)
+        return known ? u'*' + sagyo.SAGYO_KIGO : QString();
+    return known ? sagyo.SAGYO_KIGO : QStringLiteral("？");
+}
+
+} // namespace
+
 QString Schitosagyoday::SlotText(int staff, int day, int slot)
 {
     const int t = QelDataBuffer->GetHitoSagyo(staff, day, slot);
-    if (t == 0)
-        return QString();
     TMSagyo sagyo;
-    if (t < 0)
-        return findSagyo(-t, sagyo) ? u'*' + sagyo.SAGYO_KIGO : QString();
-    return findSagyo(t, sagyo) ? sagyo.SAGYO_KIGO : QStringLiteral("？");
+    const bool known = findSagyo(std::abs(t), sagyo);
+    return slotText(t, known, sagyo);
 }
 
 void Schitosagyoday::DrawSlotBorders(TMoreStringGrid *grid, const QRect &rect, int slot)
@@ -177,15 +188,20 @@ void Schitosagyoday::DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int 
     else
         back = ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey);
     p->fillRect(rect, back);
+    if (t == 0) {
+        DrawSlotBorders(grid, rect, slot);
+        return;
+    }
     TMSagyo sagyo;
-    if (findSagyo(std::abs(t), sagyo))
+    const bool known = findSagyo(std::abs(t), sagyo);
+    if (known)
         p->fillRect(
             QRect(QPoint(rect.left(), rect.top() + 6), QPoint(rect.right(), rect.bottom() - 7)),
             bgr(sagyo.COLOR));
     DrawSlotBorders(grid, rect, slot);
     if (rect.width() > NarrowSlot) {
         p->setPen(Qt::black);
-        grid->DrawCC(rect, SlotText(staff, day, slot));
+        grid->DrawCC(rect, slotText(t, known, sagyo));
     }
 }
 
