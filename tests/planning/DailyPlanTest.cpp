@@ -528,3 +528,33 @@ TEST_F(DailyPlan, PlanScreenTabCarriesTheDayAndStaffBothWays)
     EXPECT_EQ(grid->Col(), 14);
     EXPECT_EQ(frame.ShiftView()->StaffOfRow(grid->Row()), staff);
 }
+
+TEST_F(DailyPlan, PrintAsksForTheShownDayWithThePaletteHidden)
+{
+    loadMonth();
+    auto v = view(9);
+    struct Call {
+        int mode = -1, value = -1;
+        bool paletteShown = true;
+    } call;
+    Sckeikaku::SetPrintSelectHook([&call](QWidget *, int mode, const QString &, int value) {
+        call = {mode, value, KHitoKeikakuForm->isVisible()};
+    });
+    v->Form()->SpbPrint->click();
+    Sckeikaku::SetPrintSelectHook({});
+    EXPECT_EQ(call.mode, 3);
+    EXPECT_EQ(call.value, 9);
+    EXPECT_FALSE(call.paletteShown);
+    EXPECT_TRUE(KHitoKeikakuForm->isVisible());
+}
+
+TEST_F(DailyPlan, DisplaySettingScrollsBothMainGridsToTheStartHour)
+{
+    loadMonth();
+    auto v = view(9);
+    v->ScrollToColumn(37);
+    for (const TMoreStringGrid *grid : {v->Form()->MSSagyoMain, v->Form()->MSHitoMain}) {
+        EXPECT_EQ(grid->LeftCol(), 37);
+        EXPECT_EQ(grid->Col(), 37);
+    }
+}
