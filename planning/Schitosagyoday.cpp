@@ -165,8 +165,11 @@ QString Schitosagyoday::SlotText(int staff, int day, int slot)
 
 void Schitosagyoday::DrawSlotBorders(TMoreStringGrid *grid, const QRect &rect, int slot)
 {
-    const QColor right = slot % 4 == 0 ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0);
-    grid->LineRB(rect, 1, right, Qt::SolidLine, Qt::NoPen);
+    if (slot % 4 == 0) {
+        grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+        return;
+    }
+    grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::NoPen);
     grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
 }
 
