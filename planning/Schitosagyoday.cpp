@@ -385,7 +385,7 @@ void TFrmHitoSagyoDay::FormCreate()
 void TFrmHitoSagyoDay::EnterView(int day, int hito)
 {
     DayIndex = day;
-    LoadDay(DayIndex);
+    FormShow();
     if (hito > 0)
         SelectHito(hito);
 }
@@ -401,11 +401,6 @@ void TFrmHitoSagyoDay::ScrollToColumn(int column)
         grid->SetLeftCol(std::clamp(column, 1, 96));
         grid->SetCol(std::clamp(column, 1, 96));
     }
-}
-
-void TFrmHitoSagyoDay::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
 }
 
 void TFrmHitoSagyoDay::FormShow()

@@ -109,11 +109,9 @@ public:
     QMenu *PPMSagyoMain = nullptr;
     QMenu *PPMHitoMain = nullptr;
     QComboBox *ComboJikyuType = nullptr;
-    const TEventWander &Wander() const { return m_wander; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
