@@ -10,7 +10,7 @@
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
-#include "planning/Jikyutype.h"
+#include "foundation/Jikyutype.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
@@ -895,7 +895,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
         canvas->fillRect(wage, bgr(Grey));
     } else {
         const bool longForm = ComboJikyuType->isVisible() && currentRow;
-        DrawComboCell(canvas, wage, GetJikyuTypeName(k, longForm), currentRow);
+        DrawComboCell(canvas, wage, Jikyutype::GetJikyuTypeName(k, longForm), currentRow);
     }
     for (int part = 0; part < 5; ++part)
         borderRB(grid, hitoPart(rect, part));

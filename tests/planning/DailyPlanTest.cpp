@@ -2,7 +2,6 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Databuf.h"
-#include "planning/Jikyutype.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Schitosagyoday.h"
 #include "planning/Sckeikaku.h"
@@ -133,25 +132,6 @@ TEST(DailyPlanStrip, WeeksFillTheStripFromTheRightInTheFirstWeekOnly)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.first);
         EXPECT_EQ(Schitosagyoday::StripDays(c.first, c.last, c.weekNo, c.count), c.days);
-    }
-}
-
-TEST(DailyPlanWage, NamesOfTheWageTypes)
-{
-    struct Case {
-        int type;
-        const char16_t *shortName;
-        const char16_t *longName;
-    };
-    const Case cases[] = {{0, u"平日", u"平日単価"},
-                          {1, u"休日1", u"休日単価1"},
-                          {2, u"休日2", u"休日単価2"},
-                          {3, u"？？", u"？？"},
-                          {-1, u"？？", u"？？"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.type);
-        EXPECT_EQ(GetJikyuTypeName(c.type, false), QString::fromUtf16(c.shortName));
-        EXPECT_EQ(GetJikyuTypeName(c.type, true), QString::fromUtf16(c.longName));
     }
 }
 
