@@ -12,10 +12,12 @@
 #include "foundation/Mkutil3.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
+#include "planning/Kdisphito.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scnenkan.h"
+#include "planning/Scshift.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/FileState.h"
@@ -126,6 +128,11 @@ void InitUnits()
     Scnenkan::SetBranchNameHook([] {
         return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
     });
+    // The staff information view hides the palette while it shows, and the
+    // plan views open it from their name buttons.
+    Kdisphito::SetPaletteHooks([] { FloatingWindowManager2->HidePalette(); },
+                               [] { FloatingWindowManager2->RestorePalette(); });
+    Scshift::SetStaffInfoHook(&ShowStaffInfo);
     Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
     Mkcommc::SetPaletteCloseHook([] {
         FloatingWindowManager2->Close();
@@ -141,6 +148,8 @@ void FreeUnits()
     Scnenkan::FreeNenkanCounter();
     Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
+    Scshift::SetStaffInfoHook({});
+    Kdisphito::SetPaletteHooks({}, {});
     Mkcommc::SetMonthDialogHook({});
     Mkcommc::SetPaletteCloseHook({});
     Kkeikakucomm::FreeKkeikakucomm();
