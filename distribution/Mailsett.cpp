@@ -192,3 +192,164 @@ bool TMailInfo::Save(const TMailInfo &info, QString &error)
     }
     return SafeFile::WriteAll(name, packed, error);
 }
+
+// ===== the settings dialog =====
+
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil2.h"
+#include "ui_Mailsett.h"
+
+#include <QKeyEvent>
+
+TFrmMailSett::TFrmMailSett(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TFrmMailSett>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    Mkcommc::ApplyCaptionsWithTitle(this);
+    ui->PnlDummy->hide();
+    for (QWidget *edit :
+         {ui->EdtSMTP, ui->EdtAddress, ui->EdtReply, ui->EdtPort, ui->EdtUserID, ui->EdtPassword})
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    connect(ui->TBWait, &QSlider::valueChanged, this, &TFrmMailSett::TBWaitChange);
+    connect(ui->CBAuthLogin, &QCheckBox::toggled, this, &TFrmMailSett::CBAuthLoginClick);
+    connect(ui->BtnOK, &QPushButton::clicked, this, &TFrmMailSett::BtnOKClick);
+    connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->SpbHelp, &QToolButton::clicked, this, [] { Mkcommc::PressHelpKey(); });
+    // The port takes digits only: anything else typed is taken back.
+    connect(ui->EdtPort, &QLineEdit::textEdited, this,
+            [this] { MKCommon->CheckEdit(ui->EdtPort, QStringLiteral("0123456789"), true); });
+}
+
+TFrmMailSett::~TFrmMailSett() = default;
+
+void TFrmMailSett::FormShow()
+{
+    ui->CBAuthLogin->setChecked(Info.AuthLogin);
+    CBAuthLoginClick();
+    ui->EdtAddress->setText(Info.OwnAddress);
+    ui->EdtSMTP->setText(Info.SMTPServer);
+    ui->EdtPassword->setText(Info.Password);
+    ui->EdtPort->setText(QString::number(Info.Port));
+    MKCommon->SetCheckEdit(ui->EdtPort);
+    ui->EdtReply->setText(Info.ReplyTo);
+    ui->EdtName->setText(Info.SenderName);
+    ui->EdtUserID->setText(Info.UserID);
+    ui->TBWait->setValue(qBound(0, Info.SendInterval / 500, 20));
+    TBWaitChange(ui->TBWait->value());
+}
+
+void TFrmMailSett::TBWaitChange(int position)
+{
+    QString text = ui->LblFormat01->text();
+    text.replace(QStringLiteral("%.1f"), QString::number(position * 0.5, 'f', 1));
+    ui->LblWait->setText(text);
+}
+
+void TFrmMailSett::CBAuthLoginClick()
+{
+    const bool on = ui->CBAuthLogin->isChecked();
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->LblUserID), static_cast<QWidget *>(ui->EdtUserID),
+          static_cast<QWidget *>(ui->LblPassword), static_cast<QWidget *>(ui->EdtPassword)})
+        w->setEnabled(on);
+    if (on)
+        ui->EdtUserID->setFocus();
+}
+
+void TFrmMailSett::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves to the next control, as the shop's other dialogs do.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFrmMailSett::check(QString &message, QWidget *&focus) const
+{
+    const auto fail = [&](const QLabel *text, QWidget *control) {
+        message = text->text();
+        focus = control;
+        return false;
+    };
+    const QString name = ui->EdtName->text();
+    bool portOk = false;
+    const int port = ui->EdtPort->text().toInt(&portOk);
+    if (!MKCommon->SMTPServerCheck(ui->EdtSMTP->text()))
+        return fail(ui->LblMsg01, ui->EdtSMTP);
+    if (Mkcommc::IsBlankText(ui->EdtAddress->text()) ||
+        !MKCommon->MailAddressCheck(ui->EdtAddress->text()))
+        return fail(ui->LblMsg02, ui->EdtAddress);
+    if (name.contains(u'<') || name.contains(u'>'))
+        return fail(ui->LblMsg06, ui->EdtName);
+    if (!MKCommon->MailAddressCheck(ui->EdtReply->text()))
+        return fail(ui->LblMsg02, ui->EdtReply);
+    if (Mkcommc::IsBlankText(ui->EdtPort->text()) || !portOk || port < 1 || port > 65535)
+        return fail(ui->LblMsg03, ui->EdtPort);
+    if (ui->CBAuthLogin->isChecked() && Mkcommc::IsBlankText(ui->EdtUserID->text()))
+        return fail(ui->LblMsg04, ui->EdtUserID);
+    if (ui->CBAuthLogin->isChecked() && Mkcommc::IsBlankText(ui->EdtPassword->text()))
+        return fail(ui->LblMsg05, ui->EdtPassword);
+    return true;
+}
+
+void TFrmMailSett::BtnOKClick()
+{
+    QString message;
+    QWidget *focus = nullptr;
+    if (!check(message, focus)) {
+        MKCommon->InfoMsg(message);
+        focus->setFocus();
+        return;
+    }
+    TMailInfo next = Info;
+    next.AuthLogin = ui->CBAuthLogin->isChecked();
+    next.OwnAddress = ui->EdtAddress->text();
+    next.SMTPServer = ui->EdtSMTP->text();
+    next.Password = ui->EdtPassword->text();
+    next.ReplyTo = ui->EdtReply->text();
+    next.SenderName = ui->EdtName->text();
+    next.UserID = ui->EdtUserID->text();
+    next.Port = ui->EdtPort->text().toInt();
+    next.SendInterval = ui->TBWait->value() * 500;
+    next.UserAgent = Mailsett::DefaultUserAgent();
+    // A failed save is shown and keeps the dialog open; the record and the
+    // recruitment sheet's ini file stay as they were.
+    QString error;
+    if (!TMailInfo::Save(next, error)) {
+        MKCommon->ErrorMsg(error);
+        return;
+    }
+    try {
+        TMemIniFile ini(Paths::DatDir() + QStringLiteral("kqsfax.ini"));
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("FROMTANTO"), next.SenderName);
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("FROMMAIL"), next.OwnAddress);
+        ini.UpdateFile();
+    } catch (const Exception &e) {
+        MKCommon->ErrorMsg(e.Message());
+        return;
+    }
+    Info = next;
+    accept();
+}
+
+void ShowMailSett(QWidget *owner, TMailInfo &info)
+{
+    try {
+        TFrmMailSett form(owner);
+        form.Info = info;
+        form.FormShow();
+        if (form.exec() == QDialog::Accepted)
+            info = form.Info;
+    } catch (const Exception &e) {
+        MKCommon->StopMsg(e.Message());
+    }
+}

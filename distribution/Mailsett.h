@@ -36,3 +36,43 @@ QString PasswordFileName(); // <root>/smtp-password, mode 0600
 // The user-agent caption, or the program's name before captions are loaded.
 QString DefaultUserAgent();
 } // namespace Mailsett
+
+// ===== the settings dialog =====
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TFrmMailSett;
+}
+
+// メール送信設定: edits a copy of the record; OK checks the entries, saves
+// them and copies the sender's name and address into the recruitment
+// sheet's ini file.
+class TFrmMailSett : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmMailSett(QWidget *owner);
+    ~TFrmMailSett() override;
+
+    TMailInfo Info; // filled by the opener, read back after OK
+    void FormShow();
+    Ui::TFrmMailSett *Form() const { return ui.get(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void TBWaitChange(int position);
+    void CBAuthLoginClick();
+    void BtnOKClick();
+    // The first failing check's message and the control to put the focus on.
+    bool check(QString &message, QWidget *&focus) const;
+
+    std::unique_ptr<Ui::TFrmMailSett> ui;
+};
+
+// Shows the dialog on the record; the record takes the saved values after OK
+// and stays as it was otherwise.
+void ShowMailSett(QWidget *owner, TMailInfo &info);
