@@ -1,0 +1,95 @@
+#include "distribution/Mailcomm.h"
+
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+
+namespace Mailcomm {
+
+bool LoadTemplateList(TTemplateList &list, QString &error)
+{
+    TRecordSet rs(Database);
+    if (!rs.Open(TSqlStatement("MIL_SEL_TEMPLATE"), error))
+        return false;
+    TTemplateList read;
+    for (; rs.NotXOF(); rs.MoveNext()) {
+        read.names.append(rs.Value(QStringLiteral("HINA_NAME")).toString());
+        read.numbers.append(rs.Value(QStringLiteral("HINA_NO")).toString());
+    }
+    list = read;
+    return true;
+}
+
+bool LoadTemplate(const QString &number, QString &body, QString &subject, QString &error)
+{
+    TRecordSet rs(Database);
+    if (!rs.Open(TSqlStatement("MIL_SEL_HINA", {number.toLongLong()}), error))
+        return false;
+    if (!rs.NotXOF()) {
+        error = QStringLiteral("雛型が見つかりません。(%1)").arg(number);
+        return false;
+    }
+    body = rs.Value(QStringLiteral("HINAGATA")).toString();
+    subject = rs.Value(QStringLiteral("SUBJECT")).toString();
+    return true;
+}
+
+QString BodyText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+namespace {
+
+// The first row's HINA_NO of a number statement; empty when it has none.
+bool firstNumber(const char *key, QString &number, QString &error)
+{
+    TRecordSet rs(Database);
+    if (!rs.Open(TSqlStatement(key), error))
+        return false;
+    number = rs.NotXOF() ? rs.Value(QStringLiteral("HINA_NO")).toString() : QString();
+    return true;
+}
+
+} // namespace
+
+bool StoreTemplate(const QString &name, const QStringList &bodyLines, const QString &subject,
+                   const QString &overwriteNumber, QString &number, QString &error)
+{
+    QString chosen = overwriteNumber;
+    bool insert = false;
+    if (chosen.isEmpty()) {
+        if (!firstNumber("MIL_SEL_HINANO", chosen, error))
+            return false;
+        if (chosen.isEmpty()) {
+            if (!firstNumber("MIL_SEL_HINANO2", chosen, error))
+                return false;
+            if (chosen.isEmpty()) {
+                error = QStringLiteral("雛型の番号を決められません。");
+                return false;
+            }
+            insert = true;
+        }
+    }
+    // Empty texts are stored as '' (not NULL): a NULL name marks a free row.
+    const QString body = BodyText(bodyLines);
+    TSqlStatements list;
+    if (insert)
+        list << TSqlStatement("MIL_INS_HINAGATA", {chosen.toLongLong(), name, body, subject});
+    else
+        list << TSqlStatement("MIL_UPD_HINAGATA", {name, body, subject, chosen.toLongLong()});
+    if (!Fjutil::ExecuteSQLListTrans(list, error))
+        return false;
+    number = chosen;
+    return true;
+}
+
+bool DeleteTemplate(const QString &number, QString &error)
+{
+    TSqlStatements list{TSqlStatement("MIL_DEL_HINAGATA", {number.toLongLong()})};
+    return Fjutil::ExecuteSQLListTrans(list, error);
+}
+
+} // namespace Mailcomm
