@@ -2,6 +2,9 @@
 
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Mkcommc.h"
+
+#include <QDialog>
 
 namespace Mailcomm {
 
@@ -90,6 +93,16 @@ bool DeleteTemplate(const QString &number, QString &error)
 {
     TSqlStatements list{TSqlStatement("MIL_DEL_HINAGATA", {number.toLongLong()})};
     return Fjutil::ExecuteSQLListTrans(list, error);
+}
+
+void SetUpDialog(QDialog *form, bool fixedSize)
+{
+    form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint);
+    if (fixedSize)
+        form->setFixedSize(form->size());
+    Mkcommc::ApplyCaptionsWithTitle(form);
 }
 
 } // namespace Mailcomm

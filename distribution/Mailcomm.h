@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+
 // The stored mail templates (雛型) that the document screen lists, loads,
 // deletes and that the template save dialog writes. Names, bodies and
 // subjects go into the statements as bound values, so any text is stored as
@@ -25,5 +27,9 @@ QString BodyText(const QStringList &lines);
                                  const QString &subject, const QString &overwriteNumber,
                                  QString &number, QString &error);
 [[nodiscard]] bool DeleteTemplate(const QString &number, QString &error);
+
+// The frame of the mail dialogs: a close box without minimise or maximise,
+// the captions and the program's title; fixed to its designed size.
+void SetUpDialog(QDialog *form, bool fixedSize);
 
 } // namespace Mailcomm

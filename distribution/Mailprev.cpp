@@ -1,6 +1,7 @@
 #include "distribution/Mailprev.h"
 #include "ui_Mailprev.h"
 
+#include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
@@ -88,10 +89,7 @@ TFrmMailPreview::TFrmMailPreview(QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFrmMailPreview>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    Mkcommc::ApplyCaptionsWithTitle(this);
+    Mailcomm::SetUpDialog(this, false);
     ui->LblDummy->hide();
     QFont font = Report::GothicFont(9);
     font.setPixelSize(12);

@@ -195,6 +195,7 @@ bool TMailInfo::Save(const TMailInfo &info, QString &error)
 
 // ===== the settings dialog =====
 
+#include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "ui_Mailsett.h"
@@ -205,11 +206,7 @@ TFrmMailSett::TFrmMailSett(QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFrmMailSett>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
-    Mkcommc::ApplyCaptionsWithTitle(this);
+    Mailcomm::SetUpDialog(this, true);
     ui->PnlDummy->hide();
     for (QWidget *edit :
          {ui->EdtSMTP, ui->EdtAddress, ui->EdtReply, ui->EdtPort, ui->EdtUserID, ui->EdtPassword})
