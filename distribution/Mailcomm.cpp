@@ -4,6 +4,9 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcommc.h"
 
+#include "foundation/Confcomm.h"
+#include "foundation/Extgrids.h"
+
 #include <QDialog>
 
 namespace Mailcomm {
@@ -103,6 +106,61 @@ void SetUpDialog(QDialog *form, bool fixedSize)
     if (fixedSize)
         form->setFixedSize(form->size());
     Mkcommc::ApplyCaptionsWithTitle(form);
+}
+
+void SetUpTemplateGrid(TMoreStringGrid *grid, const QFont &font, const QString &titles,
+                       int boxWidth)
+{
+    grid->SetColCount(2);
+    grid->SetFixedCols(1);
+    grid->SetFixedRows(1);
+    grid->SetDefaultRowHeight(18);
+    grid->SetRowHeights(0, 24);
+    grid->SetGridLineWidth(0);
+    grid->SetDoubleBuffered(true);
+    grid->FullCustomDrawing = true;
+    grid->AssignFont(font);
+    const QStringList t = titles.split(u',');
+    for (int c = 0; c < 2 && c < t.size(); ++c)
+        grid->SetCells(c, 0, t.at(c));
+    grid->SetColWidths(0, boxWidth);
+    grid->SetColWidths(1, 190);
+}
+
+bool FillTemplateGrid(TMoreStringGrid *grid, QStringList &numbers, QString &error)
+{
+    TTemplateList list;
+    const bool ok = LoadTemplateList(list, error);
+    numbers = list.numbers;
+    Fjutil::SetGridDataRows(grid, int(list.names.size()));
+    for (int i = 0; i < list.names.size(); ++i) {
+        grid->SetCells(0, i + 1, QStringLiteral("0"));
+        grid->SetCells(1, i + 1, list.names.at(i));
+    }
+    grid->viewport()->update();
+    return ok;
+}
+
+void DrawTemplateCell(TMoreStringGrid *g, int col, int row, const QRect &rect, int state,
+                      bool boxesActive)
+{
+    const auto st = TStringGrid::DrawState(state);
+    if (row == 0) {
+        g->FillBack(rect, Fjutil::BgrToColor(col == g->Col() ? ColorSettings.FocusedColor
+                                                             : ColorSettings.FixedColor));
+        g->DrawCC(rect, g->Cells(col, row));
+    } else if (col == 1) {
+        g->FillBack(rect, Fjutil::GetGridCellColor(col, row, st, false, ColorSettings));
+        g->DrawLC(rect.adjusted(2, 0, 0, 0), g->Cells(col, row));
+    } else {
+        g->FillBack(rect, Fjutil::BgrToColor(row == g->Row() ? ColorSettings.FocusedColor
+                                             : row % 2       ? ColorSettings.OddRowColor
+                                                             : ColorSettings.EvenRowColor));
+        const bool active = boxesActive && !g->Cells(1, row).trimmed().isEmpty();
+        g->CheckBox(rect, active && g->Cells(0, row) == QStringLiteral("1"), active);
+    }
+    g->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+    g->Blt();
 }
 
 } // namespace Mailcomm

@@ -32,20 +32,7 @@ TFrmMailHina::TFrmMailHina(QWidget *owner, const QStringList &bodyLines, const Q
             ui->EdtHinaName->setText(Sjis::LeftBytes(text, NameBytes));
     });
     TMoreStringGrid *g = ui->SGMain;
-    g->SetColCount(2);
-    g->SetFixedCols(1);
-    g->SetFixedRows(1);
-    g->SetDefaultRowHeight(18);
-    g->SetRowHeights(0, 24);
-    g->SetGridLineWidth(0);
-    g->SetDoubleBuffered(true);
-    g->FullCustomDrawing = true;
-    g->AssignFont(ui->LblDummy->font());
-    const QStringList titles = ui->LblGrid01->text().split(u',');
-    for (int c = 0; c < 2 && c < titles.size(); ++c)
-        g->SetCells(c, 0, titles.at(c));
-    g->SetColWidths(0, 40);
-    g->SetColWidths(1, 190);
+    Mailcomm::SetUpTemplateGrid(g, ui->LblDummy->font(), ui->LblGrid01->text(), 40);
     connect(g, &TStringGrid::OnDrawCell, this,
             [this](TStringGrid *, QPainter *p, int col, int row, const QRect &r,
                    TStringGrid::DrawState st) { SGMainDrawCell(p, col, row, r, int(st)); });
@@ -64,16 +51,9 @@ TFrmMailHina::~TFrmMailHina() = default;
 
 void TFrmMailHina::LoadTemplateList()
 {
-    Mailcomm::TTemplateList list;
     QString error;
-    if (!Mailcomm::LoadTemplateList(list, error))
+    if (!Mailcomm::FillTemplateGrid(ui->SGMain, m_numbers, error))
         throw Exception(error);
-    m_numbers = list.numbers;
-    Fjutil::SetGridDataRows(ui->SGMain, int(list.names.size()));
-    for (int i = 0; i < list.names.size(); ++i) {
-        ui->SGMain->SetCells(0, i + 1, QStringLiteral("0"));
-        ui->SGMain->SetCells(1, i + 1, list.names.at(i));
-    }
 }
 
 void TFrmMailHina::FormShow()
@@ -109,24 +89,7 @@ void TFrmMailHina::SGMainMouseDown(QMouseEvent *event)
 
 void TFrmMailHina::SGMainDrawCell(QPainter *, int col, int row, const QRect &rect, int state)
 {
-    TMoreStringGrid *g = ui->SGMain;
-    const auto st = TStringGrid::DrawState(state);
-    if (row == 0) {
-        g->FillBack(rect, Fjutil::BgrToColor(col == g->Col() ? ColorSettings.FocusedColor
-                                                             : ColorSettings.FixedColor));
-        g->DrawCC(rect, g->Cells(col, row));
-    } else if (col == 1) {
-        g->FillBack(rect, Fjutil::GetGridCellColor(col, row, st, false, ColorSettings));
-        g->DrawLC(rect.adjusted(2, 0, 0, 0), g->Cells(col, row));
-    } else {
-        g->FillBack(rect, Fjutil::BgrToColor(row == g->Row() ? ColorSettings.FocusedColor
-                                             : row % 2       ? ColorSettings.OddRowColor
-                                                             : ColorSettings.EvenRowColor));
-        const bool active = ui->CBUpdate->isChecked() && !g->Cells(1, row).trimmed().isEmpty();
-        g->CheckBox(rect, active && g->Cells(0, row) == QStringLiteral("1"), active);
-    }
-    g->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
-    g->Blt();
+    Mailcomm::DrawTemplateCell(ui->SGMain, col, row, rect, state, ui->CBUpdate->isChecked());
 }
 
 void TFrmMailHina::BtnSaveClick()
