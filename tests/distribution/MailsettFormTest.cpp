@@ -184,4 +184,18 @@ TEST_F(MailSettForm, CancelLeavesTheRecordAndTheFilesUntouched)
     EXPECT_FALSE(QFile::exists(Paths::DatDir() + QStringLiteral("kqsfax.ini")));
 }
 
+TEST_F(MailSettForm, EnterMovesToTheNextControlAndThePortTakesDigitsOnly)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ui->EdtSMTP->setFocus();
+    QTest::keyClick(ui->EdtSMTP, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ui->EdtName);
+    EXPECT_TRUE(form->isVisible());
+    ui->EdtPort->setFocus();
+    ui->EdtPort->selectAll();
+    QTest::keyClicks(ui->EdtPort, QStringLiteral("5a8"));
+    EXPECT_EQ(ui->EdtPort->text(), QStringLiteral("58"));
+}
+
 } // namespace

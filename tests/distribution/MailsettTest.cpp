@@ -1,12 +1,15 @@
 // The mail settings file and the password's own file.
 
 #include "distribution/Mailsett.h"
+#include "backup/Container.h"
 #include "foundation/Usezlib.h"
 #include "platform/Paths.h"
 #include "tests/common/TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,27 @@ TEST(MailSettings, AFailedSaveSaysSoAndLeavesTheOldFile)
     }
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(TestFiles::ReadAll(Mailsett::SettingFileName()), before);
+}
+
+TEST(MailSettings, ABackupOfTheDataFolderDoesNotCarryThePassword)
+{
+    TestHome home;
+    QString error;
+    ASSERT_TRUE(TMailInfo::Save(filled(), error));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("backup.qelb"));
+    Container::Pack(Paths::DatDir(), Container::ListFiles(Paths::DatDir(), false, target), target);
+    const QString unpacked = out.filePath(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(unpacked));
+    Container::Unpack(target, unpacked);
+    const QStringList files = TestFiles::FilesIn(unpacked);
+    ASSERT_TRUE(files.contains(QStringLiteral("setting3.bin")));
+    for (const QString &f : files) {
+        QByteArray bytes = TestFiles::ReadAll(unpacked + u'/' + f);
+        if (f == QStringLiteral("setting3.bin"))
+            bytes = Usezlib::DeCompressBytes(bytes);
+        EXPECT_FALSE(bytes.contains("p@ss")) << f.toStdString();
+    }
 }
 
 } // namespace
