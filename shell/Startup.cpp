@@ -10,6 +10,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "masters/Confshift.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
 #include "planning/Khitokeikaku.h"
@@ -23,6 +24,8 @@
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "reports/Prconfshift.h"
+#include "reports/Prnenkan.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
@@ -121,9 +124,11 @@ void InitUnits()
     Confyosan::InitConfigGatsudoBuffer();
     Scnenkan::InitNenkanCounter();
     // The annual view names the branch chosen in the menu window.
-    Scnenkan::SetBranchNameHook([] {
-        return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
-    });
+    Scnenkan::SetBranchNameHook(
+        [] { return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString(); });
+    // The annual view and the shift-pattern list print through the reports.
+    Scnenkan::SetPrintNenkanGraphHook(&PrintNenkanGraph);
+    Confshift::SetPrintConfShift(&PrintConfShift);
     Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
     Mkcommc::SetPaletteCloseHook([] {
         FloatingWindowManager2->Close();
@@ -136,6 +141,8 @@ void FreeUnits()
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
     Scnenkan::SetBranchNameHook({});
+    Scnenkan::SetPrintNenkanGraphHook({});
+    Confshift::SetPrintConfShift({});
     Scnenkan::FreeNenkanCounter();
     Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
