@@ -95,17 +95,25 @@ TFrmPRNenkan::TFrmPRNenkan(QWidget *owner) : TReportForm(owner)
     QRMain->TopMargin = QRMain->BottomMargin = QRMain->LeftMargin = QRMain->RightMargin = 10;
     QRMain->ReportTitle = NenkanTitle();
 
-    LblCaption01 = QStringLiteral("yyyy'年'm'月度 - '");
-    LblCaption02 = QStringLiteral("yyyy'年'm'月度 '");
-    LblCaption03 = QStringLiteral("本/支店名：");
-    LblCaption04 = QStringLiteral("yyyy'年'm'月'");
-    LblCaption05 = QStringLiteral("%.0n");
-    LblCaption06 = QStringLiteral("%.1n");
-    LblCaption07 = QStringLiteral("年間予算金額合計：");
-    LblCaption08 = QStringLiteral("年間予定金額合計：");
-    LblCaption09 = QStringLiteral("年間実績金額合計：");
-    // The yen sign itself, so that the sums never print a backslash.
-    LblCaption10 = QStringLiteral("¥%.0n");
+    // The hidden format texts, replaceable through the captions library.
+    const auto text = [](const char *name, const char *design) {
+        const QString d = QString::fromUtf8(design);
+        return CaptionManager ? CaptionManager->ReadText(QStringLiteral("FrmPRNenkan"),
+                                                         QString::fromLatin1(name) + "_CAPTION", d)
+                              : d;
+    };
+    LblCaption01 = text("LblCaption01", "yyyy'年'm'月度 - '");
+    LblCaption02 = text("LblCaption02", "yyyy'年'm'月度 '");
+    LblCaption03 = text("LblCaption03", "本/支店名：");
+    LblCaption04 = text("LblCaption04", "yyyy'年'm'月'");
+    LblCaption05 = text("LblCaption05", "%.0n");
+    LblCaption06 = text("LblCaption06", "%.1n");
+    LblCaption07 = text("LblCaption07", "年間予算金額合計：");
+    LblCaption08 = text("LblCaption08", "年間予定金額合計：");
+    LblCaption09 = text("LblCaption09", "年間実績金額合計：");
+    // The yen sign itself, also where the library's text starts with the
+    // backslash of the Shift-JIS texts, so that the sums never print one.
+    LblCaption10 = Report::PrintedText(text("LblCaption10", "¥%.0n"));
 
     auto *band = new TQRBand(QRMain, QStringLiteral("QrbMain"), TQRBandType::Title, 188.9);
     QrlYear = new TQRLabel(band, QStringLiteral("QrlYear"), {0, 0, 180, 6});
