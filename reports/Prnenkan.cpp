@@ -5,6 +5,7 @@
 #include "planning/Confyosan.h"
 #include "planning/Scnenkan.h"
 #include "platform/Era.h"
+#include "platform/Exception.h"
 #include "platform/Report.h"
 
 #include <cmath>
@@ -231,6 +232,8 @@ void TFrmPRNenkan::SetMonths(const QStringList &row, const QString &branch)
 
 void TFrmPRNenkan::mainBeforePrint()
 {
+    if (!NenkanCounter)
+        throw Exception(QStringLiteral("年間の集計がありません。"));
     TNenkanCounter &n = *NenkanCounter;
     std::array<int, 12> keys{};
     for (int i = 0; i < 12; ++i)

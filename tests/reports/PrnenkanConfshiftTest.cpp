@@ -1,5 +1,5 @@
-#include "reports/Prnenkan.h"
 #include "reports/Prconfshift.h"
+#include "reports/Prnenkan.h"
 
 #include "foundation/Masters.h"
 #include "foundation/Mkutil3.h"
@@ -215,11 +215,17 @@ TEST_F(PrintedReports, GraphPrintsOneLandscapePageWithTitleSumsAndMonths)
     for (const char *expected :
          {"２０２６年１月度", "２０２６年１２月度", "年間人件費推移グラフ", "本/支店名：本店",
           "年間予算金額合計：¥7,200,000", "年間実績金額合計：¥3,000,000", "2026年1月", "2026年12月",
-          "月平均", "730,000", "※実績総額は給", "(万円)", "100"}) {
+          "月平均", "730,000", "427,500", "※実績総額は給", "(万円)", "100"}) {
         SCOPED_TRACE(expected);
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected)));
     }
     EXPECT_FALSE(text.contains(u'\\'));
+
+    // Without the annual figures nothing prints and the reason is shown.
+    QFile::remove(answer);
+    PrintNenkanGraph(nullptr, row, QStringLiteral("本店"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("年間の集計がありません。")});
+    EXPECT_FALSE(QFile::exists(answer));
 }
 
 } // namespace
