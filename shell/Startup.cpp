@@ -10,6 +10,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "masters/Confshift.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
 #include "planning/Kdisphito.h"
@@ -25,6 +26,8 @@
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "reports/Prconfshift.h"
+#include "reports/Prnenkan.h"
 #include "results/Hitodaityo.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
@@ -133,6 +136,9 @@ void InitUnits()
     Kdisphito::SetPaletteHooks([] { FloatingWindowManager2->HidePalette(); },
                                [] { FloatingWindowManager2->RestorePalette(); });
     Scshift::SetStaffInfoHook(&ShowStaffInfo);
+    // The annual view and the shift-pattern list print through the reports.
+    Scnenkan::SetPrintNenkanGraphHook(&PrintNenkanGraph);
+    Confshift::SetPrintConfShift(&PrintConfShift);
     Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
     Mkcommc::SetPaletteCloseHook([] {
         FloatingWindowManager2->Close();
@@ -145,6 +151,8 @@ void FreeUnits()
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
     Scnenkan::SetBranchNameHook({});
+    Scnenkan::SetPrintNenkanGraphHook({});
+    Confshift::SetPrintConfShift({});
     Scnenkan::FreeNenkanCounter();
     Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
