@@ -226,6 +226,13 @@ bool DatabaseOpens(const QString &packedFile, QString &error, bool *cannotWrite)
     return true;
 }
 
+bool HoldsStartFiles(const QString &folder)
+{
+    const QString dir = withSlash(folder);
+    return QFileInfo::exists(dir + QStringLiteral("kelmora.bin")) &&
+           QFileInfo::exists(dir + QStringLiteral("setting2.bin"));
+}
+
 StageResult StageArchive(QWidget *owner, const QString &file, const QString &folder,
                          const QString &title, QString &error)
 {
@@ -241,6 +248,10 @@ StageResult StageArchive(QWidget *owner, const QString &file, const QString &fol
         // whole, that cause was the writing (a full disk), not the file.
         return ArchiveReadsWhole(file) ? StageResult::Shown : StageResult::NotABackup;
     }
+    // Data the next start would refuse must not take the place of data it
+    // accepts.
+    if (!HoldsStartFiles(target))
+        return StageResult::NotABackup;
     bool cannotWrite = false;
     if (DatabaseOpens(target + QStringLiteral("kelmora.bin"), error, &cannotWrite))
         return StageResult::Staged;
