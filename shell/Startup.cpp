@@ -119,9 +119,8 @@ void InitUnits()
     Confyosan::InitConfigGatsudoBuffer();
     Scnenkan::InitNenkanCounter();
     // The annual view names the branch chosen in the menu window.
-    Scnenkan::SetBranchNameHook([] {
-        return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
-    });
+    Scnenkan::SetBranchNameHook(
+        [] { return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString(); });
 }
 
 void FreeUnits()
@@ -238,8 +237,10 @@ void Shutdown()
 
 int WinMain()
 {
-    QApplication::setApplicationName(QStringLiteral("kelmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
+    // The name goes into the window titles through their captions ("[Kumora]
+    // メニュー"). It is the application name, not a display name, which the
+    // window system would add to every title a second time.
+    QApplication::setApplicationName(QStringLiteral("Kumora"));
     // The data root holds the single-instance lock; only the one instance
     // that holds it looks at the data folders.
     if (!QDir().mkpath(Paths::DataRoot())) {
