@@ -9,6 +9,9 @@ namespace Calendar {
 
 void RunModal(QWidget *owner, const std::function<void()> &screen)
 {
+    // Shown again, a window is placed anew by the window system unless it
+    // is told where: the owner comes back where the user left it.
+    const QPoint place = owner ? owner->pos() : QPoint();
     if (owner)
         owner->hide();
     try {
@@ -18,8 +21,10 @@ void RunModal(QWidget *owner, const std::function<void()> &screen)
     } catch (const std::exception &e) {
         MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
     }
-    if (owner)
+    if (owner) {
+        owner->move(place);
         owner->show();
+    }
 }
 
 } // namespace Calendar
