@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -158,7 +159,12 @@ TEST_F(BackupRestore, BackupAndRestoreRoundTripTheDataFolder)
 
     const QString backup = backupTo(home.Path(u"save"_s));
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].directory, QDate::currentDate().toString(u"yyyyMMdd"_s) + u".qelb"_s);
+    // The first file dialog proposes the day's name in the documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(requests[0].directory).fileName(),
+              QDate::currentDate().toString(u"yyyyMMdd"_s) + u".qelb"_s);
+    EXPECT_EQ(QFileInfo(requests[0].directory).absolutePath(),
+              QFileInfo(documents).isDir() ? documents : QDir::homePath());
     ASSERT_TRUE(QFileInfo::exists(backup + u".qelb"_s));
     EXPECT_TRUE(Database->IsOpen());
 
@@ -171,6 +177,9 @@ TEST_F(BackupRestore, BackupAndRestoreRoundTripTheDataFolder)
 
     files << backup + u".qelb"_s;
     clickMaintenanceItem(52);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].directory, QFileInfo(backup).absolutePath())
+        << "the restore starts where the backup was saved";
 
     EXPECT_EQ(errors(), QStringList());
     ASSERT_TRUE(Database->IsOpen());

@@ -159,3 +159,10 @@ TEST_F(ShellTest, HelpFromAModalWindowIsItsOwnAndEscClosesOnlyTheHelp)
     EXPECT_TRUE(help.isNull() || !help->isVisible());
     EXPECT_TRUE(dialog.isVisible());
 }
+
+TEST(QtTranslations, FileDialogsSpeakJapanese)
+{
+    ASSERT_TRUE(Startup::LoadQtTranslations());
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
