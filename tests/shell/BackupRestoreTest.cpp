@@ -246,8 +246,9 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
         messages.clear();
         files << c.file;
         menu->RestoreData();
-        ASSERT_FALSE(messages.isEmpty());
+        ASSERT_EQ(messages.size(), 2) << "the question, then one message";
         EXPECT_EQ(messages.last().kind, Seams::MessageKind::Error);
+        EXPECT_EQ(messages.last().title, u"エラー"_s);
         EXPECT_EQ(messages.last().text, u"有効なデータファイルが指定されていません。"_s);
         EXPECT_EQ(datFiles(), before);
         EXPECT_EQ(title(), u"元のデータ"_s);
