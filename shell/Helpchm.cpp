@@ -1,6 +1,7 @@
 #include "shell/Helpchm.h"
 
 #include "platform/Paths.h"
+#include "shell/Sfirstboot.h"
 
 #include <QApplication>
 #include <QFile>
@@ -76,6 +77,8 @@ void ShowHelpContext(int context)
         auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
         QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
         helpWindow() = window;
+        // Whole on the screen, whatever window it comes from.
+        Sfirstboot::CenterInWorkArea(window);
     } else {
         browser = window->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
     }

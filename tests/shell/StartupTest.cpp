@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -165,4 +168,28 @@ TEST(QtTranslations, FileDialogsSpeakJapanese)
     ASSERT_TRUE(Startup::LoadQtTranslations());
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// Every help page can be reached from the contents, directly or through the
+// pages it links to.
+TEST(HelpPages, EveryPageIsReachableFromTheContents)
+{
+    const QDir folder(Helpchm::GetHelpFilePath());
+    const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_TRUE(pages.contains(QStringLiteral("1.html")));
+    const QRegularExpression link(QStringLiteral("href=\"([0-9]+\\.html)\""));
+    QSet<QString> reached{QStringLiteral("1.html")};
+    QStringList next{QStringLiteral("1.html")};
+    while (!next.isEmpty()) {
+        const QString html =
+            QString::fromUtf8(TestFiles::ReadAll(folder.filePath(next.takeFirst())));
+        for (const auto &m : link.globalMatch(html)) {
+            if (!reached.contains(m.captured(1))) {
+                reached.insert(m.captured(1));
+                next << m.captured(1);
+            }
+        }
+    }
+    for (const QString &page : pages)
+        EXPECT_TRUE(reached.contains(page)) << page.toStdString();
 }
