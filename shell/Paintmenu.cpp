@@ -3,6 +3,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "platform/Exception.h"
+#include "platform/FitText.h"
 
 #include <QBitmap>
 #include <QEvent>
@@ -46,8 +47,9 @@ void TMenuPaintBox::paintEvent(QPaintEvent *)
         p.drawPixmap(m_iconOffset, m_icon);
     p.setOpacity(1.0);
     p.setPen(enabled ? QColor(Qt::black) : QColor(150, 150, 150));
-    p.drawText(QRect(40, 0, width() - 40, height()),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_caption);
+    const QRect room(40, 0, width() - 40 - CaptionMargin, height());
+    p.setFont(FitText::Fitted(font(), m_caption, room.size()));
+    p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_caption);
 }
 
 void TMenuPaintBox::enterEvent(QEnterEvent *event)

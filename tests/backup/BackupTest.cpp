@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -189,8 +190,13 @@ TEST_F(BackupTest, DialogRefusesToCloseUntilTheWorkHasEnded)
     dialog.show();
     auto *close = dialog.findChild<QPushButton *>(u"BtnClose"_s);
     EXPECT_FALSE(close->isEnabled());
-    EXPECT_EQ(dialog.findChild<QLabel *>(u"LblInfo"_s)->text(),
-              u"処理を実行しています。\r\n終了までしばらくお待ちください..."_s);
+    auto *info = dialog.findChild<QLabel *>(u"LblInfo"_s);
+    EXPECT_EQ(info->text(), u"処理を実行しています。\r\n終了までしばらくお待ちください..."_s);
+    // Both lines show whole in the box of the message.
+    const QFontMetrics metrics(info->font());
+    EXPECT_LE(metrics.lineSpacing() + metrics.height(), info->contentsRect().height());
+    EXPECT_LE(metrics.horizontalAdvance(u"終了までしばらくお待ちください..."_s),
+              info->contentsRect().width());
 
     dialog.close();
     QTest::keyClick(&dialog, Qt::Key_Escape);

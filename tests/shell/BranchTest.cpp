@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QtEndian>
 
@@ -181,6 +182,20 @@ TEST_F(ShellTest, TheExplanationPanelShowsOnlyTheHoveredItemsPage)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(qAlpha(picture.pixel(0, picture.height() - 1)), 0);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ShellTest, TheMaintenanceMenusStatusTextShowsWhole)
+{
+    TFrmCalendar5 menu;
+    for (const char *name : {"StbInfo1", "StbInfo2"}) {
+        SCOPED_TRACE(name);
+        const auto *bar = menu.findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr);
+        // Only the part of the panel inside the window shows.
+        const int shown = std::min(bar->geometry().right(), menu.width() - 1) - bar->x() + 1;
+        const int room = shown - (bar->width() - bar->contentsRect().width()) - bar->indent();
+        EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(bar->text()), room);
+    }
 }
 
 TEST_F(BranchWork, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)
