@@ -30,6 +30,10 @@ QPointer<QWidget> &helpWindow()
     return window;
 }
 
+constexpr Qt::WindowFlags HelpWindowFlags = Qt::Dialog | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                            Qt::WindowCloseButtonHint;
+
 QString topicPath(int context)
 {
     return GetHelpFilePath() + QStringLiteral("%1.html").arg(context);
@@ -59,10 +63,12 @@ void ShowHelpContext(int context)
     QWidget *owner = QApplication::activeModalWidget();
     QWidget *window = helpWindow();
     if (window && window->parentWidget() != owner)
-        window->setParent(owner, Qt::Window);
+        window->setParent(owner, HelpWindowFlags);
     QTextBrowser *browser = nullptr;
     if (!window) {
-        window = new QWidget(owner, Qt::Window);
+        // A dialog-type window, so that the window system keeps it in front
+        // of the window it belongs to (or of the whole program).
+        window = new QWidget(owner, HelpWindowFlags);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("[Kumora] ヘルプ"));
         window->resize(640, 520);
