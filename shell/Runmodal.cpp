@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace Calendar {
 
@@ -11,7 +12,7 @@ void RunModal(QWidget *owner, const std::function<void()> &screen)
 {
     // Shown again, a window is placed anew by the window system unless it
     // is told where: the owner comes back where the user left it.
-    const QPoint place = owner ? owner->pos() : QPoint();
+    const QPoint place = owner ? owner->geometry().topLeft() : QPoint();
     if (owner)
         owner->hide();
     try {
@@ -22,7 +23,10 @@ void RunModal(QWidget *owner, const std::function<void()> &screen)
         MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
     }
     if (owner) {
-        owner->move(place);
+        // Told to the window itself, the place goes with the window when it
+        // is mapped again, instead of the window system choosing one.
+        if (QWindow *window = owner->windowHandle())
+            window->setPosition(place);
         owner->show();
     }
 }
