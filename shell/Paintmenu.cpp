@@ -61,7 +61,8 @@ void TMenuPaintBox::enterEvent(QEnterEvent *event)
 
 void TMenuPaintBox::mouseMoveEvent(QMouseEvent *event)
 {
-    QWidget::mouseMoveEvent(event);
+    // Taken here: passed on to the form, it would end the highlight at once.
+    event->accept();
     emit hovered(this);
 }
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QtEndian>
 
 #include <optional>
@@ -177,6 +178,13 @@ TEST_F(ShellTest, TheExplanationPanelShowsOnlyTheHoveredItemsPage)
     for (int i = 3; i < 10; ++i)
         EXPECT_TRUE(panel.labels[i]->text().isEmpty())
             << i << panel.labels[i]->text().toStdString();
+    // Moving over an item keeps it highlighted; moving over the form ends it.
+    TMenuPaintBox *item = menu.Menu()->Item(52);
+    QMouseEvent over(QEvent::MouseMove, QPointF(20, 20), item->mapToGlobal(QPointF(20, 20)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(item, &over);
+    EXPECT_TRUE(item->isHighlighted());
+    EXPECT_EQ(menu.Menu()->ShownPage(), 52);
     // The icon's key colour shows the panel through.
     const QImage picture = panel.picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(picture.isNull());
