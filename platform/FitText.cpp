@@ -14,15 +14,14 @@ namespace {
 
 const char *const BaseFontProperty = "fitTextBaseFont";
 
+// Measured as the text is drawn, so that the lines' height includes the
+// fonts that stand in for glyphs the font itself lacks.
 bool fits(const QFont &font, const QString &text, const QSize &room)
 {
-    const QFontMetrics metrics(font);
-    const QStringList lines = QString(text).remove(u'\r').split(u'\n');
-    int width = 0;
-    for (const QString &line : lines)
-        width = qMax(width, metrics.horizontalAdvance(line));
-    const int height = int(lines.size() - 1) * metrics.lineSpacing() + metrics.height();
-    return width <= room.width() && height <= room.height();
+    const QRect need =
+        QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 0x7fff),
+                                        Qt::AlignLeft | Qt::AlignTop, QString(text).remove(u'\r'));
+    return need.width() <= room.width() && need.height() <= room.height();
 }
 
 } // namespace

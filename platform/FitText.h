@@ -10,7 +10,8 @@ class QString;
 namespace FitText {
 
 // The font, or the same font smaller, in which every line of the text fits
-// the room; the smallest tried when none fits.
+// the room as drawn (with the fonts that stand in for missing glyphs); the
+// smallest tried when none fits.
 QFont Fitted(const QFont &font, const QString &text, const QSize &room);
 // Gives the label the font, from the one it had at its first fitting, in
 // which its text fits its contents (indent and margin left out). Call it

@@ -192,11 +192,12 @@ TEST_F(BackupTest, DialogRefusesToCloseUntilTheWorkHasEnded)
     EXPECT_FALSE(close->isEnabled());
     auto *info = dialog.findChild<QLabel *>(u"LblInfo"_s);
     EXPECT_EQ(info->text(), u"処理を実行しています。\r\n終了までしばらくお待ちください..."_s);
-    // Both lines show whole in the box of the message.
-    const QFontMetrics metrics(info->font());
-    EXPECT_LE(metrics.lineSpacing() + metrics.height(), info->contentsRect().height());
-    EXPECT_LE(metrics.horizontalAdvance(u"終了までしばらくお待ちください..."_s),
-              info->contentsRect().width());
+    // Both lines show whole in the box of the message, measured as drawn.
+    const QRect need = QFontMetrics(info->font())
+                           .boundingRect(QRect(0, 0, info->contentsRect().width(), 1000),
+                                         Qt::AlignLeft | Qt::AlignTop, info->text().remove(u'\r'));
+    EXPECT_LE(need.height(), info->contentsRect().height());
+    EXPECT_LE(need.width(), info->contentsRect().width());
 
     dialog.close();
     QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -12,19 +12,18 @@ namespace {
 
 QSize needed(const QFont &font, const QString &text)
 {
-    const QFontMetrics metrics(font);
-    const QStringList lines = text.split(u'\n');
-    int width = 0;
-    for (const QString &line : lines)
-        width = qMax(width, metrics.horizontalAdvance(line));
-    return {width, int(lines.size() - 1) * metrics.lineSpacing() + metrics.height()};
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text)
+        .size();
 }
 
 } // namespace
 
 TEST(FitText, TheFontShrinksOnlyUntilTheTextFits)
 {
-    QFont base = QFont(u"Noto Sans CJK JP"_s);
+    // A first family the machine may lack: the glyphs then come from another.
+    QFont base;
+    base.setFamilies({u"ＭＳ Ｐゴシック"_s, u"Noto Sans CJK JP"_s});
     base.setPointSizeF(12);
     const QString oneLine = u"バックアップデータの復元"_s;
     const QString twoLines = u"処理を実行しています。\n終了までしばらくお待ちください..."_s;
