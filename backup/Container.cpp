@@ -189,10 +189,17 @@ PackedFile packFile(const QString &path, qint64 size, const std::atomic_bool &st
     if (stop)
         return result;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Never read through a link that took the file's place after the listing.
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            const QString why =
+                fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+            if (fd >= 0)
+                ::close(fd);
             result.error = QStringLiteral("ファイル %1 を開けません。%2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString());
+                               .arg(QDir::toNativeSeparators(path), why);
             return result;
         }
         // Room for the packed block at once, so that it is not copied as it grows.
@@ -362,9 +369,15 @@ QStringList ListFiles(const QString &folder, bool exportMode, const QString &tar
             continue;
         if (exportMode && name.endsWith(QStringLiteral(".qel"), Qt::CaseInsensitive))
             continue;
-        if (!targetPath.isEmpty() &&
-            QFileInfo(dir.filePath(name)).canonicalFilePath() == targetPath)
+        const QFileInfo fi(dir.filePath(name));
+        if (!targetPath.isEmpty() && fi.canonicalFilePath() == targetPath)
             continue;
+        // A link would put the contents of a file outside the folder into the
+        // container, and restore them as a file of the folder.
+        if (fi.isSymLink())
+            throw Exception(QStringLiteral("ファイル %1 はリンクのため格納できません。"
+                                           "リンクを取り除いてからやり直してください。")
+                                .arg(QDir::toNativeSeparators(fi.filePath())));
         names.append(name);
     }
     return names;

@@ -20,7 +20,8 @@ using Progress = std::function<void(int position, int maximum)>;
 // The files of a folder that a container takes, in the order the folder
 // lists them: plain files only, without working copies (*.tmp), without the
 // target itself when it lies in the folder, and in export mode without the
-// branch archives (*.qel).
+// branch archives (*.qel). A link among the files refuses the whole list
+// (Exception naming it): a container holds the folder's own files only.
 QStringList ListFiles(const QString &folder, bool exportMode, const QString &target);
 
 // Why a file name cannot stand in a container, or the empty text when it can:

@@ -3,6 +3,7 @@
 
 #include "backup/Container.h"
 #include "platform/Exception.h"
+#include "platform/FitText.h"
 #include "platform/Seams.h"
 
 #include <QCloseEvent>
@@ -87,6 +88,7 @@ void TFrmInfo::SetFinished(bool finished)
 void TFrmInfo::SetMessage(const QString &text)
 {
     ui->LblInfo->setText(text);
+    FitText::Fit(ui->LblInfo);
     repaint();
 }
 
@@ -119,8 +121,10 @@ void TFrmInfo::UpdateCountLabel()
         ui->PBInfo->setRange(0, 1);
         ui->PBInfo->setValue(m_position >= m_maximum ? 1 : 0);
     }
-    if (m_position >= 0 && m_maximum >= 0)
+    if (m_position >= 0 && m_maximum >= 0) {
         ui->LblCount->setText(QStringLiteral("%1/%2").arg(m_position).arg(m_maximum));
+        FitText::Fit(ui->LblCount);
+    }
     repaint();
 }
 
@@ -128,6 +132,7 @@ void TFrmInfo::StampStart()
 {
     ui->LblStart->setText(QStringLiteral("開始時刻 ") + QDateTime::currentDateTime().toString(
                                                             QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    FitText::Fit(ui->LblStart);
     repaint();
 }
 
@@ -135,6 +140,7 @@ void TFrmInfo::StampEnd()
 {
     ui->LblEnd->setText(QStringLiteral("終了時刻 ") + QDateTime::currentDateTime().toString(
                                                           QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    FitText::Fit(ui->LblEnd);
     repaint();
 }
 

@@ -335,6 +335,9 @@ void TMKCommon::SetFormSizeMax(QWidget *form) const
     QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (screen)
         form->setGeometry(screen->availableGeometry());
+    // The work area holds the whole window, title bar and borders included,
+    // whose size only the window system knows: it places a maximised window so.
+    form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }
 
 namespace Mkcomm {

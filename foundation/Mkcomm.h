@@ -71,7 +71,7 @@ public:
     // True for a host name of dotted labels, a dotted IPv4 address or "localhost".
     bool SMTPServerCheck(const QString &server) const;
 
-    // The form covers the desktop's work area.
+    // The form, frame included, covers the desktop's work area (maximised).
     void SetFormSizeMax(QWidget *form) const;
 
     // Empties the data rows of a grid, leaving one, and makes the first data

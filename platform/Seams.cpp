@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace Seams {
 
@@ -35,16 +38,33 @@ TextResponder &textResponder()
     static TextResponder responder;
     return responder;
 }
+
+// The folder last chosen in a file dialog that was given no folder of its own.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A dialog given no folder, or only a file name, starts in the folder last
+// chosen, at first in the user's documents folder.
+QString startingPath(const QString &directory)
+{
+    if (QDir::isAbsolutePath(directory))
+        return directory;
+    QString folder = lastFolder();
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+    }
+    return directory.isEmpty() ? folder : QDir(folder).filePath(directory);
+}
 } // namespace
 
 void SetMessageResponder(MessageResponder responder)
 {
     messageResponder() = std::move(responder);
-}
-
-void SetFileResponder(FileResponder responder)
-{
-    fileResponder() = std::move(responder);
 }
 
 void SetColorResponder(ColorResponder responder)
@@ -92,7 +112,11 @@ int ShowMessage(QWidget *parent, const Message &message)
     box.setText(message.text);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
-    struct Button { int id; QMessageBox::StandardButton button; const char *caption; };
+    struct Button {
+        int id;
+        QMessageBox::StandardButton button;
+        const char *caption;
+    };
     QList<Button> buttons;
     switch (message.kind) {
     case MessageKind::Info:
@@ -133,22 +157,43 @@ int ShowMessage(QWidget *parent, const Message &message)
     for (const Button &b : buttons)
         if (pressed == b.button)
             return b.id;
-    return message.kind == MessageKind::Query ? IdNo : (message.kind == MessageKind::QueryEx ? IdCancel : IdOk);
+    return message.kind == MessageKind::Query
+               ? IdNo
+               : (message.kind == MessageKind::QueryEx ? IdCancel : IdOk);
 }
 
 QString AskFile(QWidget *parent, const FileRequest &request)
 {
-    if (fileResponder())
-        return fileResponder()(request);
-    switch (request.kind) {
-    case FileDialogKind::Open:
-        return QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
-    case FileDialogKind::Save:
-        return QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter);
-    case FileDialogKind::Folder:
-        return QFileDialog::getExistingDirectory(parent, request.title, request.directory);
+    FileRequest asked = request;
+    asked.directory = startingPath(request.directory);
+    QString chosen;
+    if (fileResponder()) {
+        chosen = fileResponder()(asked);
+    } else {
+        switch (asked.kind) {
+        case FileDialogKind::Open:
+            chosen =
+                QFileDialog::getOpenFileName(parent, asked.title, asked.directory, asked.filter);
+            break;
+        case FileDialogKind::Save:
+            chosen =
+                QFileDialog::getSaveFileName(parent, asked.title, asked.directory, asked.filter);
+            break;
+        case FileDialogKind::Folder:
+            chosen = QFileDialog::getExistingDirectory(parent, asked.title, asked.directory);
+            break;
+        }
     }
-    return {};
+    if (!chosen.isEmpty() && !QDir::isAbsolutePath(request.directory))
+        lastFolder() =
+            asked.kind == FileDialogKind::Folder ? chosen : QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+void SetFileResponder(FileResponder responder)
+{
+    fileResponder() = std::move(responder);
+    lastFolder().clear();
 }
 
 } // namespace Seams

@@ -38,14 +38,18 @@ enum class FileDialogKind { Open, Save, Folder };
 struct FileRequest {
     FileDialogKind kind;
     QString title;
-    QString directory;   // starting folder or proposed file path
-    QString filter;      // Qt filter text, e.g. "バックアップファイル (*.qelb)"
+    QString directory; // starting folder or proposed file path
+    QString filter;    // Qt filter text, e.g. "バックアップファイル (*.qelb)"
 };
 
 using FileResponder = std::function<QString(const FileRequest &)>;
 
-// The chosen path, or the empty text when the user cancelled.
+// The chosen path, or the empty text when the user cancelled. A request
+// without a folder, or with a bare file name, starts in the folder last chosen
+// in such a request (at first the user's documents folder); the responder
+// sees the request so completed.
 QString AskFile(QWidget *parent, const FileRequest &request);
+// Setting a responder (or none) also forgets the folder last chosen.
 void SetFileResponder(FileResponder responder);
 
 using ColorResponder = std::function<QColor(const QColor &initial)>;

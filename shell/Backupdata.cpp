@@ -226,6 +226,13 @@ bool DatabaseOpens(const QString &packedFile, QString &error, bool *cannotWrite)
     return true;
 }
 
+bool HoldsStartFiles(const QString &folder)
+{
+    const QString dir = withSlash(folder);
+    return QFileInfo::exists(dir + QStringLiteral("kelmora.bin")) &&
+           QFileInfo::exists(dir + QStringLiteral("setting2.bin"));
+}
+
 StageResult StageArchive(QWidget *owner, const QString &file, const QString &folder,
                          const QString &title, QString &error)
 {
@@ -235,12 +242,20 @@ StageResult StageArchive(QWidget *owner, const QString &file, const QString &fol
         error = cannotWriteIn(target, QString());
         return StageResult::CannotWrite;
     }
+    // A damaged file is the caller's one message, not the archive library's
+    // as well: it is read through before the library unpacks it.
+    if (!ArchiveReadsWhole(file))
+        return StageResult::NotABackup;
     if (!UnpackArchive(owner, file.toUtf8().constData(), target.toUtf8().constData(),
                        title.toUtf8().constData(), 0)) {
-        // The archive library has told its cause. When the file itself reads
-        // whole, that cause was the writing (a full disk), not the file.
-        return ArchiveReadsWhole(file) ? StageResult::Shown : StageResult::NotABackup;
+        // The archive library has told its cause; the file reads whole, so
+        // that cause was the writing (a full disk), not the file.
+        return StageResult::Shown;
     }
+    // Data the next start would refuse must not take the place of data it
+    // accepts.
+    if (!HoldsStartFiles(target))
+        return StageResult::NotABackup;
     bool cannotWrite = false;
     if (DatabaseOpens(target + QStringLiteral("kelmora.bin"), error, &cannotWrite))
         return StageResult::Staged;

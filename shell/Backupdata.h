@@ -44,6 +44,10 @@ QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryD
 [[nodiscard]] bool DatabaseOpens(const QString &packedFile, QString &error,
                                  bool *cannotWrite = nullptr);
 
+// Whether the folder holds every file of dat/ without which the program does
+// not start: the database and the start-up password file.
+bool HoldsStartFiles(const QString &folder);
+
 // Whether the archive's packed stream reads whole to its end; nothing is
 // written.
 bool ArchiveReadsWhole(const QString &file);
@@ -56,8 +60,8 @@ enum class StageResult {
 };
 
 // Unpacks an archive into the folder (made empty first) with the archive
-// library and checks what came out: every entry unpacked and a kelmora.bin
-// that opens.
+// library and checks what came out: every entry unpacked, every file the
+// start needs, and a kelmora.bin that opens.
 StageResult StageArchive(QWidget *owner, const QString &file, const QString &folder,
                          const QString &title, QString &error);
 // As StageArchive, for a backup the user chose: only ".qelb" and ".qel" files.

@@ -29,9 +29,48 @@ QString ownDatabase()
 
 } // namespace
 
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+namespace {
+
+// The names of the branch archives in dat/, in file-name order.
+QStringList archiveNames()
+{
+    QStringList names;
+    const auto files =
+        QDir(Paths::DatDir())
+            .entryInfoList({QStringLiteral("*.qel")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &fi : files) {
+        if (fi.suffix().compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = fi.completeBaseName();
+        // Only names that could have named a branch are branches; never the
+        // archive of this installation's own data folder.
+        if (SameName(name, QStringLiteral("kelmora")) || !Sfirstboot::IsBranchName(name))
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+} // namespace
+
 QString Archive(const QString &name)
 {
-    return Paths::DatDir() + name + QStringLiteral(".qel");
+    // A branch keeps the archive it was first imported under, whatever the
+    // case of the Latin letters a later import or a caller spells it with.
+    const QStringList names = archiveNames();
+    QString stored = name;
+    if (!names.contains(name)) {
+        const auto it = std::find_if(names.begin(), names.end(),
+                                     [&](const QString &n) { return SameName(n, name); });
+        if (it != names.end())
+            stored = *it;
+    }
+    return Paths::DatDir() + stored + QStringLiteral(".qel");
 }
 
 QString PendingMarker()
@@ -47,18 +86,10 @@ void List(QStringList &entries, QStringList &names, const QString &ownText)
     if (own.isEmpty())
         own = ownText;
     QStringList archives;
-    const auto files =
-        QDir(Paths::DatDir()).entryInfoList({QStringLiteral("*.qel")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo &fi : files) {
-        if (fi.suffix().compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString name = fi.completeBaseName();
-        // Only names that could have named a branch are branches; never the
-        // archive of this installation's own data folder.
-        if (name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) == 0 ||
-            !Sfirstboot::IsBranchName(name))
-            continue;
-        archives << name;
+    for (const QString &name : archiveNames()) {
+        if (std::none_of(archives.begin(), archives.end(),
+                         [&](const QString &n) { return SameName(n, name); }))
+            archives << name;
     }
     std::sort(archives.begin(), archives.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;

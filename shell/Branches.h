@@ -16,7 +16,11 @@ namespace Branches {
 // The name of this installation's own entry.
 inline constexpr char OwnName[] = "0";
 
-// The archive of a branch in dat/.
+// Whether two names name one branch: Latin letters compare without case, as
+// the names of their archives do.
+bool SameName(const QString &a, const QString &b);
+// The archive of a branch in dat/: the one already there under the same name
+// in any case, else "<name>.qel".
 QString Archive(const QString &name);
 // The marker left in dat/open/ by a branch that could not be packed back; it
 // holds the branch's name. Its "*.tmp" name keeps it out of packs.

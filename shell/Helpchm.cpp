@@ -1,11 +1,13 @@
 #include "shell/Helpchm.h"
 
 #include "platform/Paths.h"
+#include "shell/Sfirstboot.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -27,6 +29,10 @@ QPointer<QWidget> &helpWindow()
     static QPointer<QWidget> window;
     return window;
 }
+
+constexpr Qt::WindowFlags HelpWindowFlags = Qt::Dialog | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                            Qt::WindowCloseButtonHint;
 
 QString topicPath(int context)
 {
@@ -51,10 +57,18 @@ void ShowHelpContext(int context)
         viewerOverride()(context);
         return;
     }
+    // A modal window blocks every window but its own: the help opened from it
+    // becomes its window, so that it stays in front of it and its links and
+    // keys work. It goes with that window, and comes again on the next call.
+    QWidget *owner = QApplication::activeModalWidget();
     QWidget *window = helpWindow();
+    if (window && window->parentWidget() != owner)
+        window->setParent(owner, HelpWindowFlags);
     QTextBrowser *browser = nullptr;
     if (!window) {
-        window = new QWidget(nullptr, Qt::Window);
+        // A dialog-type window, so that the window system keeps it in front
+        // of the window it belongs to (or of the whole program).
+        window = new QWidget(owner, HelpWindowFlags);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("[Kumora] ヘルプ"));
         window->resize(640, 520);
@@ -65,7 +79,12 @@ void ShowHelpContext(int context)
         browser->setOpenExternalLinks(false);
         browser->setSearchPaths({GetHelpFilePath()});
         layout->addWidget(browser);
+        // Esc closes the help only, never the window behind it.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
         helpWindow() = window;
+        // Whole on the screen, whatever window it comes from.
+        Sfirstboot::CenterInWorkArea(window);
     } else {
         browser = window->findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
     }
@@ -73,9 +92,10 @@ void ShowHelpContext(int context)
     if (QFile::exists(path))
         browser->setSource(QUrl::fromLocalFile(path));
     else
-        browser->setHtml(QStringLiteral("<h2>ヘルプ</h2><p>この画面のヘルプはありません（トピック %1）。</p>"
-                                        "<p><a href=\"1.html\">目次へ</a></p>")
-                             .arg(context));
+        browser->setHtml(
+            QStringLiteral("<h2>ヘルプ</h2><p>この画面のヘルプはありません（トピック %1）。</p>"
+                           "<p><a href=\"1.html\">目次へ</a></p>")
+                .arg(context));
     window->show();
     window->raise();
     window->activateWindow();
@@ -132,8 +152,8 @@ bool TSupportChmHelp::ApplicationHelp(int, int data, bool &callHelp)
 
 bool TSupportChmHelp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
-        && watched->isWidgetType()) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 &&
+        watched->isWidgetType()) {
         Helpchm::ShowHelpForActiveWindow();
         return true;
     }

@@ -1,8 +1,11 @@
 #include "shell/Menuform.h"
 
+#include "platform/FitText.h"
 #include "shell/Calendar.h"
 #include "shell/Paintmenu.h"
 #include "shell/Runmodal.h"
+
+#include <QLabel>
 
 TPaintedMenuForm::TPaintedMenuForm(QWidget *owner) : QDialog(owner) {}
 
@@ -13,6 +16,10 @@ void TPaintedMenuForm::SetUpMenu(const QList<QWidget *> &statusBars)
     setFixedSize(size());
     m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
     Calendar::TrackMouseOff(this, m_menu, statusBars);
+    // The second panel is wider than the window: its text fits what shows.
+    for (QWidget *bar : statusBars)
+        if (auto *label = qobject_cast<QLabel *>(bar))
+            FitText::Fit(label);
 }
 
 void TPaintedMenuForm::LoadItems(const QString &iconPrefix, int iconBase,

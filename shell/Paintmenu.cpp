@@ -3,7 +3,9 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "platform/Exception.h"
+#include "platform/FitText.h"
 
+#include <QBitmap>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,7 +37,9 @@ void TMenuPaintBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
     p.setPen(QColor(128, 128, 128));
-    p.setBrush(!enabled ? QColor(240, 240, 240) : m_highlighted ? QColor(255, 202, 228) : QColor(236, 255, 255));
+    p.setBrush(!enabled        ? QColor(240, 240, 240)
+               : m_highlighted ? QColor(255, 202, 228)
+                               : QColor(236, 255, 255));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     // An item whose screen the program does not have yet shows greyed.
     p.setOpacity(enabled ? 1.0 : 0.35);
@@ -43,8 +47,9 @@ void TMenuPaintBox::paintEvent(QPaintEvent *)
         p.drawPixmap(m_iconOffset, m_icon);
     p.setOpacity(1.0);
     p.setPen(enabled ? QColor(Qt::black) : QColor(150, 150, 150));
-    p.drawText(QRect(40, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               m_caption);
+    const QRect room(40, 0, width() - 40 - CaptionMargin, height());
+    p.setFont(FitText::Fitted(font(), m_caption, room.size()));
+    p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_caption);
 }
 
 void TMenuPaintBox::enterEvent(QEnterEvent *event)
@@ -56,7 +61,8 @@ void TMenuPaintBox::enterEvent(QEnterEvent *event)
 
 void TMenuPaintBox::mouseMoveEvent(QMouseEvent *event)
 {
-    QWidget::mouseMoveEvent(event);
+    // Taken here: passed on to the form, it would end the highlight at once.
+    event->accept();
     emit hovered(this);
 }
 
@@ -100,10 +106,26 @@ TMenuPaintBox *TPaintedMenu::Item(int itemNumber) const
 void TPaintedMenu::loadPage(int page)
 {
     m_shownPage = page;
+    // A page of fewer lines must not leave lines of the page before it.
+    for (QLabel *label : m_panel.labels)
+        if (label)
+            label->clear();
     try {
-        Mkcommc::LoadExplanationPage(ExplanationModule, page, m_panel.picture, m_panel.labels, m_panel.background);
+        Mkcommc::LoadExplanationPage(ExplanationModule, page, m_panel.picture, m_panel.labels,
+                                     m_panel.background);
     } catch (const Exception &e) {
         MKCommon->ErrorMsg(e.Message());
+    }
+    // The pictures are the menu's icons: their bottom-left pixel is the key
+    // colour, which shows the panel through.
+    if (m_panel.picture && page > 0) {
+        QPixmap picture = m_panel.picture->pixmap();
+        if (!picture.isNull()) {
+            const QImage image = picture.toImage();
+            picture.setMask(QBitmap::fromImage(
+                image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskInColor)));
+            m_panel.picture->setPixmap(picture);
+        }
     }
 }
 

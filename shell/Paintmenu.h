@@ -20,11 +20,21 @@ class TMenuPaintBox : public QWidget {
 public:
     explicit TMenuPaintBox(QWidget *parent = nullptr);
     int ItemNumber() const;
-    void setCaption(const QString &caption) { m_caption = caption; update(); }
+    void setCaption(const QString &caption)
+    {
+        m_caption = caption;
+        update();
+    }
     const QString &caption() const { return m_caption; }
-    void setIcon(const QPixmap &icon) { m_icon = icon; update(); }
+    void setIcon(const QPixmap &icon)
+    {
+        m_icon = icon;
+        update();
+    }
     void setIconOffset(const QPoint &offset) { m_iconOffset = offset; }
     void setHighlighted(bool on);
+    // Room kept free between the caption and the right edge of the box.
+    static constexpr int CaptionMargin = 6;
     bool isHighlighted() const { return m_highlighted; }
 
 signals:

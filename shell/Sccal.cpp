@@ -398,7 +398,8 @@ void TFrmCalendarDetail::MSMainDrawCell(TStringGrid *, QPainter *p, int col, int
     if (row == 0) {
         p->fillRect(rect, Qt::white);
         int head = ColorSettings.WeekdayHeadColor;
-        if (col == grid->Col())
+        // The selected weekday is marked on screen only, never on paper.
+        if (!m_printing && col == grid->Col())
             head = ColorSettings.FocusedColor;
         else if (col == 0)
             head = ColorSettings.SundayHeadColor;
@@ -444,8 +445,9 @@ void TFrmCalendarDetail::MSMainDrawCell(TStringGrid *, QPainter *p, int col, int
         if (m_marks->IsMailSent(day) && !ILOther.isEmpty())
             p->drawPixmap(rect.left() + 81, rect.top() + 1, ILOther[0]);
         if (const TCalendarInfo *info = DayInfo(day)) {
+            // Code 0 is weather not set, which shows as on a day without a row.
             const auto chip = [p, &rect](const QList<QPixmap> &list, int code, int x) {
-                if (code >= 0 && code < list.size())
+                if (code > 0 && code < list.size())
                     p->drawPixmap(rect.left() + x, rect.top() + 1, list[code]);
             };
             chip(ILChipsMinMD, info->GetTenkiAsa(), 20);
@@ -501,7 +503,8 @@ void TFrmCalendarDetail::PBMorningPaint(QWidget *box)
                      : box == ui->PBDay   ? info->GetTenkiHiru()
                                           : info->GetTenkiYoru();
     const QList<QPixmap> &list = night ? ILChipsMaxN : ILChipsMaxMD;
-    if (code >= 0 && code < list.size())
+    // Code 0 is weather not set: blank, as on a day without a row.
+    if (code > 0 && code < list.size())
         p.drawPixmap(1, 1, list[code]);
 }
 

@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 
 #include <QStyledItemDelegate>
@@ -151,7 +150,7 @@ bool carryInto(const QString &from, const QString &to)
 ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
 {
     keptFolder.clear();
-    if (!DatabaseOpens(staging))
+    if (!Backupdata::HoldsStartFiles(staging) || !DatabaseOpens(staging))
         return ReplaceResult::BadDatabase;
     const QString dat = Paths::DatDir();
     // The branch archives stay, and so do the mail settings when the staged
@@ -366,8 +365,7 @@ void TFrmImport::RunImport()
             return;
         }
         QFile::remove(folder + QString::fromLatin1(Scimport::MailSettingsFile));
-        const QLocale locale = QLocale::system();
-        if (locale.toUpper(name) == locale.toUpper(own))
+        if (Branches::SameName(name, own))
             ReplaceOwnData(name, folder);
         else
             FileAsBranch(name, folder);

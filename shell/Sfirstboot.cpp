@@ -6,6 +6,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
+#include "masters/Confform.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -14,11 +15,11 @@
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStringDecoder>
 
 namespace {
@@ -26,7 +27,6 @@ namespace {
 constexpr int SysClosingDay = 10001;
 constexpr int SysMonthBase = 10024;
 const char *const MonthBaseTitle = "月度表示調整(0:しない -1:する【7月分を6/21-7/20とする】)";
-
 
 } // namespace
 
@@ -57,7 +57,8 @@ QString ReadTenpoName(const QString &datDir)
 
 bool WriteTenpoName(const QString &datDir, const QString &name, QString &error)
 {
-    return SafeFile::WriteAll(TenpoFilePath(datDir), name.toUtf8() + QByteArrayLiteral("\r\n"), error);
+    return SafeFile::WriteAll(TenpoFilePath(datDir), name.toUtf8() + QByteArrayLiteral("\r\n"),
+                              error);
 }
 
 bool CheckTenpoName(const QString &name, const QString &messageFormat)
@@ -83,8 +84,8 @@ bool CheckTenpoName(const QString &name, const QString &messageFormat)
     if (name.size() == 8) {
         bool ok = false;
         const int number = name.toInt(&ok);
-        if (ok && QString::number(number) == name
-            && QDate(name.left(4).toInt(), name.mid(4, 2).toInt(), name.mid(6, 2).toInt()).isValid())
+        if (ok && QString::number(number) == name &&
+            QDate(name.left(4).toInt(), name.mid(4, 2).toInt(), name.mid(6, 2).toInt()).isValid())
             return refuse();
     }
     if (name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) == 0)
@@ -102,8 +103,9 @@ bool CheckTenpoName(const QString &name, const QString &messageFormat)
 bool IsBranchName(const QString &name)
 {
     QString message;
-    return Fjutil::CheckFileName(name, message) && Sjis::ByteLength(name) <= 20
-           && name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) != 0 && name == Fjutil::TrimSpaces(name);
+    return Fjutil::CheckFileName(name, message) && Sjis::ByteLength(name) <= TenpoNameBytes &&
+           name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) != 0 &&
+           name == Fjutil::TrimSpaces(name);
 }
 
 void CenterInWorkArea(QWidget *form)
@@ -113,23 +115,31 @@ void CenterInWorkArea(QWidget *form)
         return;
     const QRect area = screen->availableGeometry();
     const QSize size = form->frameGeometry().size();
-    form->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+    form->move(area.left() + (area.width() - size.width()) / 2,
+               area.top() + (area.height() - size.height()) / 2);
 }
 
 } // namespace Sfirstboot
 
-TSFirstBootForm::TSFirstBootForm(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TSFirstBootForm>())
+TSFirstBootForm::TSFirstBootForm(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TSFirstBootForm>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    for (QPushButton *b : {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next, ui->Btn2Back, ui->Btn3Back, ui->Btn4Back})
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    for (QPushButton *b :
+         {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next, ui->Btn2Back, ui->Btn3Back, ui->Btn4Back})
         connect(b, &QPushButton::clicked, this, [this, b] { Btn1NextClick(b); });
     for (QPushButton *b : {ui->Btn1Stop, ui->Btn2Stop, ui->Btn3Stop, ui->Btn4Stop})
         connect(b, &QPushButton::clicked, this, &TSFirstBootForm::Btn1StopClick);
     connect(ui->Btn4Next, &QPushButton::clicked, this, &TSFirstBootForm::Btn4NextClick);
     connect(ui->EdtTenpo, &QLineEdit::textChanged, this, &TSFirstBootForm::EdtTenpoChange);
-    connect(ui->RbtnGatudoFirstBase, &QRadioButton::clicked, this, &TSFirstBootForm::RbtnGatudoFirstBaseClick);
-    connect(ui->RbtnGatudoLastBase, &QRadioButton::clicked, this, &TSFirstBootForm::RbtnGatudoFirstBaseClick);
+    connect(ui->RbtnGatudoFirstBase, &QRadioButton::clicked, this,
+            &TSFirstBootForm::RbtnGatudoFirstBaseClick);
+    connect(ui->RbtnGatudoLastBase, &QRadioButton::clicked, this,
+            &TSFirstBootForm::RbtnGatudoFirstBaseClick);
+    // The limit counts while typing, so that the name shown is the name stored.
+    Confform::LimitBytes(ui->EdtTenpo, Sfirstboot::TenpoNameBytes);
     ui->EdtTenpo->installEventFilter(this);
     for (QPushButton *b : {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next})
         b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
@@ -169,13 +179,19 @@ void TSFirstBootForm::ShowPage(int page)
     for (int i = 0; i < 4; ++i)
         pages[i]->setVisible(i + 1 == page);
     switch (page) {
-    case 2: ui->EdtTenpo->setFocus(); break;
-    case 3: ui->CmbShime->setFocus(); break;
+    case 2:
+        ui->EdtTenpo->setFocus();
+        break;
+    case 3:
+        ui->CmbShime->setFocus();
+        break;
     case 4:
-        (ui->RbtnGatudoFirstBase->isChecked() ? ui->RbtnGatudoFirstBase : ui->RbtnGatudoLastBase)->setFocus();
+        (ui->RbtnGatudoFirstBase->isChecked() ? ui->RbtnGatudoFirstBase : ui->RbtnGatudoLastBase)
+            ->setFocus();
         UpdateGatudoPreview();
         break;
-    default: break;
+    default:
+        break;
     }
     adjustSize();
     Sfirstboot::CenterInWorkArea(this);
@@ -214,7 +230,8 @@ void TSFirstBootForm::EdtTenpoChange()
 
 void TSFirstBootForm::EdtDaiExit()
 {
-    const QString cut = Fjutil::TrimSpaces(Fjutil::LeftBytes(ui->EdtTenpo->text(), ui->EdtTenpo->maxLength()));
+    const QString cut =
+        Fjutil::TrimSpaces(Fjutil::LeftBytes(ui->EdtTenpo->text(), ui->EdtTenpo->maxLength()));
     if (cut != ui->EdtTenpo->text())
         ui->EdtTenpo->setText(cut);
 }
@@ -245,7 +262,8 @@ void TSFirstBootForm::UpdateGatudoPreview()
         month[i]->setText(Era::FormatDateTime(format, dates[i]));
         QDate start, end;
         int days = 0;
-        Fjutil::GetClosingPeriod(dates[i].year(), dates[i].month(), closingDay, base, start, end, days);
+        Fjutil::GetClosingPeriod(dates[i].year(), dates[i].month(), closingDay, base, start, end,
+                                 days);
         period[i]->setText(Fjutil::FormatPeriodText(start, end));
     }
 }
@@ -256,7 +274,8 @@ void TSFirstBootForm::Btn4NextClick()
     const int index = ui->CmbShime->currentIndex();
     const QString shime = index + 1 == 29 ? ui->LblShime1->text()
                                           : Sysutils::Format(ui->LblShime2->text(), {index + 1});
-    if (MKCommon->QueryMsg(Sysutils::Format(ui->LblFinalConfirm->text(), {name, shime}), 1) != Seams::IdYes) {
+    if (MKCommon->QueryMsg(Sysutils::Format(ui->LblFinalConfirm->text(), {name, shime}), 1) !=
+        Seams::IdYes) {
         ui->CmbShime->setFocus();
         return;
     }
@@ -282,7 +301,8 @@ void TSFirstBootForm::Btn4NextClick()
                         {ui->LblEditShoDefault, &TIniFileControl::ShoBunrui, "SHOBUNRUI"}};
         for (const auto &c : captions) {
             IniFileControl->*c.field = c.label->text();
-            IniFileControl->WriteString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key), c.label->text());
+            IniFileControl->WriteString(QStringLiteral("CAPTION"), QString::fromLatin1(c.key),
+                                        c.label->text());
         }
     } catch (const Exception &e) {
         MKCommon->ErrorMsg(e.Message());
@@ -297,14 +317,8 @@ bool TSFirstBootForm::FormCloseQuery()
     return !m_notCompleted || MKCommon->QueryMsg(ui->LblTerminate->text(), 2) == Seams::IdYes;
 }
 
-void TSFirstBootForm::closeEvent(QCloseEvent *event)
-{
-    if (FormCloseQuery())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
-}
-
+// The close box and Esc reach this too (a dialog closes through reject), so
+// the stop question is asked in this one place.
 void TSFirstBootForm::reject()
 {
     if (FormCloseQuery())

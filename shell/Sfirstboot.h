@@ -32,7 +32,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -51,6 +50,8 @@ private:
 bool RunFirstBoot(QWidget *owner);
 
 namespace Sfirstboot {
+// The longest name of an installation, in Shift-JIS bytes.
+inline constexpr int TenpoNameBytes = 20;
 // True when the name may name this installation; otherwise the reason has been
 // shown (the file-name check's own text, or the format filled with the name).
 bool CheckTenpoName(const QString &name, const QString &messageFormat);

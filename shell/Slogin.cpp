@@ -7,6 +7,7 @@
 #include "foundation/Mkcommc.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
+#include "shell/Backupdata.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,8 +15,10 @@
 TSLoginForm::TSLoginForm(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TSLoginForm>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    for (QLineEdit *edit : {ui->editPassword, ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2})
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    for (QLineEdit *edit :
+         {ui->editPassword, ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2})
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TSLoginForm::BtnOKClick);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -41,7 +44,8 @@ void TSLoginForm::showChangeArea(bool on)
 void TSLoginForm::BtnOKClick()
 {
     if (Confcomm::PasswordMatches(StoredPassword, ui->editPassword->text())) {
-        done(OpenDatabaseAtLogin(ui->LblCannotOpenDB->text()) ? QDialog::Accepted : QDialog::Rejected);
+        done(OpenDatabaseAtLogin(ui->LblCannotOpenDB->text()) ? QDialog::Accepted
+                                                              : QDialog::Rejected);
         return;
     }
     ui->editPassword->setFocus();
@@ -52,12 +56,13 @@ void TSLoginForm::BtnOKClick()
 void TSLoginForm::ChkOptionClick()
 {
     const bool change = ui->ChkOption->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2,
-                                                       ui->BtnSave})
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->EdtOldPassword, ui->EdtNewPassword,
+                                                       ui->EdtNewPassword2, ui->BtnSave})
         w->setEnabled(change);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->editPassword, ui->BtnOK, ui->BtnCancel})
         w->setEnabled(!change);
-    for (QLineEdit *edit : {ui->editPassword, ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2})
+    for (QLineEdit *edit :
+         {ui->editPassword, ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2})
         edit->clear();
     showChangeArea(change);
     (change ? ui->EdtOldPassword : ui->editPassword)->setFocus();
@@ -86,7 +91,8 @@ void TSLoginForm::BtnSaveClick()
     if (Confcomm::ReadPassword(stored, error))
         StoredPassword = stored;
     MKCommon->InfoMsg(ui->LblPassChanged->text());
-    for (QLineEdit *edit : {ui->editPassword, ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2})
+    for (QLineEdit *edit :
+         {ui->editPassword, ui->EdtOldPassword, ui->EdtNewPassword, ui->EdtNewPassword2})
         edit->clear();
     ui->EdtOldPassword->setFocus();
     ui->ChkOption->setChecked(false);
@@ -114,8 +120,7 @@ bool OpenDatabaseAtLogin(const QString &errorText)
 bool ShowLoginForm()
 {
     TSLoginForm form(nullptr);
-    const QString dat = Paths::DatDir();
-    if (!QFileInfo::exists(dat + QStringLiteral("kelmora.bin")) || !QFileInfo::exists(dat + QStringLiteral("setting2.bin"))) {
+    if (!Backupdata::HoldsStartFiles(Paths::DatDir())) {
         MKCommon->ErrorMsg(form.Form()->LblBrokenFile->text());
         return false;
     }

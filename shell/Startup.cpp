@@ -41,11 +41,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 
 namespace Startup {
 
@@ -265,10 +269,32 @@ void Shutdown()
     PackDataFolderArchive();
 }
 
+bool LoadQtTranslations()
+{
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto translator = std::make_unique<QTranslator>(qApp);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Every text of the program is Japanese, whatever the system's language.
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        qCWarning(kelmora).noquote()
+            << QStringLiteral("Qt の日本語の翻訳が %1 にありません。").arg(folder);
+        return false;
+    }
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
+
 int WinMain()
 {
-    QApplication::setApplicationName(QStringLiteral("kelmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
+    // The name goes into the window titles through their captions ("[Kumora]
+    // メニュー"). It is the application name, not a display name, which the
+    // window system would add to every title a second time.
+    QApplication::setApplicationName(QStringLiteral("Kumora"));
+    LoadQtTranslations();
     // The data root holds the single-instance lock; only the one instance
     // that holds it looks at the data folders.
     if (!QDir().mkpath(Paths::DataRoot())) {

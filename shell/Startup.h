@@ -7,6 +7,9 @@ namespace Startup {
 
 // The whole run; returns the exit code (0 in every case the user can cause).
 int WinMain();
+// Puts Qt's own Japanese texts (file dialogs, standard buttons) in place of
+// its English ones; false, with the reason logged, when they are not installed.
+bool LoadQtTranslations();
 // Fired after every open of the database that really connected.
 void OnDatabaseOpened();
 

@@ -953,20 +953,21 @@ QImage versionPicture(bool finished)
     g.setColorAt(0, finished ? QColor(0xea, 0xf3, 0xfd) : QColor(0xf6, 0xf8, 0xfb));
     g.setColorAt(1, finished ? QColor(0xc3, 0xdc, 0xf6) : QColor(0xe6, 0xeb, 0xf2));
     p.fillRect(image.rect(), g);
-    if (finished) {
-        p.save();
-        p.translate(220, 62);
-        p.scale(5, 5);
-        calendar(p, Blue);
-        p.restore();
-        p.save();
-        p.translate(262, 110);
-        p.scale(3, 3);
-        clock(p);
-        p.restore();
-    }
-    p.setPen(QColor(0x9f, 0xb6, 0xd1));
-    p.drawLine(8, h - 30, w - 8, h - 30);
+    // The base picture, under the version texts at the lower left, is filled
+    // too: the title where the first picture has it, and the illustration on
+    // the right, clear of the texts.
+    if (!finished)
+        p.drawImage(8, 8, titlePicture(196, 34, false));
+    p.save();
+    p.translate(220, 62);
+    p.scale(5, 5);
+    calendar(p, Blue);
+    p.restore();
+    p.save();
+    p.translate(262, 110);
+    p.scale(3, 3);
+    clock(p);
+    p.restore();
     return image;
 }
 

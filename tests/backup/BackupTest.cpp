@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -189,8 +190,14 @@ TEST_F(BackupTest, DialogRefusesToCloseUntilTheWorkHasEnded)
     dialog.show();
     auto *close = dialog.findChild<QPushButton *>(u"BtnClose"_s);
     EXPECT_FALSE(close->isEnabled());
-    EXPECT_EQ(dialog.findChild<QLabel *>(u"LblInfo"_s)->text(),
-              u"処理を実行しています。\r\n終了までしばらくお待ちください..."_s);
+    auto *info = dialog.findChild<QLabel *>(u"LblInfo"_s);
+    EXPECT_EQ(info->text(), u"処理を実行しています。\r\n終了までしばらくお待ちください..."_s);
+    // Both lines show whole in the box of the message, measured as drawn.
+    const QRect need = QFontMetrics(info->font())
+                           .boundingRect(QRect(0, 0, info->contentsRect().width(), 1000),
+                                         Qt::AlignLeft | Qt::AlignTop, info->text().remove(u'\r'));
+    EXPECT_LE(need.height(), info->contentsRect().height());
+    EXPECT_LE(need.width(), info->contentsRect().width());
 
     dialog.close();
     QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -145,6 +145,20 @@ TEST_F(ContainerTest, ListLeavesOutWorkingCopiesTheTargetAndInExportTheArchives)
     }
 }
 
+TEST_F(ContainerTest, ALinkAmongTheFilesRefusesTheListNamingIt)
+{
+    const QString src = dir(u"dat"_s);
+    TestFiles::WriteAll(src + u"kelmora.bin"_s, "data");
+    TestFiles::WriteAll(file(u"outside.txt"_s), "outside");
+    ASSERT_TRUE(QFile::link(file(u"outside.txt"_s), src + u"link.bin"_s));
+    try {
+        Container::ListFiles(src, false, {});
+        ADD_FAILURE() << "the link was listed";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(u"link.bin"_s)) << e.Message().toStdString();
+    }
+}
+
 TEST_F(ContainerTest, RefusesTheWholeContainerForABadName)
 {
     struct Case {

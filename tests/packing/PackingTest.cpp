@@ -81,3 +81,20 @@ TEST_F(PackingTest, FailuresAreShownUnderTheTitleAndReported)
     EXPECT_EQ(m_messages.size(), 2);
     EXPECT_EQ(TestFiles::ReadAll(archive), QByteArray("old archive"));
 }
+
+// A link in the data folder would carry a file from outside it into the
+// shutdown archive or a branch archive: the pack is refused naming the link.
+TEST_F(PackingTest, ALinkInTheFolderRefusesThePackNamingIt)
+{
+    const QString dat = path(u"dat/"_s);
+    TestFiles::WriteAll(dat + u"kelmora.bin"_s, "data");
+    TestFiles::WriteAll(path(u"secret.txt"_s), "outside the data folder");
+    ASSERT_TRUE(QFile::link(path(u"secret.txt"_s), dat + u"linked.bin"_s));
+    const QString archive = path(u"kelmora.qel"_s);
+    TestFiles::WriteAll(archive, "old archive");
+
+    EXPECT_FALSE(PackArchive(nullptr, dat.toUtf8(), archive.toUtf8(), "", 1));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].text.contains(u"linked.bin"_s)) << m_messages[0].text.toStdString();
+    EXPECT_EQ(TestFiles::ReadAll(archive), QByteArray("old archive"));
+}

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -133,6 +134,13 @@ protected:
         return archive;
     }
 
+    // The files a data folder needs to start, as the seed has them.
+    static QMap<QString, QByteArray> startFiles()
+    {
+        return {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)},
+                {u"setting2.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"setting2.bin"_s)}};
+    }
+
     std::unique_ptr<TFrmCalendar> menu;
     QStringList files;
     QList<Seams::FileRequest> requests;
@@ -151,7 +159,12 @@ TEST_F(BackupRestore, BackupAndRestoreRoundTripTheDataFolder)
 
     const QString backup = backupTo(home.Path(u"save"_s));
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].directory, QDate::currentDate().toString(u"yyyyMMdd"_s) + u".qelb"_s);
+    // The first file dialog proposes the day's name in the documents folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QFileInfo(requests[0].directory).fileName(),
+              QDate::currentDate().toString(u"yyyyMMdd"_s) + u".qelb"_s);
+    EXPECT_EQ(QFileInfo(requests[0].directory).absolutePath(),
+              QFileInfo(documents).isDir() ? documents : QDir::homePath());
     ASSERT_TRUE(QFileInfo::exists(backup + u".qelb"_s));
     EXPECT_TRUE(Database->IsOpen());
 
@@ -164,6 +177,9 @@ TEST_F(BackupRestore, BackupAndRestoreRoundTripTheDataFolder)
 
     files << backup + u".qelb"_s;
     clickMaintenanceItem(52);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].directory, QFileInfo(backup).absolutePath())
+        << "the restore starts where the backup was saved";
 
     EXPECT_EQ(errors(), QStringList());
     ASSERT_TRUE(Database->IsOpen());
@@ -207,7 +223,7 @@ TEST_F(BackupRestore, BackupStopsWhenCancelledOrAimedIntoTheDataFolder)
 TEST_F(BackupRestore, InvalidBackupsChangeNothing)
 {
     const QByteArray seed = TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s);
-    const QString good = archiveOf(u"good.qelb"_s, {{u"kelmora.bin"_s, seed}});
+    const QString good = archiveOf(u"good.qelb"_s, startFiles());
     QByteArray truncated = TestFiles::ReadAll(good);
     truncated.chop(truncated.size() / 2);
     TestFiles::WriteAll(home.Path(u"truncated.qelb"_s), truncated);
@@ -216,7 +232,8 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
         QString file;
     };
     const Case cases[] = {
-        {"another extension", archiveOf(u"holds-db.zip"_s, {{u"kelmora.bin"_s, seed}})},
+        {"another extension", archiveOf(u"holds-db.zip"_s, startFiles())},
+        {"no start-up password file", archiveOf(u"nopw.qelb"_s, {{u"kelmora.bin"_s, seed}})},
         {"no database", archiveOf(u"nodb.qelb"_s, {{u"tenpo.bin"_s, "x\r\n"}})},
         {"database is no database",
          archiveOf(u"junk.qel"_s, {{u"kelmora.bin"_s, Usezlib::CompressBytes("not a database")}})},
@@ -229,8 +246,9 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
         messages.clear();
         files << c.file;
         menu->RestoreData();
-        ASSERT_FALSE(messages.isEmpty());
+        ASSERT_EQ(messages.size(), 2) << "the question, then one message";
         EXPECT_EQ(messages.last().kind, Seams::MessageKind::Error);
+        EXPECT_EQ(messages.last().title, u"エラー"_s);
         EXPECT_EQ(messages.last().text, u"有効なデータファイルが指定されていません。"_s);
         EXPECT_EQ(datFiles(), before);
         EXPECT_EQ(title(), u"元のデータ"_s);
@@ -259,23 +277,21 @@ TEST_F(BackupRestore, InvalidBackupsChangeNothing)
 
 TEST_F(BackupRestore, ABranchArchiveInsideTheDataFolderCanBeRestored)
 {
-    archiveOf(u"支店C.qel"_s,
-              {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)},
-               {u"tenpo.bin"_s, "支店C\r\n"}});
+    auto contents = startFiles();
+    contents.insert(u"tenpo.bin"_s, "支店C\r\n");
+    archiveOf(u"支店C.qel"_s, contents);
     ASSERT_TRUE(QFile::rename(home.Path(u"支店C.qel"_s), home.Dat() + u"支店C.qel"_s));
     files << home.Dat() + u"支店C.qel"_s;
     menu->RestoreData();
     EXPECT_EQ(errors(), QStringList());
     EXPECT_TRUE(Database->IsOpen());
-    EXPECT_EQ(datFiles(), (QStringList{u"kelmora.bin"_s, u"tenpo.bin"_s}));
+    EXPECT_EQ(datFiles(), (QStringList{u"kelmora.bin"_s, u"setting2.bin"_s, u"tenpo.bin"_s}));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
 TEST_F(BackupRestore, ABackupLyingInTheStagingFolderIsReadNotEmptiedAway)
 {
-    archiveOf(u"staged.qelb"_s,
-              {{u"kelmora.bin"_s, TestFiles::ReadAll(TestFiles::SeedDir() + u"kelmora.bin"_s)},
-               {u"tenpo.bin"_s, "本店\r\n"}});
+    archiveOf(u"staged.qelb"_s, startFiles());
     QDir().mkpath(home.Path(u"iotmp"_s));
     const QString inStaging = home.Path(u"iotmp/staged.qelb"_s);
     ASSERT_TRUE(QFile::rename(home.Path(u"staged.qelb"_s), inStaging));
@@ -336,10 +352,11 @@ TEST(Backupdata, ASwapThatCannotBeginOpensTheOldDataAgain)
     TestFiles::WriteAll(dat + u"/old.txt"_s, "old");
     int opened = 0;
     QString error;
-    EXPECT_FALSE(Backupdata::SwapDataFolder(root.filePath(u"missing"_s), dat,
-                                            [&](QString &) { return ++opened > 0; }, error));
+    EXPECT_FALSE(Backupdata::SwapDataFolder(
+        root.filePath(u"missing"_s), dat, [&](QString &) { return ++opened > 0; }, error));
     EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(error.startsWith(u"データフォルダを入れ替えられませんでした。"_s)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(u"データフォルダを入れ替えられませんでした。"_s))
+        << error.toStdString();
     EXPECT_EQ(QDir(dat).entryList(QDir::Files), QStringList{u"old.txt"_s});
     EXPECT_FALSE(QFileInfo::exists(Backupdata::SwapMarker(dat)));
 }

@@ -1,5 +1,6 @@
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
+#include "shell/Calendar5.h"
 #include "tests/shell/ShellFixture.h"
 
 #include "foundation/Databuf.h"
@@ -14,6 +15,9 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QtEndian>
 
 #include <optional>
@@ -75,6 +79,25 @@ TEST_F(BranchWork, ListHoldsTheOwnNameThenTheArchivesSorted)
     QFile::remove(home.Dat() + QStringLiteral("tenpo.bin"));
     Branches::List(entries, names);
     EXPECT_EQ(entries.first(), QStringLiteral("(ローカルデータ)"));
+}
+
+TEST_F(BranchWork, NamesDifferingInLatinCaseAreOneBranch)
+{
+    makeBranch(QStringLiteral("Osaka"));
+    makeBranch(QStringLiteral("OSAKA")); // a second import renews the first archive
+    EXPECT_EQ(QDir(home.Dat()).entryList({QStringLiteral("*.qel")}),
+              QStringList{QStringLiteral("Osaka.qel")});
+    for (const char *spelt : {"osaka", "OSAKA", "Osaka"}) {
+        SCOPED_TRACE(spelt);
+        EXPECT_EQ(Branches::Archive(QString::fromUtf8(spelt)),
+                  home.Dat() + QStringLiteral("Osaka.qel"));
+    }
+    // Archives left from before under both spellings are listed once.
+    TestFiles::WriteAll(home.Dat() + QStringLiteral("OSAKA.qel"), "x");
+    QStringList entries, names;
+    Branches::List(entries, names);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("0"), QStringLiteral("OSAKA")}));
+    EXPECT_EQ(Branches::Archive(names[1]), home.Dat() + QStringLiteral("OSAKA.qel"));
 }
 
 TEST_F(BranchWork, OpeningAndClosingABranchRoundTripsItsData)
@@ -142,6 +165,45 @@ TEST_F(BranchWork, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
     EXPECT_EQ(menu.Menu()->ShownPage(), 1);
     EXPECT_TRUE(menu.Menu()->Item(1)->isHighlighted());
     EXPECT_FALSE(item10->isHighlighted());
+}
+
+TEST_F(ShellTest, TheExplanationPanelShowsOnlyTheHoveredItemsPage)
+{
+    TFrmCalendar5 menu;
+    const TExplanationPanel panel = Calendar::PanelOf(&menu);
+    menu.Menu()->ShowMenuExplanation(menu.Menu()->Item(51)); // eight lines
+    EXPECT_FALSE(panel.labels[7]->text().isEmpty());
+    menu.Menu()->ShowMenuExplanation(menu.Menu()->Item(50)); // three lines
+    EXPECT_EQ(panel.labels[0]->text(), QStringLiteral("閉じる"));
+    for (int i = 3; i < 10; ++i)
+        EXPECT_TRUE(panel.labels[i]->text().isEmpty())
+            << i << panel.labels[i]->text().toStdString();
+    // Moving over an item keeps it highlighted; moving over the form ends it.
+    TMenuPaintBox *item = menu.Menu()->Item(52);
+    QMouseEvent over(QEvent::MouseMove, QPointF(20, 20), item->mapToGlobal(QPointF(20, 20)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(item, &over);
+    EXPECT_TRUE(item->isHighlighted());
+    EXPECT_EQ(menu.Menu()->ShownPage(), 52);
+    // The icon's key colour shows the panel through.
+    const QImage picture = panel.picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(qAlpha(picture.pixel(0, picture.height() - 1)), 0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ShellTest, TheMaintenanceMenusStatusTextShowsWhole)
+{
+    TFrmCalendar5 menu;
+    for (const char *name : {"StbInfo1", "StbInfo2"}) {
+        SCOPED_TRACE(name);
+        const auto *bar = menu.findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr);
+        // Only the part of the panel inside the window shows.
+        const int shown = std::min(bar->geometry().right(), menu.width() - 1) - bar->x() + 1;
+        const int room = shown - (bar->width() - bar->contentsRect().width()) - bar->indent();
+        EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(bar->text()), room);
+    }
 }
 
 TEST_F(BranchWork, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)

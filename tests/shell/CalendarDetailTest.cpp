@@ -194,6 +194,17 @@ TEST_F(CalendarWindow, WeatherBoxesCycleAndANewDayIsSavedWithDefaults)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(CalendarWindow, WeatherNotSetLooksTheSameWithOrWithoutTheDaysRow)
+{
+    auto form = open(QDate(2005, 10, 5));
+    const auto *ui = form->Form();
+    const QImage withoutRow = ui->PBDay->grab().toImage();
+    QTest::mouseClick(ui->PBMorning, Qt::LeftButton); // the day gets its row, midday stays 0
+    ASSERT_NE(form->DayInfo(QStringLiteral("20051005")), nullptr);
+    EXPECT_EQ(ui->PBDay->grab().toImage(), withoutRow);
+    EXPECT_NE(ui->PBMorning->grab().toImage(), withoutRow);
+}
+
 TEST_F(CalendarWindow, MemoWithQuotesAndPlaceholderTextRoundTripsWithTheDiaryRows)
 {
     exec(QStringLiteral("INSERT INTO TR_CALENDAR VALUES ('20051003', 1, 'old', 1, 2, 3)"));
@@ -291,7 +302,8 @@ TEST_F(CalendarWindow, StaffOnDutyComesFromTheSavedPlanOfTheDay)
     ASSERT_EQ(ui->LBStaff->count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ui->LBStaff->item(i)->text(), items[i]);
-    const QPixmap shot = form->grab(); // the list paints its items, the one with two fields included
+    const QPixmap shot =
+        form->grab(); // the list paints its items, the one with two fields included
     if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR")) // for looking at it
         shot.save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/calendar.png"));
 

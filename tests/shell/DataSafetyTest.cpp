@@ -182,6 +182,7 @@ TEST_F(ShellTest, AFullDiskDuringARestoreIsToldAsSuch)
     const QString source = home.Path(u"src/"_s);
     QDir().mkpath(source);
     TestFiles::WriteAll(source + u"kelmora.bin"_s, seedDatabase());
+    QFile::copy(TestFiles::SeedDir() + u"setting2.bin"_s, source + u"setting2.bin"_s);
     const QString backup = home.Path(u"full.qelb"_s);
     ASSERT_TRUE(
         PackArchive(nullptr, source.toUtf8().constData(), backup.toUtf8().constData(), "", 1));

@@ -91,7 +91,8 @@ protected:
     }
 
     // An export file as an installation writes it: the seed database with the
-    // company name set (a damaged database for nullopt), and further files.
+    // company name set (a damaged database for nullopt), the start-up password
+    // file, and further files.
     QString makeExport(const QString &fileName, const QMap<QString, QByteArray> &files,
                        const std::optional<QString> &company = u"取込元の会社"_s)
     {
@@ -107,6 +108,7 @@ protected:
         } else {
             TestFiles::WriteAll(database, "not a database");
         }
+        QFile::copy(TestFiles::SeedDir() + u"setting2.bin"_s, folder + u"setting2.bin"_s);
         for (auto it = files.begin(); it != files.end(); ++it)
             TestFiles::WriteAll(folder + it.key(), it.value());
         const QString path = home.Path(fileName);

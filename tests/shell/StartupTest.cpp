@@ -4,16 +4,24 @@
 #include "foundation/Confcomm.h"
 #include "ui_Slogin.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 TEST_F(ShellTest, MissingPasswordFileStopsTheLoginAndTheShutdownStillPacks)
 {
     QFile::remove(home.Dat() + QStringLiteral("setting2.bin"));
     EXPECT_FALSE(ShowLoginForm());
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("ファイル構成が変更されています。起動できません。")});
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("ファイル構成が変更されています。起動できません。")});
     Startup::Shutdown();
     EXPECT_TRUE(QFileInfo::exists(home.Dat() + QStringLiteral("kelmora.qel")));
     EXPECT_FALSE(QFileInfo::exists(home.Dat() + QStringLiteral("kelmora.tmp")));
@@ -58,7 +66,8 @@ TEST_F(ShellTest, PasswordDialogKeepsAWrongPasswordOutAndChangesThePassword)
     QTest::mouseClick(ui->ChkOption, Qt::LeftButton);
     EXPECT_FALSE(ui->BtnOK->isEnabled());
     if (qEnvironmentVariableIsSet("KELMORA_SHOT_DIR"))
-        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") + QStringLiteral("/login-change.png"));
+        form.grab().save(qEnvironmentVariable("KELMORA_SHOT_DIR") +
+                         QStringLiteral("/login-change.png"));
     ui->EdtOldPassword->setText(QStringLiteral("x"));
     QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
     ui->EdtOldPassword->setText(QStringLiteral("abc"));
@@ -67,9 +76,12 @@ TEST_F(ShellTest, PasswordDialogKeepsAWrongPasswordOutAndChangesThePassword)
     QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
     ui->EdtNewPassword2->setText(QStringLiteral("new1"));
     QTest::mouseClick(ui->BtnSave, Qt::LeftButton);
-    EXPECT_EQ(texts(), (QStringList{QStringLiteral("現在のパスワードが間違っています。"),
-                                    QStringLiteral("新しいパスワードは確認のために 2箇所とも同じ内容を入力してください。"),
-                                    QStringLiteral("パスワードを変更しました。忘れないように注意してください。")}));
+    EXPECT_EQ(
+        texts(),
+        (QStringList{
+            QStringLiteral("現在のパスワードが間違っています。"),
+            QStringLiteral("新しいパスワードは確認のために 2箇所とも同じ内容を入力してください。"),
+            QStringLiteral("パスワードを変更しました。忘れないように注意してください。")}));
     EXPECT_FALSE(ui->ChkOption->isChecked());
     EXPECT_TRUE(ui->BtnOK->isEnabled());
 
@@ -105,7 +117,8 @@ TEST_F(ShellTest, ArchiveIsUnpackedOnlyWhenTheDatabaseIsMissing)
     const QByteArray packed = TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin"));
     ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("kelmora.bin"), packed + "newer"));
     Startup::RestoreDataFolderArchive();
-    EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin")), packed + "newer") << "never over newer data";
+    EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin")), packed + "newer")
+        << "never over newer data";
     QFile::remove(home.Dat() + QStringLiteral("kelmora.bin"));
     Startup::RestoreDataFolderArchive();
     EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin")), packed);
@@ -126,4 +139,57 @@ TEST_F(ShellTest, F1OpensTheTopicOfTheActiveForm)
     EXPECT_EQ(helpShown, QList<int>{620});
     Mkcommc::PressHelpKey();
     EXPECT_EQ(helpShown, (QList<int>{620, 620}));
+}
+
+// The help opened from a modal window belongs to it, so that the modal window
+// does not block it; Esc in the help closes the help alone.
+TEST_F(ShellTest, HelpFromAModalWindowIsItsOwnAndEscClosesOnlyTheHelp)
+{
+    Helpchm::SetHelpViewer(nullptr);
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    Helpchm::ShowHelpContext(1);
+    auto *browser = dialog.findChild<QTextBrowser *>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr) << "the help is a window of the modal one";
+    QPointer<QWidget> help = browser->window();
+    EXPECT_TRUE(help->isVisible());
+    QApplication::setActiveWindow(help);
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(help.isNull() || !help->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(QtTranslations, FileDialogsSpeakJapanese)
+{
+    ASSERT_TRUE(Startup::LoadQtTranslations());
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// Every help page can be reached from the contents, directly or through the
+// pages it links to.
+TEST(HelpPages, EveryPageIsReachableFromTheContents)
+{
+    const QDir folder(Helpchm::GetHelpFilePath());
+    const QStringList pages = folder.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_TRUE(pages.contains(QStringLiteral("1.html")));
+    const QRegularExpression link(QStringLiteral("href=\"([0-9]+\\.html)\""));
+    QSet<QString> reached{QStringLiteral("1.html")};
+    QStringList next{QStringLiteral("1.html")};
+    while (!next.isEmpty()) {
+        const QString html =
+            QString::fromUtf8(TestFiles::ReadAll(folder.filePath(next.takeFirst())));
+        for (const auto &m : link.globalMatch(html)) {
+            if (!reached.contains(m.captured(1))) {
+                reached.insert(m.captured(1));
+                next << m.captured(1);
+            }
+        }
+    }
+    for (const QString &page : pages)
+        EXPECT_TRUE(reached.contains(page)) << page.toStdString();
 }
