@@ -11,6 +11,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "masters/Confhito.h"
 #include "masters/Confwizard.h"
 #include "packing/Packing.h"
 #include "planning/Kkeikakucomm.h"
@@ -169,6 +170,7 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(9, [this] { ShowBranchDataMenu(this); });
     m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
     m_menu->SetAction(3, [this] { WithinBranch([this] { ShowConfWizard(this); }); });
+    m_menu->SetAction(4, [this] { WithinBranch([this] { ShowConfHito(this); }); });
     m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     // Items whose screens this program does not have yet stay unusable.

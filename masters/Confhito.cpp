@@ -1,0 +1,1221 @@
+#include "masters/Confhito.h"
+#include "foundation/Extgrids.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "masters/Confform.h"
+#include "planning/Kkeikakucomm.h"
+#include "platform/CommaText.h"
+#include "ui_Confhito.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+#include <exception>
+
+namespace Confhito {
+
+namespace {
+
+// HHMM text a day earlier or later, as "%2.2d%2.2d".
+QString shiftedDay(int hhmm, int byHours)
+{
+    const int hours = hhmm / 100 + byHours;
+    return QStringLiteral("%1%2")
+        .arg(hours, 2, 10, QLatin1Char('0'))
+        .arg(hhmm % 100, 2, 10, QLatin1Char('0'));
+}
+
+bool isKana(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3041 && u <= 0x309F) || (u >= 0x30A0 && u <= 0x30FF) ||
+           (u >= 0xFF66 && u <= 0xFF9F);
+}
+
+} // namespace
+
+bool IsStartAfterPrevEnd(const QString &prevEnd, const QString &start)
+{
+    if (start.isEmpty())
+        return true;
+    bool ok = false;
+    const int end = prevEnd.toInt(&ok);
+    if (!ok || end <= 2400)
+        return true;
+    return shiftedDay(end, -24) <= start;
+}
+
+bool IsEndBeforeNextStart(const QString &end, const QString &nextStart)
+{
+    if (end.isEmpty())
+        return true;
+    bool ok = false;
+    const int start = nextStart.toInt(&ok);
+    if (!ok)
+        return true;
+    return end <= shiftedDay(start, 24);
+}
+
+bool IsSpareBand(const std::array<QString, 6> &ends, int band)
+{
+    return band >= 2 && band <= 6 && ends[band - 2] == QLatin1String("2400");
+}
+
+bool IsEmptyBand(const std::array<QString, 6> &ends, int band)
+{
+    if (band == 1)
+        return ends[0] == QLatin1String("0000");
+    return band >= 2 && band <= 6 && ends[band - 1] == ends[band - 2];
+}
+
+QString FormatAmount(int value)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(value);
+}
+
+int AmountOf(const QString &text, int fallback)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char(','));
+    bool ok = false;
+    const int value = digits.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+QString ReadingOfCommit(const QString &commit)
+{
+    if (commit.isEmpty())
+        return QString();
+    for (QChar c : commit)
+        if (!isKana(c))
+            return QString();
+    return Fjutil::ToHiragana(Fjutil::ToFullWidthKana(commit));
+}
+
+QString AppendReading(const QString &furigana, const QString &reading)
+{
+    return Fjutil::LeftBytes(furigana + reading, 30);
+}
+
+void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
+{
+    // Closing and showing again sit in a guard, so that no path out of the
+    // body leaves the buffer open or the menu window hidden.
+    struct Guard {
+        QWidget *menu;
+        ~Guard()
+        {
+            ConfigHitoBuffer->Close();
+            if (menu)
+                menu->show();
+        }
+    } guard{menu};
+    if (menu)
+        menu->hide();
+    ConfigHitoBuffer->Open();
+    try {
+        body();
+    } catch (const std::exception &e) {
+        MKCommon->ErrorMsg(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace Confhito
+
+void TNameEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    QLineEdit::inputMethodEvent(event);
+    if (!commit.isEmpty() && OnCommit)
+        OnCommit(commit);
+}
+
+namespace {
+
+// The combo items of the buffer ("number=name") as names with their number
+// as item data.
+void fillNumberedCombo(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    for (const QString &item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        combo->addItem(eq < 0 ? item : item.mid(eq + 1),
+                       eq < 0 ? QVariant() : QVariant(item.left(eq).toInt()));
+    }
+}
+
+bool selectNumber(QComboBox *combo, int number)
+{
+    const int index = combo->findData(number);
+    combo->setCurrentIndex(index);
+    if (index < 0)
+        Fjutil::SetComboDefault(combo);
+    return index >= 0;
+}
+
+QDate dateOr(const QString &yyyymmdd)
+{
+    const QDate date = Fjutil::YYYYMMDDToDate(yyyymmdd);
+    return date.isValid() ? date : QDate::currentDate();
+}
+
+QString ymd(const QDateEdit *edit)
+{
+    return edit->date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+int intOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : fallback;
+}
+
+constexpr int KinmuCols[8] = {2, 4, 5, 7, 8, 10, 11, 13};
+
+bool isKinmuSeparator(int col)
+{
+    return col == 3 || col == 6 || col == 9 || col == 12;
+}
+
+} // namespace
+
+TconfhitoForm::TconfhitoForm(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TconfhitoForm>())
+{
+    ui->setupUi(this);
+    FormCreate();
+}
+
+TconfhitoForm::~TconfhitoForm() = default;
+
+void TconfhitoForm::FormCreate()
+{
+    ui->PnlMessage->hide();
+    Confform::SetUpForm(this, true);
+    if (IniFileControl)
+        ui->LblShoName->setText(
+            ui->LblShoName->toolTip().replace(QStringLiteral("%s"), IniFileControl->ShoBunrui));
+    // Centred in the available area, its origin included.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
+    }
+    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    const std::pair<QAbstractButton *, const char *> glyphs[] = {
+        {ui->BtnStaffAdd, "STAFF_ADDNEW"},
+        {ui->BtnStaffCopy, "COPY"},
+        {ui->BtnExitMain, "CLOSE"},
+        {ui->BtnSave, "SAVE"},
+        {ui->BtnCancel, "BTN_CLOSEDETAIL"},
+        {ui->BtnPrint, "STAFF_NOTICE"},
+        {ui->BtnKeiyakuAdd, "STAFF_ADDKEIYAKU"},
+        {ui->BtnRirekiAdd, "STAFF_ADDRIREKI"},
+        {ui->BtnRirekiMod, "STAFF_MODRIREKI"},
+        {ui->BtnRirekiDel, "STAFF_DELRIREKI"},
+        {ui->BtnStaffDel, "DELETE"},
+        {ui->BtnCopyFromSystem, "COPY"},
+        {ui->BtnShowSystem, "COPY"}};
+    for (const auto &[button, glyph] : glyphs)
+        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
+
+    for (const char *tab : {"あ行", "か行", "さ行", "た行", "な行", "は行", "ま行", "や行", "ら行",
+                            "わ行", "英数", "全部"})
+        ui->TabFuri->addTab(QString::fromUtf8(tab));
+    ui->TabFuri->setShape(QTabBar::RoundedNorth);
+    ui->TabFuri->setExpanding(false);
+    ui->TabFuri->blockSignals(true);
+    ui->TabFuri->setCurrentIndex(11);
+    ui->TabFuri->blockSignals(false);
+
+    TMoreStringGrid *main = ui->GridMain;
+    main->setFont(font());
+    main->SetColCount(6);
+    main->SetFixedCols(0);
+    main->SetFixedRows(1);
+    main->SetRowCount(2);
+    main->SetDefaultDrawing(false);
+    main->SetOptions(TStringGrid::RowSelect);
+    main->SetCellWidths(QStringLiteral("38,150,125,140,125,125"));
+    main->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
+    TMoreStringGrid *rireki = ui->GridRireki;
+    rireki->setFont(font());
+    rireki->SetColCount(2);
+    rireki->SetFixedCols(0);
+    rireki->SetFixedRows(1);
+    rireki->SetRowCount(2);
+    rireki->SetDefaultDrawing(false);
+    rireki->SetOptions(TStringGrid::RowSelect);
+    rireki->SetCellWidths(QStringLiteral("115,18"));
+    rireki->SetRowTexts(0, {ui->LblGridRirekiTitle->text(), QString()});
+    const QString selected = Fjutil::BgrToColor(ColorSettings.SelectedColor).name();
+    ui->LblGridMainSelect->setText(selected);
+    ui->LblGridRirekiSelect->setText(selected);
+
+    TMoreStringGrid *kinmu = ui->GridKinmu;
+    kinmu->setFont(font());
+    kinmu->SetColCount(14);
+    kinmu->SetRowCount(8);
+    kinmu->SetFixedCols(2);
+    kinmu->SetFixedRows(1);
+    kinmu->SetDefaultRowHeight(20);
+    kinmu->SetDefaultDrawing(false);
+    kinmu->SetDoubleBuffered(true);
+    kinmu->SetGridLineWidth(0);
+    kinmu->SetScrollBars(TStringGrid::ScrollHorizontal);
+    kinmu->SetRowTexts(
+        0, CommaText::Split(QStringLiteral(",勤務体系,出社時刻,～,退社時刻,休憩開始,(1),休憩終了,"
+                                           "休憩開始,(2),休憩終了,休憩開始,(3),休憩終了")));
+    const QStringList days = CommaText::Split(QStringLiteral(",日,月,火,水,木,金,土"));
+    for (int r = 0; r < 8; ++r)
+        kinmu->SetCells(0, r, days.value(r));
+    kinmu->SetRowHeights(0, 30);
+    kinmu->SetCellWidths(QStringLiteral("20,60,55,16,55,55,16,55,55,16,55,55,16,55"));
+
+    TMoreStringGrid *gq = ui->GridGQ;
+    gq->setFont(font());
+    gq->SetColCount(10);
+    gq->SetRowCount(7);
+    gq->SetFixedCols(2);
+    gq->SetFixedRows(1);
+    gq->SetDefaultRowHeight(20);
+    gq->SetDefaultDrawing(false);
+    gq->SetDoubleBuffered(true);
+    gq->SetGridLineWidth(0);
+    gq->SetScrollBars(TStringGrid::ScrollNone);
+    gq->SetCellWidths(QStringLiteral("60,70,46,21,45,33,45,33,45,33"));
+    const QStringList bands =
+        CommaText::Split(QStringLiteral(",時間帯1,時間帯2,時間帯3,時間帯4,時間帯5,時間帯6"));
+    for (int r = 0; r < 7; ++r)
+        gq->SetCells(0, r, bands.value(r));
+    gq->SetRowTexts(0, CommaText::Split(QStringLiteral(",,,,平日単,価,休日単,価1,休日単,価2")));
+    ui->LblKinmuWarning->setStyleSheet(
+        QStringLiteral("color: %1;").arg(Fjutil::BgrToColor(ColorSettings.WarningColor).name()));
+
+    auto *name = new TNameEdit(ui->edtName->parentWidget());
+    name->setGeometry(ui->edtName->geometry());
+    name->setObjectName(ui->edtName->objectName());
+    delete ui->edtName;
+    ui->edtName = name;
+    name->OnCommit = [this](const QString &commit) { NameCommitted(commit); };
+
+    InitControlTables();
+    EditMode = 0;
+    SetEditMode(false);
+    LastTabIndex = LastMainRow = LastRirekiRow = -1;
+    const QLabel *colors[] = {ui->LiveColor, ui->LiveColor2, ui->LiveColor3, ui->LiveColor4};
+    for (int i = 0; i < 4; ++i)
+        TabColors[i] = QColor(colors[i]->text());
+
+    connect(ui->TabFuri, &QTabBar::currentChanged, this, [this] { TabFuriChange(); });
+    connect(main, &TStringGrid::OnClick, this, [this](TStringGrid *) { GridMainClick(); });
+    connect(rireki, &TStringGrid::OnClick, this, [this](TStringGrid *) { GridRirekiClick(); });
+    connect(
+        rireki, &TStringGrid::OnSelectCell, this,
+        [this](TStringGrid *s, int c, int r, TCanSelect &a) { GridRirekiSelectCell(s, c, r, a); });
+    connect(main, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
+                   TStringGrid::DrawState st) { GridMainDrawCell(s, p, c, r, rc, st); });
+    connect(rireki, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
+                   TStringGrid::DrawState st) { GridRirekiDrawCell(s, p, c, r, rc, st); });
+    connect(kinmu, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
+                   TStringGrid::DrawState st) { GridKinmuDrawCell(s, p, c, r, rc, st); });
+    connect(gq, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
+                   TStringGrid::DrawState st) { GridGQDrawCell(s, p, c, r, rc, st); });
+    connect(ui->BtnExitMain, &QPushButton::clicked, this, &TconfhitoForm::BtnExitMainClick);
+    connect(ui->SpbHelp, &QToolButton::clicked, this, &TconfhitoForm::SpbHelpClick);
+
+    for (QLineEdit *edit :
+         {ui->edtName, ui->edtFurigana, ui->edtKanriNo, ui->edtTelNo, ui->edtKeitai, ui->edtFaxNo,
+          ui->edtEMail, ui->edtJusyo, ui->edtMensetsu, ui->EditComment, ui->EditYokinName,
+          ui->EditYokinJusyo, ui->EditYokinTel, ui->EditBankName, ui->EditBankMise,
+          ui->EditBankKoza, ui->EditYubinKigo, ui->EditYubinKigo1, ui->EditYubinBango})
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { TrimOnExit(edit); });
+    for (QLineEdit *edit : m_teateEdits)
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { EditTeateD1Exit(edit); });
+    for (QLineEdit *edit :
+         {ui->edtWeekWorkHour, ui->EdtYukyuKin, ui->EditHolidayTeate1, ui->EditHolidayTeate2})
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { CheckEditOnExit(edit); });
+    for (QRadioButton *radio : {ui->RbtnSikyuGenkin, ui->RbtnSikyuFurikomi})
+        connect(radio, &QRadioButton::toggled, this, [this] { ColorPayeeFields(); });
+    for (QRadioButton *radio : {ui->RbtnSikyuBank, ui->RbtnSikyuYubin})
+        connect(radio, &QRadioButton::toggled, this, [this] { ColorAccountFields(); });
+    connect(ui->Page, &QTabWidget::currentChanged, this, [this] { ui->Page->tabBar()->update(); });
+}
+
+void TconfhitoForm::InitControlTables()
+{
+    ui->Page->setCurrentIndex(0);
+    m_shiftCombos = {ui->cmbShiftSun, ui->cmbShiftMon, ui->cmbShiftTue, ui->cmbShiftWed,
+                     ui->cmbShiftThu, ui->cmbShiftFri, ui->cmbShiftSat};
+    for (int d = 0; d < 7; ++d) {
+        m_shiftCombos[d]->setProperty("tag", d);
+        m_shiftCombos[d]->view()->setMinimumWidth(200);
+        UseShift[d] = UseUserTime[d] = false;
+    }
+    m_teatePanels = {ui->PnlTeateName0, ui->PnlTeateName1, ui->PnlTeateName2, ui->PnlTeateName3,
+                     ui->PnlTeateName4, ui->PnlTeateName5, ui->PnlTeateName6, ui->PnlTeateName7};
+    m_teateLabels = {ui->LblTeateName0, ui->LblTeateName1, ui->LblTeateName2, ui->LblTeateName3,
+                     ui->LblTeateName4, ui->LblTeateName5, ui->LblTeateName6, ui->LblTeateName7};
+    m_teateEdits = {ui->EditKotsuHi, ui->EditTeate1, ui->EditTeate2, ui->EditTeate3,
+                    ui->EditTeate4,  ui->EditTeate5, ui->EditTeate6, ui->EditTeate7};
+    m_teateDay = {ui->RbKotsuD,    ui->RbtnTeate1D, ui->RbtnTeate2D, ui->RbtnTeate3D,
+                  ui->RbtnTeate4D, ui->RbtnTeate5D, ui->RbtnTeate6D, ui->RbtnTeate7D};
+    m_teateMonth = {ui->RbKotsuM,    ui->RbtnTeate1M, ui->RbtnTeate2M, ui->RbtnTeate3M,
+                    ui->RbtnTeate4M, ui->RbtnTeate5M, ui->RbtnTeate6M, ui->RbtnTeate7M};
+    for (int i = 0; i < 8; ++i) {
+        m_teateEdits[i]->setProperty("tag", i);
+        m_teateDay[i]->setProperty("tag", i);
+        m_teateMonth[i]->setProperty("tag", i);
+    }
+    for (QLineEdit *edit : m_teateEdits)
+        Fjutil::SetEditNumberOnly(edit);
+    for (QLineEdit *edit :
+         {ui->EditHolidayTeate1, ui->EditHolidayTeate2, ui->edtWeekWorkHour, ui->EdtYukyuKin})
+        Fjutil::SetEditNumberOnly(edit);
+    for (QLineEdit *edit : m_teateEdits)
+        edit->setMaxLength(7);
+    for (QLineEdit *edit : {ui->EditHolidayTeate1, ui->EditHolidayTeate2, ui->EdtYukyuKin})
+        edit->setMaxLength(7);
+    ui->edtWeekWorkHour->setMaxLength(3);
+
+    const std::pair<QLineEdit *, int> limits[] = {
+        {ui->edtName, 20},      {ui->edtFurigana, 30},   {ui->edtKanriNo, 20},
+        {ui->edtTelNo, 15},     {ui->edtKeitai, 15},     {ui->edtFaxNo, 15},
+        {ui->edtEMail, 50},     {ui->edtJusyo, 100},     {ui->edtMensetsu, 30},
+        {ui->EditComment, 20},  {ui->EditYokinName, 30}, {ui->EditYokinJusyo, 100},
+        {ui->EditYokinTel, 15}, {ui->EditBankName, 20},  {ui->EditBankMise, 20},
+        {ui->EditBankKoza, 7},  {ui->EditYubinKigo, 5},  {ui->EditYubinBango, 8}};
+    for (const auto &[edit, n] : limits)
+        Confform::LimitBytes(edit, n);
+    Confform::LimitBytes(ui->ComboSyozoku->lineEdit(), 20);
+    for (QWidget *w : {static_cast<QWidget *>(ui->edtKanriNo), static_cast<QWidget *>(ui->edtTelNo),
+                       static_cast<QWidget *>(ui->edtKeitai), static_cast<QWidget *>(ui->edtFaxNo),
+                       static_cast<QWidget *>(ui->edtEMail)})
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TconfhitoForm::SetEditMode(bool editing)
+{
+    // Editing starts with the commands of a later step; browsing locks the
+    // record and opens the lists.
+    ui->PanelA1->setEnabled(!editing);
+    ui->PanelB1->setEnabled(!editing);
+    for (QWidget *w : {static_cast<QWidget *>(ui->PnlB2_1), static_cast<QWidget *>(ui->PnlB2_2),
+                       static_cast<QWidget *>(ui->DTpickKeiyakuEYMD),
+                       static_cast<QWidget *>(ui->PanelD1), static_cast<QWidget *>(ui->PanelD2T),
+                       static_cast<QWidget *>(ui->PanelD3), static_cast<QWidget *>(ui->PanelD4_1)})
+        w->setEnabled(editing);
+    ui->BtnSave->setEnabled(editing);
+    ui->BtnCancel->setEnabled(editing);
+    ui->BtnExitMain->setEnabled(!editing);
+    ui->LblCautionByName->hide();
+    ui->LblCautionByKinmu->hide();
+    ui->LblCautionByTeate->hide();
+    // The commands that change data come with the editing step; until then
+    // they stay off so that nothing looks usable before it works.
+    for (QWidget *w : {ui->BtnStaffAdd, ui->BtnStaffCopy, ui->BtnKeiyakuAdd, ui->BtnRirekiAdd,
+                       ui->BtnRirekiMod, ui->BtnRirekiDel, ui->BtnStaffDel, ui->BtnPrint,
+                       ui->BtnCopyFromSystem, ui->BtnShowSystem, ui->BtnConfTeateName})
+        w->setEnabled(false);
+}
+
+void TconfhitoForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TconfhitoForm::FormShow()
+{
+    QString error;
+    if (!ConfigHitoBuffer->LoadMasters(error))
+        MKCommon->ErrorMsg(error);
+    ConfigHitoBuffer->LoadPreviewList();
+    fillNumberedCombo(ui->cmbKubun, ConfigHitoBuffer->KubunItems);
+    fillNumberedCombo(ui->ComboSagyo, ConfigHitoBuffer->SagyoItems);
+    for (QComboBox *combo : m_shiftCombos)
+        fillNumberedCombo(combo, ConfigHitoBuffer->ShiftItems);
+    ShowTeateNames();
+    TConfigHitoBuffer::ClearHito(CurHito);
+    ShowHito(CurHito);
+    TabFuriChange();
+}
+
+bool TconfhitoForm::FormCloseQuery()
+{
+    return ui->BtnExitMain->isEnabled();
+}
+
+void TconfhitoForm::reject()
+{
+    if (FormCloseQuery())
+        QDialog::reject();
+}
+
+void TconfhitoForm::BtnExitMainClick()
+{
+    reject();
+}
+
+void TconfhitoForm::SpbHelpClick()
+{
+    setFocus();
+    Mkcommc::PressHelpKey();
+}
+
+void TconfhitoForm::TabFuriChange()
+{
+    const int tab = ui->TabFuri->currentIndex();
+    if (tab == LastTabIndex)
+        return;
+    LastTabIndex = tab;
+    LastMainRow = -1;
+    LastRirekiRow = -1;
+    RefreshHitoList(1);
+    GridMainClick();
+}
+
+void TconfhitoForm::RefreshHitoList(int row)
+{
+    const int n = ConfigHitoBuffer->FilterPreviewList(LastTabIndex < 0 ? 11 : LastTabIndex);
+    ShowCounts();
+    TMoreStringGrid *grid = ui->GridMain;
+    Fjutil::SetGridDataRows(grid, n);
+    row = row <= 0 ? 1 : qMin(row, grid->RowCount() - 1);
+    grid->FocusCell(0, row);
+    grid->InvalidateGrid();
+}
+
+void TconfhitoForm::GridMainClick()
+{
+    const int row = ui->GridMain->Row();
+    if (row == LastMainRow)
+        return;
+    LastMainRow = row;
+    LastRirekiRow = -1;
+    RefreshRirekiList(1);
+    GridRirekiClick();
+}
+
+void TconfhitoForm::RefreshRirekiList(int row)
+{
+    const bool anyone = ConfigHitoBuffer->GetPreviewCount() > 0;
+    if (!anyone)
+        ConfigHitoBuffer->ClearRirekiList();
+    else
+        ConfigHitoBuffer->LoadRirekiList(ui->GridMain->Row() - 1);
+    TMoreStringGrid *grid = ui->GridRireki;
+    const int count = ConfigHitoBuffer->GetRirekiCount();
+    Fjutil::SetGridDataRows(grid, count);
+    row = row <= 0 ? 1 : qMin(row, grid->RowCount() - 1);
+    if (anyone && row - 1 < count && !ConfigHitoBuffer->GetRireki(row - 1)->VALID)
+        row = qMin(row + 1, grid->RowCount() - 1);
+    // Set directly: the refusal of closing rows is for the user's choice.
+    grid->blockSignals(true);
+    grid->FocusCell(0, row);
+    grid->blockSignals(false);
+    grid->InvalidateGrid();
+}
+
+void TconfhitoForm::GridRirekiClick()
+{
+    const int row = ui->GridRireki->Row();
+    if (row == LastRirekiRow)
+        return;
+    LastRirekiRow = row;
+    const bool anyone = ConfigHitoBuffer->GetPreviewCount() > 0;
+    Rules.StaffAdd = ConfigHitoBuffer->GetAllPreviewCount() < 30000;
+    Rules.StaffCopy = Rules.StaffAdd && anyone;
+    Rules.StaffDel = Rules.KeiyakuAdd = Rules.Print = anyone;
+    if (!anyone || ConfigHitoBuffer->GetRirekiCount() == 0)
+        TConfigHitoBuffer::ClearHito(CurHito);
+    else
+        CurHito = *ConfigHitoBuffer->GetRireki(row - 1);
+    Rules.RirekiAdd = Rules.RirekiMod = Rules.RirekiDel =
+        anyone && ConfigHitoBuffer->GetRirekiCount() > 0 && CurHito.VALID;
+    ShowHito(CurHito);
+}
+
+void TconfhitoForm::GridRirekiSelectCell(TStringGrid *, int, int row, TCanSelect &answer)
+{
+    if (ConfigHitoBuffer->GetRirekiCount() == 0)
+        return;
+    const TMHito *hito = ConfigHitoBuffer->GetRireki(row - 1);
+    if (hito && !hito->VALID)
+        answer.Refuse();
+}
+
+void TconfhitoForm::ShowCounts()
+{
+    ui->LblDispNinzu->setText(ui->LblDispNinzu->toolTip()
+                                  .replace(QStringLiteral("%5d"), QStringLiteral("%1"))
+                                  .arg(ConfigHitoBuffer->GetPreviewCount(), 5));
+    ui->LblFullNinzu->setText(ui->LblFullNinzu->toolTip()
+                                  .replace(QStringLiteral("%5d"), QStringLiteral("%1"))
+                                  .arg(ConfigHitoBuffer->GetAllPreviewCount(), 5));
+}
+
+bool TconfhitoForm::IsBrowseMode() const
+{
+    return !ui->PanelD1->isEnabled();
+}
+
+QColor TconfhitoForm::Dead() const
+{
+    return QColor(ui->DeadColor->text());
+}
+
+QColor TconfhitoForm::GetListCellColor(int row, TStringGrid::DrawState state, bool rireki,
+                                       bool locked) const
+{
+    if (state & TStringGrid::StateFixed)
+        return Fjutil::BgrToColor(ColorSettings.FixedColor);
+    if (state & (TStringGrid::StateSelected | TStringGrid::StateFocused))
+        return QColor((rireki ? ui->LblGridRirekiSelect : ui->LblGridMainSelect)->text());
+    if (locked)
+        return Fjutil::BgrToColor(ColorSettings.DisabledColor);
+    return Fjutil::BgrToColor(row % 2 ? ColorSettings.OddRowColor : ColorSettings.EvenRowColor);
+}
+
+void TconfhitoForm::GridMainDrawCell(TStringGrid *sender, QPainter *painter, int col, int row,
+                                     const QRect &rect, TStringGrid::DrawState state)
+{
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
+    painter->fillRect(rect, GetListCellColor(row, state, false, !ui->PanelA1->isEnabled()));
+    painter->setPen(Qt::black);
+    const QRect text = rect.adjusted(3, 0, -3, 0);
+    if (row == 0) {
+        grid->DrawLC(text, grid->Cells(col, 0));
+    } else if (ConfigHitoBuffer->GetPreviewCount() > 0 &&
+               row - 1 < ConfigHitoBuffer->GetPreviewCount()) {
+        const TMHito *h = ConfigHitoBuffer->GetPreview(row - 1);
+        switch (col) {
+        case 0:
+            grid->DrawRC(text, QString::number(row));
+            break;
+        case 1:
+            grid->DrawLC(text, h->HITO_NAME);
+            break;
+        case 2:
+            grid->DrawLC(text, h->KANRI_NO);
+            break;
+        case 3:
+            grid->DrawLC(text, TConfigHitoBuffer::GetKeiyakuKikanText(*h));
+            break;
+        case 4:
+            grid->DrawLC(text, ConfigHitoBuffer->GetKubunName(h->KUBUN_NO));
+            break;
+        case 5:
+            grid->DrawLC(text, h->COMMENT);
+            break;
+        default:
+            break;
+        }
+    }
+    grid->LineRB(rect, 1, Qt::lightGray, Qt::SolidLine, Qt::SolidLine);
+}
+
+void TconfhitoForm::GridRirekiDrawCell(TStringGrid *sender, QPainter *painter, int col, int row,
+                                       const QRect &rect, TStringGrid::DrawState state)
+{
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
+    const bool locked = !ui->PanelB1->isEnabled();
+    QColor back = GetListCellColor(row, state, true, locked);
+    const QRect text = rect.adjusted(3, 0, -3, 0);
+    const bool data = row > 0 && row - 1 < ConfigHitoBuffer->GetRirekiCount();
+    const TMHito *h = data ? ConfigHitoBuffer->GetRireki(row - 1) : nullptr;
+    QString mark;
+    if (h && col == 1) {
+        if (h->YYYYMMDD == h->KEIYAKU_SYMD) {
+            mark = ui->LblStatusNyu->text();
+            if (!locked)
+                back = QColor(200, 255, 200);
+        } else if (h->VALID) {
+            mark = ui->LblStatusKai->text();
+            if (!locked)
+                back = QColor(255, 255, 200);
+        } else {
+            mark = ui->LblStatusTai->text();
+            if (!locked)
+                back = QColor(255, 200, 200);
+        }
+    }
+    painter->fillRect(rect, back);
+    painter->setPen(Qt::black);
+    if (row == 0) {
+        grid->DrawLC(text, grid->Cells(col, 0));
+    } else if (h && EditMode != 1) {
+        if (col == 0)
+            grid->DrawLC(text, QLocale::c().toString(dateOr(h->YYYYMMDD),
+                                                     QStringLiteral("yyyy'年'M'月'd'日'")));
+        else
+            grid->DrawCC(text, mark);
+    }
+    grid->LineRB(rect, 1, Qt::lightGray, Qt::SolidLine, Qt::SolidLine);
+}
+
+void TconfhitoForm::ShowTeateNames()
+{
+    for (int i = 0; i < 8; ++i) {
+        const QString name = ConfigHitoBuffer->SystemSettings.TeateNames[i];
+        m_teateLabels[i]->setText(name);
+        // The panels of allowances 5-7 lie on the hidden message panel.
+        if (i < 5)
+            m_teatePanels[i]->setVisible(!name.isEmpty());
+        if (name.isEmpty())
+            m_teateEdits[i]->setText(QStringLiteral("0"));
+    }
+}
+
+int TconfhitoForm::ComboNumber(const QComboBox *combo, int fallback) const
+{
+    const QVariant data = combo->currentData();
+    bool ok = false;
+    const int n = data.toInt(&ok);
+    return data.isValid() && ok ? n : fallback;
+}
+
+void TconfhitoForm::SetWeekdayCombo(int day, int shiftNo)
+{
+    QComboBox *combo = m_shiftCombos[day];
+    fillNumberedCombo(combo, ConfigHitoBuffer->ShiftItems);
+    if (combo->findData(shiftNo) < 0) {
+        // A stored pattern that is no longer a choice (the built-in ones the
+        // choices leave out, or one deleted since) is kept as it is.
+        QString label = QString::number(shiftNo);
+        for (const TMShift &s : ConfigHitoBuffer->ShiftList)
+            if (s.SHIFT_NO == shiftNo) {
+                label = s.SHIFT_KIGO + QStringLiteral("　") + s.SHIFT_NAME;
+                break;
+            }
+        combo->addItem(label, shiftNo);
+        combo->setItemData(combo->count() - 1, QStringLiteral("kept"), Qt::UserRole + 1);
+    }
+    selectNumber(combo, shiftNo);
+}
+
+void TconfhitoForm::ShowHito(TMHito hito)
+{
+    ui->DtpYMD->setDate(dateOr(hito.YYYYMMDD));
+    if (hito.KEIYAKU_EYMD == QLatin1String(OpenContractEnd)) {
+        ui->ComboKikanSadame->setCurrentIndex(0);
+        ui->DTpickKeiyakuSYMD->setDate(dateOr(hito.KEIYAKU_SYMD));
+        ui->DTpickKeiyakuEYMD->setDate(dateOr(hito.KEIYAKU_SYMD));
+        ui->DTpickKeiyakuEYMD->hide();
+    } else {
+        ui->ComboKikanSadame->setCurrentIndex(1);
+        ui->DTpickKeiyakuSYMD->setDate(dateOr(hito.KEIYAKU_SYMD));
+        ui->DTpickKeiyakuEYMD->setDate(dateOr(hito.KEIYAKU_EYMD));
+        ui->DTpickKeiyakuEYMD->show();
+    }
+    ui->edtKanriNo->setText(hito.KANRI_NO);
+    ui->RbMale->setChecked(hito.SEIBETSU == 1);
+    ui->RbFemale->setChecked(hito.SEIBETSU != 1);
+    ui->dtpSeinen->setDate(dateOr(hito.SEINEN_DATE));
+    ui->lblAge->setText(
+        QString::number(Fjutil::GetAge(QDate::currentDate(), ui->dtpSeinen->date())));
+    ui->edtTelNo->setText(hito.TEL_NO);
+    ui->edtKeitai->setText(hito.KEITAI_NO);
+    ui->edtFaxNo->setText(hito.FAX_NO);
+    ui->edtEMail->setText(hito.MAIL_ADDR);
+    ui->cmbHaishin->setCurrentIndex(hito.HAISHIN_NO);
+    Fjutil::SetComboDefault(ui->cmbHaishin);
+    ui->mskYubin->setText(hito.YUBIN);
+    ui->edtJusyo->setText(hito.JUSYO);
+    ui->dtpMensetsu->setDate(dateOr(hito.MEN_DATE));
+    ui->edtMensetsu->setText(hito.MEN_TANTO);
+    ui->memBiko->setPlainText(hito.BIKO);
+
+    const TSikyuHoho &s = hito.SikyuHoho;
+    ui->RbtnSikyuFurikomi->setChecked(s.Furikomi);
+    ui->RbtnSikyuGenkin->setChecked(!s.Furikomi);
+    ui->EditYokinName->setText(s.YokinName);
+    ui->EditYokinJusyo->setText(s.YokinJusyo);
+    ui->EditYokinTel->setText(s.YokinTel);
+    ui->RbtnSikyuYubin->setChecked(s.Yubin);
+    ui->RbtnSikyuBank->setChecked(!s.Yubin);
+    ui->EditBankName->setText(s.BankName);
+    ui->EditBankMise->setText(s.BankMise);
+    ui->ComboBankKind->setCurrentIndex(s.BankKind);
+    Fjutil::SetComboDefault(ui->ComboBankKind);
+    ui->EditBankKoza->setText(s.BankKoza);
+    ui->EditYubinKigo->setText(s.YubinKigo);
+    ui->EditYubinBango->setText(s.YubinBango);
+    ui->CboxKenkoHoken->setChecked(s.KenkoHoken);
+    ui->CboxKoseiNenkin->setChecked(s.KoseiNenkin);
+    ui->CboxKoyoHoken->setChecked(s.KoyoHoken);
+    ui->CboxSyotokuZei->setChecked(s.SyotokuZei);
+    ui->CboxJuminZei->setChecked(s.JuminZei);
+    ui->RbtnKotsuHiKazei->setChecked(s.KotsuHiKazei);
+    ui->RbtnKotsuHiHiKazei->setChecked(!s.KotsuHiKazei);
+    ui->RbtnTsukiBarai0->setChecked(s.TsukiBarai == 0);
+    ui->RbtnTsukiBarai1->setChecked(s.TsukiBarai != 0);
+
+    ui->edtName->setText(hito.HITO_NAME);
+    ui->edtFurigana->setText(hito.FURIGANA);
+    selectNumber(ui->cmbKubun, hito.KUBUN_NO);
+    ui->ComboSyozoku->clear();
+    ui->ComboSyozoku->addItems(ConfigHitoBuffer->SyozokuList);
+    ui->ComboSyozoku->setCurrentText(hito.SYOZOKU);
+    selectNumber(ui->ComboSagyo, hito.MYSAGYO_NO);
+    ui->EditComment->setText(hito.COMMENT);
+
+    const int hours = int(hito.YUKYU_LEN);
+    ui->CmbYukyuLenH->setCurrentIndex(qBound(0, hours, 23));
+    ui->CmbYukyuLenM->setCurrentIndex(qBound(0, int((hito.YUKYU_LEN - hours) * 4), 3));
+    ui->EdtYukyuKin->setText(Confhito::FormatAmount(hito.YUKYU_KIN));
+    ui->RbtnWeekWorkHour0->setChecked(hito.WEEKWORKHOUR > 168);
+    ui->RbtnWeekWorkHour1->setChecked(hito.WEEKWORKHOUR <= 168);
+    ui->PnlWeekWorkHour->setVisible(ui->RbtnWeekWorkHour1->isChecked());
+    ui->edtWeekWorkHour->setText(QString::number(hito.WEEKWORKHOUR));
+
+    ShowJikyuTime(hito.JikyuTime);
+    for (int r = 1; r <= 6; ++r)
+        for (int t = 0; t < 3; ++t)
+            ui->GridGQ->SetCells(4 + 2 * t, r, QString::number(hito.Jikyu[t][r - 1]));
+    for (int i = 0; i < 8; ++i) {
+        m_teateEdits[i]->setText(Confhito::FormatAmount(hito.TeateValue[i]));
+        m_teateDay[i]->setChecked(hito.TeateIsDay[i]);
+        m_teateMonth[i]->setChecked(!hito.TeateIsDay[i]);
+    }
+    ui->EditHolidayTeate1->setText(Confhito::FormatAmount(hito.HolidayTeate1));
+    ui->EditHolidayTeate2->setText(Confhito::FormatAmount(hito.HolidayTeate2));
+
+    for (int d = 0; d < 7; ++d) {
+        const int n = hito.ShiftNo[d];
+        UseUserTime[d] = n == 1;
+        if (n == 1) {
+            SetWeekdayCombo(d, 0);
+            SetKinmuRow(d + 1, hito.UserTime[d]);
+            UseShift[d] = false;
+        } else {
+            SetWeekdayCombo(d, n);
+            SetWeekdayFromShift(d);
+        }
+    }
+    ui->GridKinmu->FocusCell(2, 1);
+    ui->GridGQ->FocusCell(2, 1);
+    ui->GridKinmu->InvalidateGrid();
+    ui->GridGQ->InvalidateGrid();
+    ShowWeekSum();
+    ColorPayeeFields();
+}
+
+void TconfhitoForm::CollectHito(TMHito &hito) const
+{
+    hito = CurHito;
+    hito.YYYYMMDD = ymd(ui->DtpYMD);
+    hito.KEIYAKU_SYMD = ymd(ui->DTpickKeiyakuSYMD);
+    hito.KEIYAKU_EYMD = ui->ComboKikanSadame->currentIndex() != 0
+                            ? ymd(ui->DTpickKeiyakuEYMD)
+                            : QString::fromLatin1(OpenContractEnd);
+    hito.KANRI_NO = ui->edtKanriNo->text();
+    hito.SEIBETSU = ui->RbMale->isChecked() ? 1 : 2;
+    hito.SEINEN_DATE = ymd(ui->dtpSeinen);
+    hito.TEL_NO = ui->edtTelNo->text();
+    hito.KEITAI_NO = ui->edtKeitai->text();
+    hito.FAX_NO = ui->edtFaxNo->text();
+    hito.MAIL_ADDR = ui->edtEMail->text();
+    hito.HAISHIN_NO = ui->cmbHaishin->currentIndex();
+    // The hyphen is the mask's own; the number is stored without it.
+    hito.YUBIN = ui->mskYubin->text().remove(QLatin1Char('-')).trimmed();
+    hito.JUSYO = ui->edtJusyo->text();
+    hito.MEN_DATE = ymd(ui->dtpMensetsu);
+    hito.MEN_TANTO = ui->edtMensetsu->text();
+    hito.BIKO = ui->memBiko->toPlainText();
+
+    TSikyuHoho &s = hito.SikyuHoho;
+    s.Furikomi = ui->RbtnSikyuFurikomi->isChecked();
+    s.YokinName = ui->EditYokinName->text();
+    s.YokinJusyo = ui->EditYokinJusyo->text();
+    s.YokinTel = ui->EditYokinTel->text();
+    s.Yubin = ui->RbtnSikyuYubin->isChecked();
+    s.BankName = ui->EditBankName->text();
+    s.BankMise = ui->EditBankMise->text();
+    s.BankKind = ui->ComboBankKind->currentIndex();
+    s.BankKoza = ui->EditBankKoza->text();
+    s.YubinKigo = ui->EditYubinKigo->text();
+    s.YubinBango = ui->EditYubinBango->text();
+    s.KenkoHoken = ui->CboxKenkoHoken->isChecked();
+    s.KoseiNenkin = ui->CboxKoseiNenkin->isChecked();
+    s.KoyoHoken = ui->CboxKoyoHoken->isChecked();
+    s.SyotokuZei = ui->CboxSyotokuZei->isChecked();
+    s.JuminZei = ui->CboxJuminZei->isChecked();
+    s.KotsuHiKazei = ui->RbtnKotsuHiKazei->isChecked();
+    s.TsukiBarai = ui->RbtnTsukiBarai0->isChecked() ? 0 : 1;
+
+    hito.HITO_NAME = ui->edtName->text();
+    hito.FURIGANA = ui->edtFurigana->text();
+    hito.KUBUN_NO = ComboNumber(ui->cmbKubun, hito.KUBUN_NO);
+    hito.COMMENT = ui->EditComment->text();
+    hito.YUKYU_LEN = ui->CmbYukyuLenH->currentIndex() + ui->CmbYukyuLenM->currentIndex() * 0.25;
+    hito.YUKYU_KIN = Confhito::AmountOf(ui->EdtYukyuKin->text(), hito.YUKYU_KIN);
+    hito.WEEKWORKHOUR = intOr(ui->edtWeekWorkHour->text(), hito.WEEKWORKHOUR);
+    for (int r = 1; r <= 5; ++r)
+        hito.JikyuTime[r] = intOr(ui->GridGQ->Cells(2, r), 2400);
+    for (int r = 1; r <= 6; ++r)
+        for (int t = 0; t < 3; ++t)
+            hito.Jikyu[t][r - 1] = intOr(ui->GridGQ->Cells(4 + 2 * t, r), hito.Jikyu[t][r - 1]);
+    for (int i = 0; i < 8; ++i) {
+        hito.TeateValue[i] = Confhito::AmountOf(m_teateEdits[i]->text(), hito.TeateValue[i]);
+        hito.TeateIsDay[i] = m_teateDay[i]->isChecked();
+    }
+    hito.HolidayTeate1 = Confhito::AmountOf(ui->EditHolidayTeate1->text(), hito.HolidayTeate1);
+    hito.HolidayTeate2 = Confhito::AmountOf(ui->EditHolidayTeate2->text(), hito.HolidayTeate2);
+    for (int d = 0; d < 7; ++d) {
+        hito.ShiftNo[d] = UseUserTime[d] ? 1 : ComboNumber(m_shiftCombos[d], 0);
+        hito.UserTime[d] = GetKinmuRow(d + 1);
+    }
+    hito.SYOZOKU = ui->ComboSyozoku->currentText();
+    hito.MYSAGYO_NO = ComboNumber(ui->ComboSagyo, hito.MYSAGYO_NO);
+}
+
+void TconfhitoForm::SetWeekdayFromShift(int day)
+{
+    const int n = ComboNumber(m_shiftCombos[day], 0);
+    TKinmuTime time;
+    for (const TMShift &s : ConfigHitoBuffer->ShiftList)
+        if (s.SHIFT_NO == n) {
+            time = s.KinmuTime;
+            break;
+        }
+    SetKinmuRow(day + 1, time);
+    ui->GridKinmu->FocusCell(2, day + 1);
+    UseUserTime[day] = false;
+    UseShift[day] = n != 0;
+    ui->GridKinmu->InvalidateGrid();
+    ui->GridKinmu->HideEditor();
+}
+
+void TconfhitoForm::ShowJikyuTime(const std::array<int, 6> &bounds)
+{
+    for (int r = 1; r <= 5; ++r)
+        ui->GridGQ->SetCells(
+            2, r,
+            Fjutil::NormalizeTimeInput(QStringLiteral("%1").arg(bounds[r], 4, 10, QLatin1Char('0')),
+                                       QStringLiteral("0000"), QStringLiteral("2400")));
+    ui->GridGQ->SetCells(2, 6, QStringLiteral("2400"));
+    ui->GridGQ->InvalidateGrid();
+}
+
+void TconfhitoForm::ShowWeekSum()
+{
+    int total = 0;
+    for (int r = 1; r <= 7; ++r) {
+        TTimeText t;
+        t.Assign(GetKinmuRow(r));
+        total += t.WorkMinutes;
+    }
+    ui->LblSumTime->setText(Mkcommc::MinutesToText(total));
+}
+
+void TconfhitoForm::NameCommitted(const QString &commit)
+{
+    const QString reading = Confhito::ReadingOfCommit(commit);
+    if (!reading.isEmpty())
+        ui->edtFurigana->setText(Confhito::AppendReading(ui->edtFurigana->text(), reading));
+}
+
+void TconfhitoForm::TrimOnExit(QWidget *sender)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(sender)) {
+        memo->setPlainText(Fjutil::TrimSpacesAll(Fjutil::LeftBytes(memo->toPlainText(), 100)));
+        return;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(sender);
+    if (!edit)
+        return;
+    QString text = Fjutil::TrimSpaces(Fjutil::LeftBytes(edit->text(), edit->maxLength()));
+    if (edit == ui->edtTelNo || edit == ui->edtKeitai || edit == ui->edtFaxNo)
+        text = Fjutil::DigitsAndHyphens(text);
+    if (text != edit->text())
+        edit->setText(text);
+}
+
+void TconfhitoForm::EditTeateD1Exit(QLineEdit *sender)
+{
+    const int i = sender->property("tag").toInt();
+    const int value = qMax(0, Confhito::AmountOf(sender->text(), CurHito.TeateValue[i]));
+    const QSignalBlocker block(sender);
+    sender->setText(Confhito::FormatAmount(value));
+}
+
+void TconfhitoForm::CheckEditOnExit(QLineEdit *sender)
+{
+    const QSignalBlocker block(sender);
+    if (sender == ui->edtWeekWorkHour) {
+        const int fallback = CurHito.WEEKWORKHOUR > 168 ? 0 : CurHito.WEEKWORKHOUR;
+        sender->setText(QString::number(qMax(0, intOr(sender->text(), fallback))));
+        return;
+    }
+    int fallback = 0;
+    if (sender == ui->EdtYukyuKin)
+        fallback = CurHito.YUKYU_KIN;
+    else if (sender == ui->EditHolidayTeate1)
+        fallback = CurHito.HolidayTeate1;
+    else if (sender == ui->EditHolidayTeate2)
+        fallback = CurHito.HolidayTeate2;
+    else
+        return;
+    sender->setText(Confhito::FormatAmount(qMax(0, Confhito::AmountOf(sender->text(), fallback))));
+}
+
+namespace {
+
+void paintBack(QWidget *w, const QColor &color)
+{
+    w->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name()));
+}
+
+} // namespace
+
+void TconfhitoForm::ColorPayeeFields()
+{
+    const QColor locked = Fjutil::BgrToColor(ColorSettings.DisabledColor);
+    const QColor c = ui->RbtnSikyuGenkin->isChecked() ? locked
+                     : IsBrowseMode()                 ? Dead()
+                                                      : QColor(Qt::white);
+    for (QWidget *w : {ui->EditYokinName, ui->EditYokinJusyo, ui->EditYokinTel})
+        paintBack(w, c);
+    ColorAccountFields();
+}
+
+void TconfhitoForm::ColorAccountFields()
+{
+    const QColor locked = Fjutil::BgrToColor(ColorSettings.DisabledColor);
+    QColor bank = locked, post = locked;
+    if (!ui->RbtnSikyuGenkin->isChecked()) {
+        if (IsBrowseMode()) {
+            bank = post = Dead();
+        } else if (ui->RbtnSikyuBank->isChecked()) {
+            bank = Qt::white;
+        } else {
+            post = Qt::white;
+        }
+    }
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->EditBankName), static_cast<QWidget *>(ui->EditBankMise),
+          static_cast<QWidget *>(ui->ComboBankKind), static_cast<QWidget *>(ui->EditBankKoza)})
+        paintBack(w, bank);
+    for (QWidget *w : {ui->EditYubinKigo, ui->EditYubinKigo1, ui->EditYubinBango})
+        paintBack(w, post);
+}
+
+void TconfhitoForm::SetKinmuRow(int row, const TKinmuTime &time)
+{
+    TMoreStringGrid *g = ui->GridKinmu;
+    g->SetCells(2, row, time.Start);
+    g->SetCells(4, row, time.End);
+    for (int i = 0; i < 3; ++i) {
+        g->SetCells(5 + 3 * i, row, time.RestStart[i]);
+        g->SetCells(7 + 3 * i, row, time.RestEnd[i]);
+    }
+    for (int col : {3, 6, 9, 12})
+        g->InvalidateCell(col, row);
+}
+
+TKinmuTime TconfhitoForm::GetKinmuRow(int row) const
+{
+    const TMoreStringGrid *g = ui->GridKinmu;
+    TKinmuTime t;
+    t.Start = g->Cells(2, row);
+    t.End = g->Cells(4, row);
+    for (int i = 0; i < 3; ++i) {
+        t.RestStart[i] = g->Cells(5 + 3 * i, row);
+        t.RestEnd[i] = g->Cells(7 + 3 * i, row);
+    }
+    return t;
+}
+
+bool TconfhitoForm::IsStartAfterPrevEnd(int row) const
+{
+    const int prev = row == 1 ? 7 : row - 1;
+    return Confhito::IsStartAfterPrevEnd(ui->GridKinmu->Cells(4, prev),
+                                         ui->GridKinmu->Cells(2, row));
+}
+
+bool TconfhitoForm::IsEndBeforeNextStart(int row) const
+{
+    const int next = row == 7 ? 1 : row + 1;
+    return Confhito::IsEndBeforeNextStart(ui->GridKinmu->Cells(4, row),
+                                          ui->GridKinmu->Cells(2, next));
+}
+
+void TconfhitoForm::GridKinmuDrawCell(TStringGrid *sender, QPainter *painter, int col, int row,
+                                      const QRect &rect, TStringGrid::DrawState state)
+{
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
+    const bool browse = IsBrowseMode();
+    const QColor fixed = Fjutil::BgrToColor(ColorSettings.FixedColor);
+    const QColor warning = Fjutil::BgrToColor(ColorSettings.WarningColor);
+    painter->setPen(Qt::black);
+    const QString text = grid->Cells(col, row);
+    if (row == 0) {
+        QColor back = fixed;
+        if (browse)
+            back = Dead();
+        else if (col >= 2 && col <= 4)
+            back = QColor(ui->LblKinmuColor->text());
+        else if (col >= 5)
+            back = QColor(ui->LblKyukeiColor->text());
+        painter->fillRect(rect, back);
+        const QRect upper(rect.left(), rect.top(), rect.width(), rect.height() / 2);
+        const QRect lower(rect.left(), upper.bottom() + 1, rect.width(),
+                          rect.height() - upper.height());
+        if (col <= 4) {
+            grid->DrawCC(rect, text);
+        } else if (isKinmuSeparator(col)) {
+            grid->DrawCC(upper, text);
+            grid->DrawCC(lower, ui->LblKara->text());
+        } else {
+            grid->DrawCC(lower, text);
+        }
+        if (col >= 2)
+            grid->LineH(rect, -3, 1, Qt::black);
+        const bool right = col <= 1 || col == 4 || col == 7 || col == 10 || col == 13;
+        grid->LineRB(rect, 1, Qt::black, right ? Qt::SolidLine : Qt::NoPen, Qt::SolidLine);
+        grid->Blt();
+        return;
+    }
+    if (col == 0) {
+        painter->fillRect(rect, browse ? Dead() : fixed);
+        painter->setPen(Mkcommc::GetWeekdayColor(row));
+        grid->DrawCC(rect, text);
+        grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+        grid->Blt();
+        return;
+    }
+    const int day = row - 1;
+    if (col == 1) {
+        const int n = UseUserTime[day] ? 1 : ComboNumber(m_shiftCombos[day], 0);
+        const TMShift *pattern = nullptr;
+        for (const TMShift &s : ConfigHitoBuffer->ShiftList)
+            if (s.SHIFT_NO == n) {
+                pattern = &s;
+                break;
+            }
+        // A number without a pattern leaves the cell empty.
+        painter->fillRect(rect, browse || !pattern ? Dead() : Fjutil::BgrToColor(pattern->COLOR));
+        if (pattern)
+            grid->DrawCC(rect, pattern->SHIFT_KIGO);
+        grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+        grid->LineV(rect, -3, 1, Qt::black);
+        grid->Blt();
+        return;
+    }
+    const bool warned = !text.isEmpty() && ((col == 2 && !IsStartAfterPrevEnd(row)) ||
+                                            (col == 4 && !IsEndBeforeNextStart(row)));
+    const bool focused = state & TStringGrid::StateFocused;
+    const bool selected = state & TStringGrid::StateSelected;
+    const QString shown = isKinmuSeparator(col) ? ui->LblKara->text()
+                          : text.isEmpty()      ? QString()
+                                                : Fjutil::HHMMToDisp(text.toInt(), true);
+    if (browse) {
+        painter->fillRect(rect, warned ? warning : Dead());
+        grid->DrawCC(rect, shown);
+    } else {
+        const QColor normal = UseShift[day] ? Fjutil::BgrToColor(ColorSettings.OddRowColor)
+                                            : Fjutil::BgrToColor(ColorSettings.EvenRowColor);
+        const QColor back = focused    ? Fjutil::BgrToColor(ColorSettings.FocusedColor)
+                            : selected ? Fjutil::BgrToColor(ColorSettings.SelectedColor)
+                            : warned   ? warning
+                                       : normal;
+        painter->fillRect(rect, back);
+        if (UseShift[day] || isKinmuSeparator(col))
+            grid->DrawCC(rect, shown);
+        else
+            DrawFramedCell(painter, GetFramedCellRect(rect), shown, true, warned, selected);
+    }
+    const bool right = col == 4 || col == 7 || col == 10 || col == 13;
+    grid->LineRB(rect, 1, Qt::black, right ? Qt::SolidLine : Qt::NoPen, Qt::SolidLine);
+    grid->Blt();
+}
+
+std::array<QString, 6> TconfhitoForm::BandEnds() const
+{
+    std::array<QString, 6> ends;
+    for (int r = 1; r <= 6; ++r)
+        ends[r - 1] = ui->GridGQ->Cells(2, r);
+    return ends;
+}
+
+void TconfhitoForm::GridGQDrawCell(TStringGrid *sender, QPainter *painter, int col, int row,
+                                   const QRect &rect, TStringGrid::DrawState state)
+{
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
+    const bool browse = IsBrowseMode();
+    const QColor fixed = Fjutil::BgrToColor(ColorSettings.FixedColor);
+    const QColor input = Fjutil::BgrToColor(ColorSettings.InputColor);
+    const QColor spareColor = Fjutil::BgrToColor(ColorSettings.DisabledColor);
+    const bool focused = state & TStringGrid::StateFocused;
+    const bool selected = state & TStringGrid::StateSelected;
+    const std::array<QString, 6> ends = BandEnds();
+    const bool spare = row >= 1 && Confhito::IsSpareBand(ends, row);
+    painter->setPen(Qt::black);
+    const QString text = grid->Cells(col, row);
+    auto pick = [&](const QColor &plain) {
+        return browse     ? Dead()
+               : focused  ? Fjutil::BgrToColor(ColorSettings.FocusedColor)
+               : selected ? Fjutil::BgrToColor(ColorSettings.SelectedColor)
+                          : plain;
+    };
+    if (row == 0 || col == 0) {
+        painter->fillRect(rect, browse ? Dead() : fixed);
+        if (row == 0 && col > 0 && col % 2 == 1)
+            grid->DrawLC(rect, text);
+        else if (row == 0 && col > 0)
+            grid->DrawRC(rect, text);
+        else
+            grid->DrawCC(rect, text);
+    } else if (col == 1) {
+        if (spare) {
+            painter->fillRect(rect, browse ? Dead() : spareColor);
+        } else {
+            painter->fillRect(rect, browse ? Dead() : input);
+            const int start = row == 1 ? 0 : ends[row - 2].toInt();
+            grid->DrawRC(rect.adjusted(0, 0, -2, 0),
+                         Fjutil::HHMMToDisp(start, false) + QStringLiteral(" ～ "));
+        }
+    } else if (spare) {
+        painter->fillRect(rect, browse ? Dead() : (col % 2 == 0 ? pick(spareColor) : spareColor));
+    } else if (col % 2 == 1) {
+        painter->fillRect(rect, browse ? Dead() : input);
+        grid->DrawCC(rect, col == 3 ? QStringLiteral("･･･") : QStringLiteral("円/時"));
+    } else {
+        QString shown;
+        if (col == 2)
+            shown = Fjutil::HHMMToDisp(text.toInt(), false);
+        else
+            shown = QStringLiteral("%1").arg(Confhito::FormatAmount(intOr(text, 0)), 5);
+        painter->fillRect(rect, pick(input));
+        if (browse || (col == 2 && row == 6))
+            grid->DrawCC(rect, shown);
+        else
+            DrawFramedCell(painter, GetFramedCellRect(rect), shown, col == 2, false, selected);
+    }
+    grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
+    grid->Blt();
+}
+
+void ShowConfHito(QWidget *menu)
+{
+    Confhito::RunWithBuffer(menu, [menu] {
+        TconfhitoForm form(menu);
+        form.exec();
+    });
+}
