@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 
 #include <exception>
 
@@ -351,7 +352,7 @@ void TconfhitoForm::FormCreate()
         connect(radio, &QRadioButton::toggled, this, [this] { ColorPayeeFields(); });
     for (QRadioButton *radio : {ui->RbtnSikyuBank, ui->RbtnSikyuYubin})
         connect(radio, &QRadioButton::toggled, this, [this] { ColorAccountFields(); });
-    connect(ui->Page, &QTabWidget::currentChanged, this, [this] { ui->Page->tabBar()->update(); });
+    ui->Page->tabBar()->installEventFilter(this);
 }
 
 void TconfhitoForm::InitControlTables()
@@ -429,6 +430,31 @@ void TconfhitoForm::SetEditMode(bool editing)
                        ui->BtnRirekiMod, ui->BtnRirekiDel, ui->BtnStaffDel, ui->BtnPrint,
                        ui->BtnCopyFromSystem, ui->BtnShowSystem, ui->BtnConfTeateName})
         w->setEnabled(false);
+}
+
+bool TconfhitoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    QTabBar *tabs = ui->Page->tabBar();
+    if (watched != tabs || event->type() != QEvent::Paint)
+        return QDialog::eventFilter(watched, event);
+    // Each page's tab in the page's own colour.
+    QPainter painter(tabs);
+    for (int i = 0; i < tabs->count(); ++i)
+        PageDrawTab(&painter, i, tabs->tabRect(i), i == tabs->currentIndex());
+    return true;
+}
+
+void TconfhitoForm::PageDrawTab(QPainter *painter, int index, const QRect &rect, bool active)
+{
+    const QRect tab = active ? rect : rect.adjusted(0, 2, 0, 0);
+    painter->fillRect(tab, TabColors[index % 4]);
+    painter->setPen(Qt::gray);
+    painter->drawRect(tab.adjusted(0, 0, -1, active ? 0 : -1));
+    painter->setPen(Qt::black);
+    QFont font = painter->font();
+    font.setBold(active);
+    painter->setFont(font);
+    painter->drawText(tab, Qt::AlignCenter, ui->Page->tabText(index));
 }
 
 void TconfhitoForm::showEvent(QShowEvent *event)

@@ -125,6 +125,8 @@ public:
     void GridGQDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
                         TStringGrid::DrawState state);
 
+    void PageDrawTab(QPainter *painter, int index, const QRect &rect, bool active);
+
     Ui::TconfhitoForm *Form() const { return ui.get(); }
 
     // Which commands the selection allows. The buttons follow these rules
@@ -149,6 +151,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void InitControlTables();

@@ -276,6 +276,19 @@ TEST_F(StaffMaster, SelectionFollowsTabsAndSkipsClosingRows)
 {
     TMHito a = staff(1, "青木", "あおき");
     a.KEIYAKU_EYMD = u"20230930"_qs;
+    // Enough to look at: own times that overlap from Saturday into Sunday,
+    // a registered pattern and three wage bands.
+    a.ShiftNo = {1, 3, 0, 1, 0, 0, 1};
+    a.UserTime[0].Start = u"0100"_qs;
+    a.UserTime[0].End = u"0900"_qs;
+    a.UserTime[3].Start = u"0900"_qs;
+    a.UserTime[3].End = u"1800"_qs;
+    a.UserTime[3].RestStart[0] = u"1200"_qs;
+    a.UserTime[3].RestEnd[0] = u"1300"_qs;
+    a.UserTime[6].Start = u"1800"_qs;
+    a.UserTime[6].End = u"2600"_qs;
+    a.JikyuTime = {0, 900, 2200, 2400, 2400, 2400};
+    a.Jikyu = {{{1200, 1000, 1250, 0, 0, 0}, {1300, 1100, 1350, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}};
     TMHito closing = a;
     closing.YYYYMMDD = u"20231001"_qs;
     closing.VALID = false;
