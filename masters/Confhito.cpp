@@ -4,16 +4,20 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
+#include "masters/Confshiftsub.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
+#include "platform/Seams.h"
 #include "ui_Confhito.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -103,6 +107,57 @@ QString ReadingOfCommit(const QString &commit)
 QString AppendReading(const QString &furigana, const QString &reading)
 {
     return Fjutil::LeftBytes(furigana + reading, 30);
+}
+
+QString CommitKinmuCell(int col, const QString &typed, const QStringList &row,
+                        const TMSystem &settings)
+{
+    // The weekly grid's time columns are those of the shift pattern's time
+    // row, one column further right.
+    return Confshiftsub::CommitTimeCell(col - 1, typed, row.mid(1), settings);
+}
+
+bool IsKinmuRowValid(const TKinmuTime &time)
+{
+    return Confshiftsub::IsTimeRowValid(time);
+}
+
+bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,
+                   const TMSystem &settings)
+{
+    const QString min = band == 1 ? QStringLiteral("0000") : ends[band - 2];
+    const QString max = QStringLiteral("2400");
+    const QString value = Fjutil::NormalizeTimeInput(
+        Fjutil::RoundTimeText(Fjutil::NormalizeTimeInput(typed, min, max), settings.RoundEndUp,
+                              settings.RoundMinutes),
+        min, max);
+    if (value.isEmpty())
+        return false;
+    ends[band - 1] = value;
+    bool ok = false;
+    const int next = ends[band].toInt(&ok);
+    if (value.toInt() >= (ok ? next : -1))
+        for (int b = band; b < 6; ++b)
+            ends[b] = max;
+    return true;
+}
+
+int KinmuKeyTarget(int key, int col)
+{
+    static constexpr int next[14] = {0, 1, 4, 4, 5, 7, 7, 8, 10, 10, 11, 13, 13, 14};
+    static constexpr int left[14] = {0, 1, 1, 2, 2, 4, 5, 5, 7, 8, 8, 10, 11, 11};
+    if (col < 0 || col > 13)
+        return col;
+    return key == Qt::Key_Left ? left[col] : next[col];
+}
+
+int GQKeyTarget(int key, int col)
+{
+    static constexpr int next[10] = {0, 1, 4, 4, 6, 6, 8, 8, 10, 10};
+    static constexpr int left[10] = {0, 1, 2, 2, 2, 4, 4, 6, 6, 8};
+    if (col < 0 || col > 9)
+        return col;
+    return key == Qt::Key_Left ? left[col] : next[col];
 }
 
 void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
@@ -353,6 +408,109 @@ void TconfhitoForm::FormCreate()
     for (QRadioButton *radio : {ui->RbtnSikyuBank, ui->RbtnSikyuYubin})
         connect(radio, &QRadioButton::toggled, this, [this] { ColorAccountFields(); });
     ui->Page->tabBar()->installEventFilter(this);
+    connect(ui->Page, &QTabWidget::currentChanged, this, [this] { PageChange(); });
+    for (QWidget *marker :
+         {ui->ShpShowOnNew1, ui->ShpShowOnNew2, ui->ShpShowOnNew3, ui->ShpShowOnKaitei}) {
+        marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+        marker->hide();
+    }
+    // The markers lie over the page control, beside its tabs.
+    ui->LblShowOnNew->raise();
+    ui->LblShowOnKaitei->raise();
+    ui->LblShowOnNew->hide();
+    ui->LblShowOnKaitei->hide();
+
+    connect(ui->BtnStaffAdd, &QPushButton::clicked, this,
+            [this] { BtnStaffAddClick(ui->BtnStaffAdd); });
+    connect(ui->BtnStaffCopy, &QPushButton::clicked, this, &TconfhitoForm::BtnStaffCopyClick);
+    connect(ui->BtnKeiyakuAdd, &QPushButton::clicked, this, &TconfhitoForm::BtnKeiyakuAddClick);
+    connect(ui->BtnRirekiAdd, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiAddClick);
+    connect(ui->BtnRirekiMod, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiModClick);
+    connect(ui->BtnRirekiDel, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiDelClick);
+    connect(ui->BtnStaffDel, &QPushButton::clicked, this, &TconfhitoForm::BtnStaffDelClick);
+    connect(ui->BtnSave, &QPushButton::clicked, this, &TconfhitoForm::BtnSaveClick);
+    connect(ui->BtnCancel, &QPushButton::clicked, this, &TconfhitoForm::BtnCancelClick);
+    connect(ui->BtnCopyFromSystem, &QPushButton::clicked, this,
+            &TconfhitoForm::BtnCopyFromSystemClick);
+    for (TMoreStringGrid *list : {ui->GridMain, ui->GridRireki}) {
+        connect(list, &TStringGrid::OnMouseDown, this, [list](TStringGrid *, QMouseEvent *e) {
+            list->setProperty("lastPress", e->position().toPoint());
+        });
+        connect(list, &TStringGrid::OnDblClick, this, [this, list](TStringGrid *s) {
+            GridRirekiDblClick(s, list->property("lastPress").toPoint());
+        });
+    }
+
+    QRadioButton *radios[] = {
+        ui->RbMale,          ui->RbFemale,        ui->RbtnWeekWorkHour1, ui->RbtnWeekWorkHour0,
+        ui->RbtnTsukiBarai0, ui->RbtnTsukiBarai1, ui->RbtnSikyuGenkin,   ui->RbtnSikyuFurikomi,
+        ui->RbtnSikyuBank,   ui->RbtnSikyuYubin};
+    for (QRadioButton *radio : radios)
+        connect(radio, &QRadioButton::clicked, this, [this, radio] { RdoBtnChangeOnClick(radio); });
+    for (int i = 0; i < 8; ++i)
+        for (QRadioButton *radio : {m_teateDay[i], m_teateMonth[i]})
+            connect(radio, &QRadioButton::clicked, this,
+                    [this, radio] { RdoBtnChangeOnClick(radio); });
+    for (QAbstractButton *box : {static_cast<QAbstractButton *>(ui->CboxKenkoHoken),
+                                 static_cast<QAbstractButton *>(ui->CboxKoseiNenkin),
+                                 static_cast<QAbstractButton *>(ui->CboxKoyoHoken),
+                                 static_cast<QAbstractButton *>(ui->CboxSyotokuZei),
+                                 static_cast<QAbstractButton *>(ui->CboxJuminZei),
+                                 static_cast<QAbstractButton *>(ui->RbtnKotsuHiKazei),
+                                 static_cast<QAbstractButton *>(ui->RbtnKotsuHiHiKazei)})
+        connect(box, &QAbstractButton::clicked, this, [this, box] { CallOnChangeValue(box); });
+    for (QLineEdit *edit : findChildren<QLineEdit *>()) {
+        if (edit->parentWidget() && qobject_cast<QComboBox *>(edit->parentWidget()) &&
+            edit->parentWidget() != ui->ComboSyozoku)
+            continue;
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { CallOnChangeValue(edit); });
+    }
+    connect(ui->memBiko, &QPlainTextEdit::textChanged, this,
+            [this] { CallOnChangeValue(ui->memBiko); });
+    for (QComboBox *combo : {ui->cmbKubun, ui->ComboSagyo, ui->cmbHaishin, ui->ComboBankKind,
+                             ui->CmbYukyuLenH, ui->CmbYukyuLenM, ui->ComboSyozoku})
+        connect(combo, &QComboBox::activated, this, [this, combo] { CallOnChangeValue(combo); });
+    for (int d = 0; d < 7; ++d)
+        connect(m_shiftCombos[d], &QComboBox::activated, this, [this, d] { SetShiftOnChange(d); });
+    connect(ui->ComboKikanSadame, &QComboBox::activated, this,
+            [this] { ComboKikanSadameChange(); });
+    for (QDateEdit *date : {ui->DTpickKeiyakuSYMD, ui->DTpickKeiyakuEYMD, ui->DtpYMD})
+        connect(date, &QDateEdit::dateChanged, this,
+                [this, date] { DTpickKeiyakuSYMDChange(date); });
+    for (QDateEdit *date : {ui->dtpSeinen, ui->dtpMensetsu})
+        connect(date, &QDateEdit::dateChanged, this, [this, date] { CallOnChangeValue(date); });
+    for (QLineEdit *edit :
+         {ui->EditKotsuHi, ui->EditTeate1, ui->EditTeate2, ui->EditTeate3, ui->EditTeate4,
+          ui->EditHolidayTeate1, ui->EditHolidayTeate2, ui->EdtYukyuKin})
+        edit->installEventFilter(this);
+
+    connect(
+        kinmu, &TStringGrid::OnSelectCell, this,
+        [this](TStringGrid *s, int c, int r, TCanSelect &a) { GridKinmuSelectCell(s, c, r, a); });
+    connect(kinmu, &TStringGrid::OnGetEditText, this,
+            [this](TStringGrid *s, int c, int r, QString &t) { GridKinmuGetEditText(s, c, r, t); });
+    connect(kinmu, &TStringGrid::OnSetEditText, this,
+            [this](TStringGrid *s, int c, int r, const QString &t) {
+                GridKinmuSetEditText(s, c, r, t);
+            });
+    connect(kinmu, &TStringGrid::OnKeyDown, this,
+            [this](TStringGrid *s, int &k, Qt::KeyboardModifiers m) { GridKinmuKeyDown(s, k, m); });
+    connect(gq, &TStringGrid::OnSelectCell, this,
+            [this](TStringGrid *s, int c, int r, TCanSelect &a) { GridGQSelectCell(s, c, r, a); });
+    connect(gq, &TStringGrid::OnGetEditText, this,
+            [this](TStringGrid *s, int c, int r, QString &t) { GridGQGetEditText(s, c, r, t); });
+    connect(
+        gq, &TStringGrid::OnSetEditText, this,
+        [this](TStringGrid *s, int c, int r, const QString &t) { GridGQSetEditText(s, c, r, t); });
+    connect(gq, &TStringGrid::OnKeyDown, this,
+            [this](TStringGrid *s, int &k, Qt::KeyboardModifiers m) { GridGQKeyDown(s, k, m); });
+    // The input method is off in the grids and back to kana when they are left.
+    for (TMoreStringGrid *grid : {kinmu, gq}) {
+        connect(grid, &TStringGrid::OnEnter, this,
+                [](TStringGrid *s) { s->setAttribute(Qt::WA_InputMethodEnabled, false); });
+        connect(grid, &TStringGrid::OnExit, this,
+                [](TStringGrid *s) { s->setAttribute(Qt::WA_InputMethodEnabled, true); });
+    }
 }
 
 void TconfhitoForm::InitControlTables()
@@ -407,33 +565,11 @@ void TconfhitoForm::InitControlTables()
         w->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
-void TconfhitoForm::SetEditMode(bool editing)
-{
-    // Editing starts with the commands of a later step; browsing locks the
-    // record and opens the lists.
-    ui->PanelA1->setEnabled(!editing);
-    ui->PanelB1->setEnabled(!editing);
-    for (QWidget *w : {static_cast<QWidget *>(ui->PnlB2_1), static_cast<QWidget *>(ui->PnlB2_2),
-                       static_cast<QWidget *>(ui->DTpickKeiyakuEYMD),
-                       static_cast<QWidget *>(ui->PanelD1), static_cast<QWidget *>(ui->PanelD2T),
-                       static_cast<QWidget *>(ui->PanelD3), static_cast<QWidget *>(ui->PanelD4_1)})
-        w->setEnabled(editing);
-    ui->BtnSave->setEnabled(editing);
-    ui->BtnCancel->setEnabled(editing);
-    ui->BtnExitMain->setEnabled(!editing);
-    ui->LblCautionByName->hide();
-    ui->LblCautionByKinmu->hide();
-    ui->LblCautionByTeate->hide();
-    // The commands that change data come with the editing step; until then
-    // they stay off so that nothing looks usable before it works.
-    for (QWidget *w : {ui->BtnStaffAdd, ui->BtnStaffCopy, ui->BtnKeiyakuAdd, ui->BtnRirekiAdd,
-                       ui->BtnRirekiMod, ui->BtnRirekiDel, ui->BtnStaffDel, ui->BtnPrint,
-                       ui->BtnCopyFromSystem, ui->BtnShowSystem, ui->BtnConfTeateName})
-        w->setEnabled(false);
-}
-
 bool TconfhitoForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn)
+        if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && edit != ui->edtName)
+            EditKotsuHiEnter(edit);
     QTabBar *tabs = ui->Page->tabBar();
     if (watched != tabs || event->type() != QEvent::Paint)
         return QDialog::eventFilter(watched, event);
@@ -574,6 +710,7 @@ void TconfhitoForm::GridRirekiClick()
         CurHito = *ConfigHitoBuffer->GetRireki(row - 1);
     Rules.RirekiAdd = Rules.RirekiMod = Rules.RirekiDel =
         anyone && ConfigHitoBuffer->GetRirekiCount() > 0 && CurHito.VALID;
+    ApplyCommandRules();
     ShowHito(CurHito);
 }
 
@@ -1236,6 +1373,660 @@ void TconfhitoForm::GridGQDrawCell(TStringGrid *sender, QPainter *painter, int c
     }
     grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
     grid->Blt();
+}
+
+// ----- edit modes and commands -----
+
+void TconfhitoForm::ApplyCommandRules()
+{
+    const bool browse = EditMode == 0;
+    ui->BtnStaffAdd->setEnabled(browse && Rules.StaffAdd);
+    ui->BtnStaffCopy->setEnabled(browse && Rules.StaffCopy);
+    ui->BtnStaffDel->setEnabled(browse && Rules.StaffDel);
+    ui->BtnKeiyakuAdd->setEnabled(browse && Rules.KeiyakuAdd);
+    ui->BtnRirekiAdd->setEnabled(browse && Rules.RirekiAdd);
+    ui->BtnRirekiMod->setEnabled(browse && Rules.RirekiMod);
+    ui->BtnRirekiDel->setEnabled(browse && Rules.RirekiDel);
+    // The notice of working conditions comes with its own screen.
+    ui->BtnPrint->setEnabled(false);
+}
+
+void TconfhitoForm::SetEditMode(bool editing)
+{
+    ui->PanelA1->setEnabled(!editing);
+    ui->PanelB1->setEnabled(!editing);
+    LockEditPanels(!editing);
+    const QString selected = Fjutil::BgrToColor(ColorSettings.SelectedColor).name();
+    const QString locked = Fjutil::BgrToColor(ColorSettings.DisabledColor).name();
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
+                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3,
+                                                       ui->LblShowOnKaitei, ui->ShpShowOnKaitei})
+        w->setVisible(editing && w->isVisibleTo(this));
+    if (!editing) {
+        ui->LblGridMainSelect->setText(selected);
+        ui->LblGridRirekiSelect->setText(selected);
+        for (QWidget *w : {ui->LblCautionByName, ui->LblCautionByKinmu, ui->LblCautionByTeate})
+            w->hide();
+    } else {
+        const bool newOne = EditMode == 1;
+        ui->LblGridMainSelect->setText(newOne ? locked : selected);
+        ui->LblGridRirekiSelect->setText(EditMode == 3 ? selected : locked);
+        switch (EditMode) {
+        case 3:
+            ui->PnlB2_1->setEnabled(false);
+            ui->PnlB2_2->setEnabled(CurHito.YYYYMMDD != CurHito.KEIYAKU_SYMD);
+            break;
+        case 1:
+        case 4:
+            ui->PnlB2_2->setEnabled(false);
+            break;
+        case 2:
+            ui->PnlB2_1_2->setEnabled(false);
+            ui->PnlB2_1_1->setEnabled(!ui->DTpickKeiyakuEYMD->isVisibleTo(this));
+            break;
+        default:
+            break;
+        }
+    }
+    ApplyCommandRules();
+    ui->BtnExitMain->setEnabled(!editing);
+    ui->BtnSave->setEnabled(false);
+    ui->BtnCancel->setEnabled(editing);
+    ui->GridMain->update();
+    ui->GridRireki->update();
+}
+
+void TconfhitoForm::LockEditPanels(bool locked)
+{
+    for (QWidget *w : {ui->PnlB2_1, ui->PnlB2_1_1, ui->PnlB2_1_2, ui->PnlB2_2, ui->PanelD1,
+                       ui->PanelD2T, ui->PanelD3, ui->PanelD4, ui->PanelD4_1})
+        w->setEnabled(!locked);
+    const QLabel *live[] = {ui->LiveColor, ui->LiveColor2, ui->LiveColor3, ui->LiveColor4};
+    QFrame *pages[] = {ui->PanelD1, ui->PanelD2, ui->PanelD3, ui->PanelD4};
+    for (int i = 0; i < 4; ++i) {
+        const QColor c = locked ? Dead() : QColor(live[i]->text());
+        pages[i]->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; }")
+                                    .arg(pages[i]->objectName(), c.name()));
+    }
+    ColorEditControls(!locked);
+}
+
+void TconfhitoForm::ColorEditControls(bool editing)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->cmbKubun), static_cast<QWidget *>(ui->ComboSagyo)})
+        w->setEnabled(editing);
+    for (QComboBox *combo : m_shiftCombos)
+        combo->setEnabled(editing);
+    // The screens of the wage bands and the allowance names come later; their
+    // buttons stay off until then.
+    ui->BtnCopyFromSystem->setEnabled(editing);
+    ui->BtnShowSystem->setEnabled(false);
+    ui->BtnConfTeateName->setEnabled(false);
+    ui->GridKinmu->update();
+    ui->GridGQ->update();
+    ColorPayeeFields();
+}
+
+bool TconfhitoForm::IsTeateValid() const
+{
+    if (!ui->RbtnTsukiBarai0->isChecked())
+        return true;
+    for (int i = 0; i < 5; ++i)
+        if (m_teateMonth[i]->isChecked())
+            return false;
+    return true;
+}
+
+void TconfhitoForm::CheckInput()
+{
+    const bool name = !ui->edtName->text().isEmpty() && !ui->edtFurigana->text().isEmpty();
+    ui->LblCautionByName->setVisible(!name);
+    bool times = true;
+    for (int r = 1; r <= 7 && times; ++r)
+        times = IsStartAfterPrevEnd(r) && IsEndBeforeNextStart(r) &&
+                (UseShift[r - 1] || Confhito::IsKinmuRowValid(GetKinmuRow(r)));
+    ui->LblCautionByKinmu->setVisible(!times);
+    const bool teate = IsTeateValid();
+    ui->LblCautionByTeate->setVisible(!teate);
+    ui->BtnSave->setEnabled(EditMode != 0 && name && times && teate);
+}
+
+void TconfhitoForm::RdoBtnChangeOnClick(QObject *sender)
+{
+    if (IsBrowseMode())
+        return;
+    if (sender == ui->RbtnSikyuGenkin || sender == ui->RbtnSikyuFurikomi) {
+        ColorPayeeFields();
+    } else if (sender == ui->RbtnSikyuBank || sender == ui->RbtnSikyuYubin) {
+        ColorAccountFields();
+    } else if (sender == ui->RbtnTsukiBarai0 && ui->RbtnTsukiBarai0->isChecked()) {
+        for (int i = 0; i < 5; ++i)
+            m_teateDay[i]->setChecked(true);
+    } else if (sender == ui->RbtnWeekWorkHour0 || sender == ui->RbtnWeekWorkHour1) {
+        const bool none = ui->RbtnWeekWorkHour0->isChecked();
+        ui->PnlWeekWorkHour->setVisible(!none);
+        ui->edtWeekWorkHour->setText(none ? QStringLiteral("999") : QStringLiteral("0"));
+    }
+    CheckInput();
+}
+
+void TconfhitoForm::CallOnChangeValue(QObject *sender)
+{
+    if (IsBrowseMode())
+        return;
+    if (sender == ui->edtName && ui->edtName->text().isEmpty())
+        ui->edtFurigana->clear();
+    if (sender == ui->dtpSeinen)
+        ui->lblAge->setText(
+            QString::number(Fjutil::GetAge(QDate::currentDate(), ui->dtpSeinen->date())));
+    CheckInput();
+}
+
+void TconfhitoForm::DTpickKeiyakuSYMDChange(QObject *sender)
+{
+    if (IsBrowseMode())
+        return;
+    QDateEdit *start = ui->DTpickKeiyakuSYMD;
+    QDateEdit *end = ui->DTpickKeiyakuEYMD;
+    QDateEdit *rev = ui->DtpYMD;
+    const bool fixedEnd = end->isVisibleTo(this);
+    if (sender == start) {
+        if (fixedEnd && start->date() > end->date())
+            start->setDate(end->date());
+        if (EditMode == 1 || EditMode == 4)
+            rev->setDate(start->date());
+    } else if (sender == end) {
+        if (end->date() < rev->date())
+            end->setDate(rev->date());
+    } else if (sender == rev) {
+        if (fixedEnd && rev->date() > end->date())
+            rev->setDate(end->date());
+        if (rev->date() < start->date())
+            rev->setDate(start->date());
+    }
+    CallOnChangeValue(sender);
+}
+
+void TconfhitoForm::SetShiftOnChange(int day)
+{
+    if (IsBrowseMode())
+        return;
+    SetWeekdayFromShift(day);
+    CallOnChangeValue(m_shiftCombos[day]);
+    ShowWeekSum();
+}
+
+void TconfhitoForm::ComboKikanSadameChange()
+{
+    if (IsBrowseMode())
+        return;
+    if (ui->ComboKikanSadame->currentIndex() == 0) {
+        ui->DTpickKeiyakuEYMD->hide();
+    } else {
+        if (ui->DTpickKeiyakuEYMD->date() < ui->DTpickKeiyakuSYMD->date())
+            ui->DTpickKeiyakuEYMD->setDate(ui->DTpickKeiyakuSYMD->date());
+        ui->DTpickKeiyakuEYMD->show();
+    }
+    CallOnChangeValue(ui->ComboKikanSadame);
+}
+
+void TconfhitoForm::BtnCopyFromSystemClick()
+{
+    ShowJikyuTime(ConfigHitoBuffer->SystemSettings.WageBandBounds);
+    ZeroEmptyBandRates();
+    CallOnChangeValue(ui->BtnCopyFromSystem);
+}
+
+void TconfhitoForm::BtnStaffAddClick(QObject *sender)
+{
+    EditMode = 1;
+    if (sender == ui->BtnStaffCopy)
+        TConfigHitoBuffer::ClearHitoHeader(CurHito);
+    else
+        TConfigHitoBuffer::ClearHito(CurHito);
+    ShowHito(CurHito);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
+                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
+        w->show();
+    SetEditMode(true);
+    CheckInput();
+    ui->Page->setCurrentIndex(0);
+    FocusFirstField(false);
+}
+
+void TconfhitoForm::BtnStaffCopyClick()
+{
+    const QString question =
+        ui->LblCopyQuestion->text()
+            .arg(CurHito.HITO_NAME, TConfigHitoBuffer::GetKeiyakuKikanText(CurHito),
+                 TConfigHitoBuffer::GetDateText(CurHito.YYYYMMDD))
+            .replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+    if (MKCommon->QueryMsg(question, 1) == Seams::IdYes)
+        BtnStaffAddClick(ui->BtnStaffCopy);
+}
+
+void TconfhitoForm::BtnKeiyakuAddClick()
+{
+    EditMode = 4;
+    CurHito.YYYYMMDD = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    CurHito.VALID = true;
+    CurHito.KEIYAKU_SYMD = CurHito.YYYYMMDD;
+    CurHito.KEIYAKU_EYMD = QString::fromLatin1(OpenContractEnd);
+    CurHito.LoadedYYYYMMDD.clear();
+    CurHito.LoadedKeiyakuSYMD.clear();
+    CurHito.LoadedKeiyakuEYMD.clear();
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
+                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
+        w->show();
+    ShowHito(CurHito);
+    SetEditMode(true);
+    ui->Page->setCurrentIndex(0);
+    FocusFirstField(false);
+}
+
+void TconfhitoForm::BtnRirekiAddClick()
+{
+    EditMode = 2;
+    ui->LblShowOnKaitei->show();
+    ui->ShpShowOnKaitei->show();
+    CurHito.LoadedYYYYMMDD.clear();
+    SetEditMode(true);
+    ui->Page->setCurrentIndex(0);
+    FocusFirstField(false);
+}
+
+void TconfhitoForm::BtnRirekiModClick()
+{
+    EditMode = 3;
+    SetEditMode(true);
+    FocusFirstField(false);
+}
+
+void TconfhitoForm::BtnCancelClick()
+{
+    EditMode = 0;
+    ui->GridKinmu->HideEditor();
+    ui->GridGQ->HideEditor();
+    SetEditMode(false);
+    LastRirekiRow = -1;
+    GridRirekiClick();
+}
+
+void TconfhitoForm::GridRirekiDblClick(TStringGrid *sender, const QPoint &at)
+{
+    int col = -1, row = -1;
+    sender->MouseToCell(at.x(), at.y(), col, row);
+    if (col < 0 || row <= 0)
+        return;
+    if (ui->BtnRirekiMod->isEnabled())
+        BtnRirekiModClick();
+}
+
+namespace {
+
+// A deletion the buffer has built: refused with its text, asked when it
+// comes with a question, then run as one batch. True when it ran.
+bool runDeletion(bool built, const QString &message)
+{
+    if (!built) {
+        MKCommon->InfoMsg(message);
+        return false;
+    }
+    if (!message.isEmpty() && MKCommon->QueryMsg(message, 1) != Seams::IdYes) {
+        ConfigHitoBuffer->SqlList.clear();
+        return false;
+    }
+    QString error;
+    if (!ConfigHitoBuffer->ExecuteSqlList(error)) {
+        MKCommon->InfoMsg(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TconfhitoForm::BtnStaffDelClick()
+{
+    QString message;
+    const bool built = ConfigHitoBuffer->BuildDeleteHito(CurHito, message);
+    if (!runDeletion(built, message))
+        return;
+    const int row = ui->GridMain->Row();
+    ConfigHitoBuffer->DeletePreview(row - 1);
+    LastMainRow = LastRirekiRow = -1;
+    RefreshHitoList(row - 1);
+    GridMainClick();
+}
+
+void TconfhitoForm::BtnRirekiDelClick()
+{
+    QString message;
+    const bool built = ConfigHitoBuffer->BuildDeleteRireki(CurHito, message);
+    if (!runDeletion(built, message))
+        return;
+    // A whole contract may have gone: the history is read again.
+    const int row = ui->GridRireki->Row();
+    LastRirekiRow = -1;
+    RefreshRirekiList(row - 1);
+    GridRirekiClick();
+}
+
+bool TconfhitoForm::BtnSaveClick()
+{
+    ui->GridKinmu->HideEditor();
+    ui->GridGQ->HideEditor();
+    const QDate start = ui->DTpickKeiyakuSYMD->date();
+    const QDate end = ui->DTpickKeiyakuEYMD->date();
+    const QDate rev = ui->DtpYMD->date();
+    const bool fixedEnd = ui->DTpickKeiyakuEYMD->isVisibleTo(this);
+    if (fixedEnd && start == end) {
+        MKCommon->InfoMsg(ui->LblSameDates->text());
+        ui->DTpickKeiyakuEYMD->setFocus();
+        return false;
+    }
+    if ((fixedEnd && (rev < start || end <= rev)) || (!fixedEnd && rev < start)) {
+        MKCommon->InfoMsg(ui->LblOutOfContract->text());
+        ui->DtpYMD->setFocus();
+        return false;
+    }
+    TMHito rec;
+    CollectHito(rec);
+    const QString kind = ui->ComboKikanSadame->currentText();
+    const QString period = TConfigHitoBuffer::GetKeiyakuKikanText(rec);
+    QString question;
+    switch (EditMode) {
+    case 1:
+        question = ui->LblSaveNew->text().arg(rec.HITO_NAME, kind, period);
+        break;
+    case 2:
+    case 3:
+        question = ui->LblSaveRireki->text().arg(rec.HITO_NAME, kind, period,
+                                                 rev.toString(QStringLiteral("yyyy/MM/dd")));
+        break;
+    case 4:
+        question = ui->LblSaveKeiyaku->text().arg(rec.HITO_NAME, kind, period);
+        break;
+    default:
+        return false;
+    }
+    question.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    if (MKCommon->QueryMsg(question, 1) != Seams::IdYes)
+        return false;
+    QString text;
+    if (EditMode == 1) {
+        if (!ConfigHitoBuffer->BuildeSqlInsertHito(rec))
+            return false;
+        if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
+            MKCommon->InfoMsg(text);
+            return false;
+        }
+        ConfigHitoBuffer->AddSyozoku(rec);
+        ConfigHitoBuffer->AddPreview(rec);
+        const int before = ConfigHitoBuffer->GetPreviewCount();
+        const int rows = ui->GridMain->RowCount();
+        if (ConfigHitoBuffer->FilterPreviewList(ui->TabFuri->currentIndex()) != before) {
+            LastMainRow = LastRirekiRow = -1;
+            RefreshHitoList(rows);
+            GridMainClick();
+        } else {
+            RefreshHitoList(ui->GridMain->Row());
+        }
+        BtnCancelClick();
+        return true;
+    }
+    bool ok = false;
+    if (EditMode == 2)
+        ok = ConfigHitoBuffer->BuildeSqlInsertHitoRirekiKaitei(rec, text);
+    else if (EditMode == 3)
+        ok = ConfigHitoBuffer->BuildeSqlUpdateHitoRireki(rec, text);
+    else
+        ok = ConfigHitoBuffer->BuildeSqlInsertHitoKeiyaku(rec, text);
+    if (!ok) {
+        ConfigHitoBuffer->SqlList.clear();
+        if (!text.isEmpty())
+            MKCommon->InfoMsg(text);
+        return false;
+    }
+    if (!text.isEmpty() && MKCommon->QueryMsg(text, 1) != Seams::IdYes) {
+        ConfigHitoBuffer->SqlList.clear();
+        return false;
+    }
+    if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
+        MKCommon->InfoMsg(text);
+        return false;
+    }
+    ConfigHitoBuffer->AddSyozoku(rec);
+    if (EditMode == 3) {
+        LastRirekiRow = -1;
+        RefreshRirekiList(ui->GridRireki->Row());
+    } else {
+        LastMainRow = LastRirekiRow = -1;
+        RefreshRirekiList(1);
+        int found = 1;
+        for (int i = 0; i < ConfigHitoBuffer->GetRirekiCount(); ++i)
+            if (ConfigHitoBuffer->GetRireki(i)->YYYYMMDD == rec.YYYYMMDD) {
+                found = i + 1;
+                break;
+            }
+        ui->GridRireki->FocusCell(0, found);
+        LastMainRow = ui->GridMain->Row();
+    }
+    // Leaving the mode reads the selected revision back from the history.
+    BtnCancelClick();
+    return true;
+}
+
+void TconfhitoForm::FocusFirstField(bool pageOnly)
+{
+    if (IsBrowseMode())
+        return;
+    if (!pageOnly) {
+        if (ui->PnlB2_1->isEnabled() && ui->PnlB2_1_1->isEnabled()) {
+            ui->ComboKikanSadame->setFocus();
+            return;
+        }
+        if (ui->PnlB2_1->isEnabled() && ui->PnlB2_1_2->isEnabled()) {
+            ui->DTpickKeiyakuSYMD->setFocus();
+            return;
+        }
+        if (ui->PnlB2_2->isEnabled()) {
+            ui->DtpYMD->setFocus();
+            return;
+        }
+    }
+    switch (ui->Page->currentIndex()) {
+    case 0:
+        ui->edtName->setFocus();
+        break;
+    case 1:
+        (ui->RbtnWeekWorkHour1->isChecked() ? ui->RbtnWeekWorkHour1 : ui->RbtnWeekWorkHour0)
+            ->setFocus();
+        break;
+    case 2:
+        (ui->RbtnTsukiBarai0->isChecked() ? ui->RbtnTsukiBarai0 : ui->RbtnTsukiBarai1)->setFocus();
+        break;
+    default:
+        ui->CboxKenkoHoken->setFocus();
+        break;
+    }
+}
+
+void TconfhitoForm::PageChange()
+{
+    FocusFirstField(true);
+}
+
+void TconfhitoForm::EditKotsuHiEnter(QLineEdit *sender)
+{
+    {
+        const QSignalBlocker block(sender);
+        sender->setText(sender->text().remove(QLatin1Char(',')));
+    }
+    sender->selectAll();
+}
+
+// ----- grid input -----
+
+void TconfhitoForm::GridKinmuSelectCell(TStringGrid *sender, int col, int row, TCanSelect &answer)
+{
+    bool editable = false;
+    if (!IsBrowseMode()) {
+        if (isKinmuSeparator(col))
+            answer.Refuse();
+        editable = !isKinmuSeparator(col) && row >= 1 && !UseShift[row - 1];
+    }
+    TStringGrid::GridOptions options = sender->Options();
+    options.setFlag(TStringGrid::Editing, editable);
+    sender->SetOptions(options);
+    sender->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TconfhitoForm::GridKinmuGetEditText(TStringGrid *sender, int, int, QString &text)
+{
+    Fjutil::BeginCellEdit(m_edit, text);
+    QLineEdit *editor = sender->InplaceEditor();
+    editor->setMaxLength(4);
+    if (!editor->validator())
+        editor->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
+    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TconfhitoForm::GridKinmuSetEditText(TStringGrid *sender, int col, int row, const QString &text)
+{
+    if (!Fjutil::SameAsLastEdit(m_edit, text))
+        return;
+    const QString value = Confhito::CommitKinmuCell(col, text, sender->RowTexts(row),
+                                                    ConfigHitoBuffer->SystemSettings);
+    sender->SetCells(col, row, value);
+    if (value == m_edit.InitialText)
+        return;
+    TTimeText t;
+    t.Assign(GetKinmuRow(row));
+    UseUserTime[row - 1] = t.WorkMinutes > 0;
+    sender->InvalidateCell(1, row);
+    ShowWeekSum();
+    if (col == 2)
+        sender->InvalidateCol(4);
+    else if (col == 4)
+        sender->InvalidateCol(2);
+    CallOnChangeValue(sender);
+}
+
+void TconfhitoForm::GridKeyMove(TStringGrid *sender, int &key, int (*target)(int, int))
+{
+    const int col = sender->Col();
+    const int row = sender->Row();
+    const int lastCol = sender->ColCount() - 1;
+    const int lastRow = sender->RowCount() - 1;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (!sender->EditorMode() || (col == lastCol && row == lastRow))
+            return;
+        int toCol = target(Qt::Key_Return, col);
+        int toRow = row;
+        if (toCol > lastCol) {
+            toCol = sender->FixedCols();
+            ++toRow;
+        }
+        if (toRow > lastRow) {
+            toRow = lastRow;
+            toCol = lastCol;
+        }
+        sender->HideEditor();
+        sender->FocusCell(toCol, toRow);
+        key = 0;
+        break;
+    }
+    case Qt::Key_Left: {
+        const int toCol = target(Qt::Key_Left, col);
+        if (!sender->EditorMode() && toCol >= sender->FixedCols() && toCol != col) {
+            sender->FocusCell(toCol, row);
+            key = 0;
+        }
+        break;
+    }
+    case Qt::Key_Right: {
+        const int toCol = target(Qt::Key_Right, col);
+        if (!sender->EditorMode() && toCol <= lastCol && toCol != col) {
+            sender->FocusCell(toCol, row);
+            key = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TconfhitoForm::GridKinmuKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers)
+{
+    GridKeyMove(sender, key, &Confhito::KinmuKeyTarget);
+}
+
+void TconfhitoForm::GridGQSelectCell(TStringGrid *sender, int col, int row, TCanSelect &answer)
+{
+    if (col % 2 == 1)
+        answer.Refuse();
+    const std::array<QString, 6> ends = BandEnds();
+    bool editable = !IsBrowseMode() && col % 2 == 0 && row >= 1;
+    if (editable && col == 2)
+        editable = row < 6 && !Confhito::IsSpareBand(ends, row);
+    else if (editable)
+        editable = !Confhito::IsEmptyBand(ends, row);
+    TStringGrid::GridOptions options = sender->Options();
+    options.setFlag(TStringGrid::Editing, editable);
+    sender->SetOptions(options);
+    sender->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void TconfhitoForm::GridGQGetEditText(TStringGrid *sender, int col, int row, QString &text)
+{
+    GridKinmuGetEditText(sender, col, row, text);
+}
+
+void TconfhitoForm::GridGQSetEditText(TStringGrid *sender, int col, int row, const QString &text)
+{
+    if (!Fjutil::SameAsLastEdit(m_edit, text))
+        return;
+    if (col == 2) {
+        std::array<QString, 6> ends = BandEnds();
+        if (!Confhito::CommitBandEnd(row, text, ends, ConfigHitoBuffer->SystemSettings)) {
+            sender->SetCells(col, row, m_edit.InitialText);
+            return;
+        }
+        for (int r = 1; r <= 6; ++r)
+            sender->SetCells(2, r, ends[r - 1]);
+        if (ends[row - 1] != m_edit.InitialText) {
+            CallOnChangeValue(sender);
+            ZeroEmptyBandRates();
+        }
+        return;
+    }
+    bool ok = false;
+    const int rate = text.toInt(&ok);
+    const QString value = ok && rate >= 0 ? QString::number(rate) : m_edit.InitialText;
+    sender->SetCells(col, row, value);
+    if (value != m_edit.InitialText)
+        CallOnChangeValue(sender);
+}
+
+void TconfhitoForm::GridGQKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers)
+{
+    GridKeyMove(sender, key, &Confhito::GQKeyTarget);
+}
+
+void TconfhitoForm::ZeroEmptyBandRates()
+{
+    const std::array<QString, 6> ends = BandEnds();
+    for (int r = 1; r <= 6; ++r)
+        if (Confhito::IsEmptyBand(ends, r))
+            for (int col : {4, 6, 8})
+                ui->GridGQ->SetCells(col, r, QStringLiteral("0"));
+    ui->GridGQ->InvalidateGrid();
 }
 
 void ShowConfHito(QWidget *menu)

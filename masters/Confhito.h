@@ -52,6 +52,26 @@ QString ReadingOfCommit(const QString &commit);
 // The reading field after a commit: its text and the reading within 30 bytes.
 QString AppendReading(const QString &furigana, const QString &reading);
 
+// What a finished edit of a weekday time cell (columns 2-13 of the weekly
+// grid) leaves in it: the typed digits bound by the row's other cells,
+// rounded by the settings and bound again. The row holds the cells before
+// the edit, column 0 first.
+QString CommitKinmuCell(int col, const QString &typed, const QStringList &row,
+                        const TMSystem &settings);
+// A weekday row that holds times must be whole: a start before its end and
+// every rest inside it, in order, without overlapping.
+bool IsKinmuRowValid(const TKinmuTime &time);
+
+// A typed end of wage band `band` (1-5). False when it is no time, the ends
+// then unchanged. A later band whose end is no longer after it is pushed to
+// 2400.
+bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,
+                   const TMSystem &settings);
+
+// The targets of Enter, Left and Right in the two grids by the current column.
+int KinmuKeyTarget(int key, int col);
+int GQKeyTarget(int key, int col);
+
 // The selection and the busy state of the menu window around the staff
 // master: the menu hides, the edit buffer opens, the body runs, and whatever
 // happens the buffer closes and the menu shows again. An error escaping the
@@ -115,7 +135,43 @@ public:
     void ColorAccountFields();
     void ShowTeateNames();
 
+    // The edit modes and their commands.
+    void SetEditMode(bool editing);
+    void LockEditPanels(bool locked);
+    void ColorEditControls(bool editing);
+    void CheckInput();
+    bool IsTeateValid() const;
+    void RdoBtnChangeOnClick(QObject *sender);
+    void CallOnChangeValue(QObject *sender);
+    void DTpickKeiyakuSYMDChange(QObject *sender);
+    void SetShiftOnChange(int day);
+    void ComboKikanSadameChange();
+    void BtnCopyFromSystemClick();
+    void BtnStaffAddClick(QObject *sender);
+    void BtnStaffCopyClick();
+    void BtnKeiyakuAddClick();
+    void BtnRirekiAddClick();
+    void BtnRirekiModClick();
+    void BtnCancelClick();
+    void GridRirekiDblClick(TStringGrid *sender, const QPoint &at);
+    void BtnStaffDelClick();
+    void BtnRirekiDelClick();
+    // True when the edit was stored.
+    bool BtnSaveClick();
+    void FocusFirstField(bool pageOnly);
+    void PageChange();
+    void EditKotsuHiEnter(QLineEdit *sender);
+
     // The two grids.
+    void GridKinmuSelectCell(TStringGrid *sender, int col, int row, TCanSelect &answer);
+    void GridKinmuGetEditText(TStringGrid *sender, int col, int row, QString &text);
+    void GridKinmuSetEditText(TStringGrid *sender, int col, int row, const QString &text);
+    void GridKinmuKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers modifiers);
+    void GridGQSelectCell(TStringGrid *sender, int col, int row, TCanSelect &answer);
+    void GridGQGetEditText(TStringGrid *sender, int col, int row, QString &text);
+    void GridGQSetEditText(TStringGrid *sender, int col, int row, const QString &text);
+    void GridGQKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers modifiers);
+    void ZeroEmptyBandRates();
     void SetKinmuRow(int row, const TKinmuTime &time);
     TKinmuTime GetKinmuRow(int row) const;
     bool IsStartAfterPrevEnd(int row) const;
@@ -155,7 +211,8 @@ protected:
 
 private:
     void InitControlTables();
-    void SetEditMode(bool editing);
+    void ApplyCommandRules();
+    void GridKeyMove(TStringGrid *sender, int &key, int (*target)(int, int));
     void SetWeekdayCombo(int day, int shiftNo);
     int ComboNumber(const QComboBox *combo, int fallback) const;
     std::array<QString, 6> BandEnds() const;
@@ -169,6 +226,7 @@ private:
     std::array<QRadioButton *, 8> m_teateDay{};
     std::array<QRadioButton *, 8> m_teateMonth{};
     bool m_shown = false;
+    Fjutil::TCellEditTexts m_edit;
 };
 
 // Opens the staff master on the open branch, the menu window hidden meanwhile.

@@ -412,3 +412,306 @@ TEST_F(StaffMaster, OpenerClosesTheBufferAndShowsTheMenuWhenTheFormFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConfhitoGridInput, WeekdayCellsAreBoundAndRounded)
+{
+    TMSystem settings; // starts rounded up, ends down, 15 minutes
+    struct Case {
+        int col;
+        const char *typed;
+        const char *start, *end;
+        const char *cell;
+    };
+    const Case cases[] = {
+        {2, "930", "", "", "0930"},
+        {2, "0907", "", "", "0915"},
+        {4, "0300", "2200", "", "2700"},
+        {4, "3700", "2200", "", "3600"},
+        {5, "0800", "0900", "1800", "0900"},
+        {2, "99", "", "", ""},
+        {2, "1290", "", "", ""},
+        {7, "1310", "0900", "1800", "1300"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + " " + c.typed);
+        QStringList row(14);
+        row[2] = QString::fromLatin1(c.start);
+        row[4] = QString::fromLatin1(c.end);
+        if (c.col == 7)
+            row[5] = u"1200"_qs;
+        EXPECT_EQ(Confhito::CommitKinmuCell(c.col, QString::fromLatin1(c.typed), row, settings),
+                  QString::fromLatin1(c.cell));
+    }
+}
+
+TEST(ConfhitoGridInput, BandEndsPushLaterBandsAndRefuseNonsense)
+{
+    TMSystem settings;
+    std::array<QString, 6> ends{u"0900"_qs, u"1800"_qs, u"2200"_qs,
+                                u"2300"_qs, u"2400"_qs, u"2400"_qs};
+    EXPECT_TRUE(Confhito::CommitBandEnd(2, u"2400"_qs, ends, settings));
+    EXPECT_EQ(ends, (std::array<QString, 6>{u"0900"_qs, u"2400"_qs, u"2400"_qs, u"2400"_qs,
+                                            u"2400"_qs, u"2400"_qs}));
+    EXPECT_TRUE(Confhito::IsEmptyBand(ends, 3));
+
+    std::array<QString, 6> kept{u"0900"_qs, u"1800"_qs, u"2200"_qs,
+                                u"2400"_qs, u"2400"_qs, u"2400"_qs};
+    const auto before = kept;
+    EXPECT_FALSE(Confhito::CommitBandEnd(1, u"99"_qs, kept, settings));
+    EXPECT_EQ(kept, before);
+    // An end before the next one leaves the later bands alone.
+    EXPECT_TRUE(Confhito::CommitBandEnd(1, u"0800"_qs, kept, settings));
+    EXPECT_EQ(kept[1], u"1800"_qs);
+}
+
+TEST(ConfhitoGridInput, KeyTargets)
+{
+    struct Case {
+        int key, col, kinmu, gq;
+    };
+    const Case cases[] = {{Qt::Key_Return, 2, 4, 4}, {Qt::Key_Return, 13, 14, -1},
+                          {Qt::Key_Left, 5, 4, 4},   {Qt::Key_Right, 7, 8, 8},
+                          {Qt::Key_Left, 2, 1, 2},   {Qt::Key_Return, 8, 10, 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + "/" + std::to_string(c.col));
+        EXPECT_EQ(Confhito::KinmuKeyTarget(c.key, c.col), c.kinmu);
+        if (c.gq >= 0) {
+            EXPECT_EQ(Confhito::GQKeyTarget(c.key, c.col), c.gq);
+        }
+    }
+}
+
+// The staff master with its editing commands, questions answered by the test.
+class StaffEditing : public StaffMaster {
+protected:
+    void name(const QString &name, const QString &reading)
+    {
+        form->Form()->edtName->setText(name);
+        form->Form()->edtFurigana->setText(reading);
+        form->CallOnChangeValue(form->Form()->edtFurigana);
+    }
+    QString value(const QString &sql, const QVariantList &values = {})
+    {
+        return MastersTest::value(sql, values);
+    }
+    int rirekiRows(int hitoNo)
+    {
+        return value(u"SELECT COUNT(*) FROM M_HITO_RIREKI WHERE HITO_NO = ?"_qs, {hitoNo}).toInt();
+    }
+    void type(TMoreStringGrid *grid, int col, int row, const QString &text)
+    {
+        grid->FocusCell(col, row);
+        grid->ShowEditor();
+        grid->InplaceEditor()->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(grid->InplaceEditor(), text);
+        grid->HideEditor();
+    }
+};
+
+TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnStaffAdd, Qt::LeftButton);
+    EXPECT_EQ(form->EditMode, 1);
+    EXPECT_FALSE(u->BtnSave->isEnabled());
+    EXPECT_FALSE(u->LblCautionByName->isHidden());
+    EXPECT_FALSE(form->FormCloseQuery());
+    u->ComboKikanSadame->setCurrentIndex(1);
+    form->ComboKikanSadameChange();
+    u->DTpickKeiyakuSYMD->setDate(QDate(2024, 4, 1));
+    EXPECT_EQ(u->DtpYMD->date(), QDate(2024, 4, 1)); // the revision follows the contract start
+    u->DTpickKeiyakuEYMD->setDate(QDate(2025, 3, 31));
+    name(u"加藤"_qs, u"かとう"_qs);
+    ASSERT_TRUE(u->BtnSave->isEnabled());
+    SaveShot(form.get(), u"Confhito-new"_qs);
+
+    answers = {Seams::IdNo};
+    EXPECT_FALSE(form->BtnSaveClick());
+    EXPECT_EQ(form->EditMode, 1);
+    EXPECT_EQ(u->edtName->text(), u"加藤"_qs);
+
+    messages.clear();
+    EXPECT_TRUE(form->BtnSaveClick());
+    EXPECT_EQ(
+        messages.value(0).text,
+        u"新規スタッフ[加藤] 期間の定めあり (2024/4/1～2025/3/31)\nを入力された内容で保存します。\nよろしいですか？"_qs);
+    EXPECT_EQ(form->EditMode, 0);
+    EXPECT_EQ(
+        value(
+            u"SELECT KEIYAKU_EYMD FROM M_HITO_RIREKI R JOIN M_HITO H USING (HITO_NO) WHERE H.HITO_NAME = ? AND R.VALID = 1"_qs,
+            {u"加藤"_qs}),
+        u"20250331"_qs);
+    // Under 全部 the new member is the selected last row.
+    EXPECT_EQ(u->GridMain->Row(), 2);
+    EXPECT_EQ(form->CurHito.HITO_NAME, u"加藤"_qs);
+}
+
+TEST_F(StaffEditing, CancelRestoresTheShownRevision)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    const TMHito shown = form->CurHito;
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    EXPECT_EQ(form->EditMode, 3);
+    EXPECT_FALSE(u->PnlB2_2->isEnabled()); // the first revision keeps its date
+    name(QString(), QString());
+    EXPECT_FALSE(u->BtnSave->isEnabled());
+    QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(form->EditMode, 0);
+    EXPECT_EQ(u->edtName->text(), u"青木"_qs);
+    EXPECT_EQ(form->CurHito, shown);
+}
+
+TEST_F(StaffEditing, RevisionCorrectionAndContract)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+
+    // A revision from a later date.
+    QTest::mouseClick(u->BtnRirekiAdd, Qt::LeftButton);
+    EXPECT_EQ(form->EditMode, 2);
+    EXPECT_FALSE(u->PnlB2_1_2->isEnabled());
+    u->DtpYMD->setDate(QDate(2023, 3, 1)); // before the contract: raised to its start
+    EXPECT_EQ(u->DtpYMD->date(), QDate(2023, 4, 1));
+    u->DtpYMD->setDate(QDate(2024, 1, 1));
+    u->edtKanriNo->setText(u"K9"_qs);
+    form->CallOnChangeValue(u->edtKanriNo);
+    ASSERT_TRUE(form->BtnSaveClick());
+    EXPECT_EQ(rirekiRows(1), 2);
+    EXPECT_EQ(form->CurHito.YYYYMMDD, u"20240101"_qs);
+    EXPECT_EQ(ConfigHitoBuffer->GetRireki(u->GridRireki->Row() - 1)->YYYYMMDD, u"20240101"_qs);
+
+    // A correction of that revision in place.
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    u->EdtYukyuKin->setText(u"7000"_qs);
+    u->CmbYukyuLenH->setCurrentIndex(7); // an amount without hours would be cleared
+    form->CallOnChangeValue(u->EdtYukyuKin);
+    ASSERT_TRUE(form->BtnSaveClick());
+    EXPECT_EQ(rirekiRows(1), 2);
+    EXPECT_EQ(
+        value(
+            u"SELECT YUKYU_KIN FROM M_HITO_RIREKI WHERE HITO_NO = 1 AND YYYYMMDD = '20240101'"_qs),
+        u"7000"_qs);
+    EXPECT_EQ(form->CurHito.YUKYU_KIN, 7000);
+
+    // A new contract after a closed one is refused while the first is open.
+    QTest::mouseClick(u->BtnKeiyakuAdd, Qt::LeftButton);
+    EXPECT_EQ(form->EditMode, 4);
+    u->DTpickKeiyakuSYMD->setDate(QDate(2022, 1, 1));
+    messages.clear();
+    EXPECT_FALSE(form->BtnSaveClick());
+    EXPECT_EQ(form->EditMode, 4);
+    QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(rirekiRows(1), 2);
+}
+
+TEST_F(StaffEditing, DateChecksRefuseBeforeAsking)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnStaffAdd, Qt::LeftButton);
+    name(u"加藤"_qs, u"かとう"_qs);
+    u->ComboKikanSadame->setCurrentIndex(1);
+    form->ComboKikanSadameChange();
+    u->DTpickKeiyakuSYMD->setDate(QDate(2024, 4, 1));
+    u->DTpickKeiyakuEYMD->setDate(QDate(2024, 4, 1));
+    messages.clear();
+    EXPECT_FALSE(form->BtnSaveClick());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text,
+              u"雇用契約期間の開始日と終了日に同一の日を設定することはできません。"_qs);
+    EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 1);
+}
+
+TEST_F(StaffEditing, DailyPayAndHourLimitRadios)
+{
+    store(staff(1, "青木", "あおき"));
+    ConfigHitoBuffer->SystemSettings.TeateNames[0] = u"通勤手当"_qs;
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    u->Page->setCurrentIndex(2);
+    u->RbKotsuM->setChecked(true);
+    u->RbtnTsukiBarai0->click();
+    EXPECT_TRUE(u->RbKotsuD->isChecked());
+    u->RbKotsuM->click();
+    EXPECT_FALSE(u->LblCautionByTeate->isHidden());
+    EXPECT_FALSE(u->BtnSave->isEnabled());
+    u->RbKotsuD->click();
+    EXPECT_TRUE(u->BtnSave->isEnabled());
+
+    u->RbtnWeekWorkHour0->click();
+    EXPECT_EQ(u->edtWeekWorkHour->text(), u"999"_qs);
+    EXPECT_TRUE(u->PnlWeekWorkHour->isHidden());
+    u->RbtnWeekWorkHour1->click();
+    EXPECT_EQ(u->edtWeekWorkHour->text(), u"0"_qs);
+}
+
+TEST_F(StaffEditing, WeekdayInputSetsOwnTimeAndWarnsOfOverlaps)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    u->Page->setCurrentIndex(1);
+    TMoreStringGrid *g = u->GridKinmu;
+    type(g, 2, 7, u"1800"_qs); // Saturday
+    type(g, 4, 7, u"0200"_qs);
+    EXPECT_EQ(g->Cells(4, 7), u"2600"_qs);
+    EXPECT_TRUE(form->UseUserTime[6]);
+    type(g, 2, 1, u"0100"_qs); // Sunday starts inside Saturday's night
+    type(g, 4, 1, u"0900"_qs);
+    EXPECT_FALSE(form->IsStartAfterPrevEnd(1));
+    EXPECT_FALSE(form->IsEndBeforeNextStart(7));
+    EXPECT_FALSE(u->LblCautionByKinmu->isHidden());
+    EXPECT_FALSE(u->BtnSave->isEnabled());
+    SaveShot(form.get(), u"Confhito-kinmu"_qs);
+    type(g, 2, 1, u"0200"_qs);
+    EXPECT_TRUE(u->LblCautionByKinmu->isHidden());
+    ASSERT_TRUE(form->BtnSaveClick());
+    EXPECT_EQ(form->CurHito.ShiftNo[6], 1);
+    EXPECT_EQ(form->CurHito.UserTime[6].End, u"2600"_qs);
+    // Clearing the times clears the own-time flag.
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    type(g, 4, 7, QString());
+    EXPECT_FALSE(form->UseUserTime[6]);
+}
+
+TEST_F(StaffEditing, DeletingRevisionAndMember)
+{
+    TMHito a = staff(1, "青木", "あおき");
+    TMHito a2 = a;
+    a2.YYYYMMDD = u"20240101"_qs;
+    store(a, {a2});
+    store(staff(2, "加藤", "かとう"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    ASSERT_EQ(ConfigHitoBuffer->GetRirekiCount(), 2);
+    u->GridRireki->FocusCell(0, 2);
+    form->GridRirekiClick();
+    ASSERT_EQ(form->CurHito.YYYYMMDD, u"20240101"_qs);
+    answers = {Seams::IdNo};
+    form->BtnRirekiDelClick();
+    EXPECT_EQ(rirekiRows(1), 2);
+    form->BtnRirekiDelClick();
+    EXPECT_EQ(rirekiRows(1), 1);
+    EXPECT_EQ(ConfigHitoBuffer->GetRirekiCount(), 1);
+
+    form->BtnStaffDelClick();
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM M_HITO WHERE HITO_NO = 1"_qs), u"0"_qs);
+    EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 1);
+    EXPECT_EQ(u->GridMain->Row(), 1); // row 1 stays selected
+    EXPECT_EQ(form->CurHito.HITO_NO, 2);
+}
+
+} // namespace
