@@ -4,6 +4,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
+#include "masters/Confgqtime.h"
 #include "masters/Confshiftsub.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
@@ -158,6 +159,17 @@ int GQKeyTarget(int key, int col)
     if (col < 0 || col > 9)
         return col;
     return key == Qt::Key_Left ? left[col] : next[col];
+}
+
+void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text)
+{
+    Fjutil::BeginCellEdit(edit, text);
+    QLineEdit *editor = grid->InplaceEditor();
+    editor->setMaxLength(4);
+    if (!editor->validator())
+        editor->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
+    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
@@ -432,6 +444,7 @@ void TconfhitoForm::FormCreate()
     connect(ui->BtnCancel, &QPushButton::clicked, this, &TconfhitoForm::BtnCancelClick);
     connect(ui->BtnCopyFromSystem, &QPushButton::clicked, this,
             &TconfhitoForm::BtnCopyFromSystemClick);
+    connect(ui->BtnShowSystem, &QPushButton::clicked, this, &TconfhitoForm::BtnShowSystemClick);
     for (TMoreStringGrid *list : {ui->GridMain, ui->GridRireki}) {
         connect(list, &TStringGrid::OnMouseDown, this, [list](TStringGrid *, QMouseEvent *e) {
             list->setProperty("lastPress", e->position().toPoint());
@@ -1458,10 +1471,9 @@ void TconfhitoForm::ColorEditControls(bool editing)
         w->setEnabled(editing);
     for (QComboBox *combo : m_shiftCombos)
         combo->setEnabled(editing);
-    // The screens of the wage bands and the allowance names come later; their
-    // buttons stay off until then.
     ui->BtnCopyFromSystem->setEnabled(editing);
-    ui->BtnShowSystem->setEnabled(false);
+    ui->BtnShowSystem->setEnabled(editing);
+    // The allowance names' screen comes later; its button stays off until then.
     ui->BtnConfTeateName->setEnabled(false);
     ui->GridKinmu->update();
     ui->GridGQ->update();
@@ -1576,6 +1588,16 @@ void TconfhitoForm::BtnCopyFromSystemClick()
     ShowJikyuTime(ConfigHitoBuffer->SystemSettings.WageBandBounds);
     ZeroEmptyBandRates();
     CallOnChangeValue(ui->BtnCopyFromSystem);
+}
+
+void TconfhitoForm::BtnShowSystemClick()
+{
+    if (!ShowConfGqTime(this))
+        return;
+    QString error;
+    Confform::WaitCursor wait;
+    if (!ConfigHitoBuffer->ReloadSystem(error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfhitoForm::BtnStaffAddClick(QObject *sender)
@@ -1885,13 +1907,7 @@ void TconfhitoForm::GridKinmuSelectCell(TStringGrid *sender, int col, int row, T
 
 void TconfhitoForm::GridKinmuGetEditText(TStringGrid *sender, int, int, QString &text)
 {
-    Fjutil::BeginCellEdit(m_edit, text);
-    QLineEdit *editor = sender->InplaceEditor();
-    editor->setMaxLength(4);
-    if (!editor->validator())
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
-    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Confhito::BeginTimeEdit(m_edit, sender, text);
 }
 
 void TconfhitoForm::GridKinmuSetEditText(TStringGrid *sender, int col, int row, const QString &text)

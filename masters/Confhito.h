@@ -72,6 +72,10 @@ bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,
 int KinmuKeyTarget(int key, int col);
 int GQKeyTarget(int key, int col);
 
+// Starts the edit of a time cell: the text before the edit is kept, and the
+// cell's editor takes at most four digits with the input method off.
+void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text);
+
 // The selection and the busy state of the menu window around the staff
 // master: the menu hides, the edit buffer opens, the body runs, and whatever
 // happens the buffer closes and the menu shows again. An error escaping the
@@ -147,6 +151,7 @@ public:
     void SetShiftOnChange(int day);
     void ComboKikanSadameChange();
     void BtnCopyFromSystemClick();
+    void BtnShowSystemClick();
     void BtnStaffAddClick(QObject *sender);
     void BtnStaffCopyClick();
     void BtnKeiyakuAddClick();
