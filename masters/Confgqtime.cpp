@@ -8,7 +8,6 @@
 #include "masters/Confhito.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
-#include "platform/Exception.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -85,15 +84,7 @@ void TconfgqtimeForm::FormShow()
 
 void TconfgqtimeForm::readSystem()
 {
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::ReadSystem(rs, m_system, error))
-            return;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
+    Confhito::ReadSettings(m_system);
 }
 
 void TconfgqtimeForm::showBands()
@@ -214,19 +205,12 @@ bool TconfgqtimeForm::btnKihonExecClick()
         edited.WageBandBounds[r] = ok ? value : 2400;
     }
     QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::WriteSystem(rs, m_system, edited, m_sql, error)) {
-            readSystem();
-            showBands();
-            m_saved = true;
-            return true;
-        }
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
-    return false;
+    if (!Confhito::WriteSettings(m_system, edited, m_sql))
+        return false;
+    readSystem();
+    showBands();
+    m_saved = true;
+    return true;
 }
 
 void TconfgqtimeForm::btnKihonRollbackClick()

@@ -6,8 +6,10 @@
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
 #include "masters/Confshiftsub.h"
+#include "masters/Confteatename.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
+#include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "ui_Confhito.h"
 
@@ -170,6 +172,33 @@ void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QStrin
         editor->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
     editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void ReadSettings(TMSystem &system)
+{
+    QString error;
+    try {
+        TRecordSet rs(Database);
+        if (Confcomm::ReadSystem(rs, system, error))
+            return;
+    } catch (const Exception &e) {
+        error = e.Message();
+    }
+    MKCommon->ErrorMsg(error);
+}
+
+bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql)
+{
+    QString error;
+    try {
+        TRecordSet rs(Database);
+        if (Confcomm::WriteSystem(rs, old, edited, sql, error))
+            return true;
+    } catch (const Exception &e) {
+        error = e.Message();
+    }
+    MKCommon->ErrorMsg(error);
+    return false;
 }
 
 void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
@@ -445,6 +474,8 @@ void TconfhitoForm::FormCreate()
     connect(ui->BtnCopyFromSystem, &QPushButton::clicked, this,
             &TconfhitoForm::BtnCopyFromSystemClick);
     connect(ui->BtnShowSystem, &QPushButton::clicked, this, &TconfhitoForm::BtnShowSystemClick);
+    connect(ui->BtnConfTeateName, &QPushButton::clicked, this,
+            &TconfhitoForm::BtnConfTeateNameClick);
     for (TMoreStringGrid *list : {ui->GridMain, ui->GridRireki}) {
         connect(list, &TStringGrid::OnMouseDown, this, [list](TStringGrid *, QMouseEvent *e) {
             list->setProperty("lastPress", e->position().toPoint());
@@ -1473,8 +1504,7 @@ void TconfhitoForm::ColorEditControls(bool editing)
         combo->setEnabled(editing);
     ui->BtnCopyFromSystem->setEnabled(editing);
     ui->BtnShowSystem->setEnabled(editing);
-    // The allowance names' screen comes later; its button stays off until then.
-    ui->BtnConfTeateName->setEnabled(false);
+    ui->BtnConfTeateName->setEnabled(editing);
     ui->GridKinmu->update();
     ui->GridGQ->update();
     ColorPayeeFields();
@@ -1588,6 +1618,19 @@ void TconfhitoForm::BtnCopyFromSystemClick()
     ShowJikyuTime(ConfigHitoBuffer->SystemSettings.WageBandBounds);
     ZeroEmptyBandRates();
     CallOnChangeValue(ui->BtnCopyFromSystem);
+}
+
+void TconfhitoForm::BtnConfTeateNameClick()
+{
+    if (!ShowConfTeateName(this))
+        return;
+    QString error;
+    {
+        Confform::WaitCursor wait;
+        if (!ConfigHitoBuffer->ReloadSystem(error))
+            MKCommon->ErrorMsg(error);
+    }
+    ShowTeateNames();
 }
 
 void TconfhitoForm::BtnShowSystemClick()

@@ -76,6 +76,11 @@ int GQKeyTarget(int key, int col);
 // cell's editor takes at most four digits with the input method off.
 void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text);
 
+// The settings of the branch for the staff master's settings screens: read
+// (defaults kept and the failure shown) and written, a failure shown.
+void ReadSettings(TMSystem &system);
+[[nodiscard]] bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql);
+
 // The selection and the busy state of the menu window around the staff
 // master: the menu hides, the edit buffer opens, the body runs, and whatever
 // happens the buffer closes and the menu shows again. An error escaping the
@@ -152,6 +157,7 @@ public:
     void ComboKikanSadameChange();
     void BtnCopyFromSystemClick();
     void BtnShowSystemClick();
+    void BtnConfTeateNameClick();
     void BtnStaffAddClick(QObject *sender);
     void BtnStaffCopyClick();
     void BtnKeiyakuAddClick();
