@@ -715,3 +715,71 @@ TEST_F(StaffEditing, DeletingRevisionAndMember)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StaffEditing, CopyKeepsConditionsAndStartsANewMember)
+{
+    TMHito a = staff(1, "青木", "あおき");
+    a.Jikyu[0][0] = 1234;
+    a.SYOZOKU = u"販売"_qs;
+    store(a);
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    answers = {Seams::IdYes};
+    QTest::mouseClick(u->BtnStaffCopy, Qt::LeftButton);
+    ASSERT_EQ(form->EditMode, 1);
+    EXPECT_TRUE(messages.value(0).text.startsWith(
+        u"氏名[青木] (契約期間 2023/4/1～ ) の雇用条件改定日[2023/4/1] の\r\n"_qs));
+    EXPECT_TRUE(u->edtName->text().isEmpty());
+    EXPECT_EQ(u->GridGQ->Cells(4, 1), u"1234"_qs);
+    name(u"加藤"_qs, u"かとう"_qs);
+    ASSERT_TRUE(form->BtnSaveClick());
+    EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 2);
+    EXPECT_EQ(
+        value(
+            u"SELECT R.JIKYU FROM M_HITO_RIREKI R JOIN M_HITO H USING (HITO_NO) WHERE H.HITO_NAME = '加藤'"_qs)
+            .left(4),
+        u"1234"_qs);
+}
+
+TEST_F(StaffEditing, MoneyFieldsAndPageFocus)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    u->EdtYukyuKin->setText(u"12,500"_qs);
+    form->EditKotsuHiEnter(u->EdtYukyuKin);
+    EXPECT_EQ(u->EdtYukyuKin->text(), u"12500"_qs);
+    EXPECT_EQ(u->EdtYukyuKin->selectedText(), u"12500"_qs);
+    EXPECT_FALSE(u->BtnSave->isEnabled()) << "entering a field changes nothing";
+
+    form->activateWindow();
+    u->Page->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), u->CboxKenkoHoken);
+}
+
+TEST_F(StaffEditing, WageBandInputPushesLaterBandsAndZeroesTheirRates)
+{
+    TMHito a = staff(1, "青木", "あおき");
+    a.JikyuTime = {0, 900, 1800, 2200, 2400, 2400};
+    a.Jikyu[0] = {1000, 1100, 1200, 1300, 0, 0};
+    store(a);
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+    u->Page->setCurrentIndex(2);
+    type(u->GridGQ, 2, 2, u"2400"_qs);
+    EXPECT_EQ(u->GridGQ->Cells(2, 3), u"2400"_qs);
+    EXPECT_EQ(u->GridGQ->Cells(4, 3), u"0"_qs);
+    EXPECT_EQ(u->GridGQ->Cells(4, 2), u"1100"_qs);
+    type(u->GridGQ, 4, 1, u"abc"_qs); // no number: the rate stays
+    EXPECT_EQ(u->GridGQ->Cells(4, 1), u"1000"_qs);
+    ASSERT_TRUE(form->BtnSaveClick());
+    EXPECT_EQ(form->CurHito.JikyuTime, (std::array<int, 6>{0, 900, 2400, 2400, 2400, 2400}));
+    EXPECT_EQ(form->CurHito.Jikyu[0][2], 0);
+}
+
+} // namespace
