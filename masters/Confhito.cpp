@@ -900,7 +900,9 @@ int TconfhitoForm::ComboNumber(const QComboBox *combo, int fallback) const
 void TconfhitoForm::SetWeekdayCombo(int day, int shiftNo)
 {
     QComboBox *combo = m_shiftCombos[day];
-    fillNumberedCombo(combo, ConfigHitoBuffer->ShiftItems);
+    // Refilled only when a kept entry of the last record has to go.
+    if (combo->count() != ConfigHitoBuffer->ShiftItems.size())
+        fillNumberedCombo(combo, ConfigHitoBuffer->ShiftItems);
     if (combo->findData(shiftNo) < 0) {
         // A stored pattern that is no longer a choice (the built-in ones the
         // choices leave out, or one deleted since) is kept as it is.
@@ -976,8 +978,11 @@ void TconfhitoForm::ShowHito(TMHito hito)
     ui->edtName->setText(hito.HITO_NAME);
     ui->edtFurigana->setText(hito.FURIGANA);
     selectNumber(ui->cmbKubun, hito.KUBUN_NO);
-    ui->ComboSyozoku->clear();
-    ui->ComboSyozoku->addItems(ConfigHitoBuffer->SyozokuList);
+    if (ui->ComboSyozoku->property("items").toStringList() != ConfigHitoBuffer->SyozokuList) {
+        ui->ComboSyozoku->clear();
+        ui->ComboSyozoku->addItems(ConfigHitoBuffer->SyozokuList);
+        ui->ComboSyozoku->setProperty("items", ConfigHitoBuffer->SyozokuList);
+    }
     ui->ComboSyozoku->setCurrentText(hito.SYOZOKU);
     selectNumber(ui->ComboSagyo, hito.MYSAGYO_NO);
     ui->EditComment->setText(hito.COMMENT);
@@ -1186,7 +1191,10 @@ namespace {
 
 void paintBack(QWidget *w, const QColor &color)
 {
-    w->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name()));
+    // A style sheet is costly to apply; the same one is not applied again.
+    const QString sheet = QStringLiteral("background-color: %1;").arg(color.name());
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
 }
 
 } // namespace
