@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -920,6 +921,9 @@ void TconfhitoForm::SetWeekdayCombo(int day, int shiftNo)
 
 void TconfhitoForm::ShowHito(TMHito hito)
 {
+    // The controls take the record as it is: no change handler corrects a
+    // date or a radio against a control not yet set.
+    const QScopedValueRollback<bool> showing(m_showing, true);
     ui->DtpYMD->setDate(dateOr(hito.YYYYMMDD));
     if (hito.KEIYAKU_EYMD == QLatin1String(OpenContractEnd)) {
         ui->ComboKikanSadame->setCurrentIndex(0);
@@ -1544,7 +1548,7 @@ void TconfhitoForm::CheckInput()
 
 void TconfhitoForm::RdoBtnChangeOnClick(QObject *sender)
 {
-    if (IsBrowseMode())
+    if (IsBrowseMode() || m_showing)
         return;
     if (sender == ui->RbtnSikyuGenkin || sender == ui->RbtnSikyuFurikomi) {
         ColorPayeeFields();
@@ -1563,7 +1567,7 @@ void TconfhitoForm::RdoBtnChangeOnClick(QObject *sender)
 
 void TconfhitoForm::CallOnChangeValue(QObject *sender)
 {
-    if (IsBrowseMode())
+    if (IsBrowseMode() || m_showing)
         return;
     if (sender == ui->edtName && ui->edtName->text().isEmpty())
         ui->edtFurigana->clear();
@@ -1575,7 +1579,7 @@ void TconfhitoForm::CallOnChangeValue(QObject *sender)
 
 void TconfhitoForm::DTpickKeiyakuSYMDChange(QObject *sender)
 {
-    if (IsBrowseMode())
+    if (IsBrowseMode() || m_showing)
         return;
     QDateEdit *start = ui->DTpickKeiyakuSYMD;
     QDateEdit *end = ui->DTpickKeiyakuEYMD;
@@ -1600,7 +1604,7 @@ void TconfhitoForm::DTpickKeiyakuSYMDChange(QObject *sender)
 
 void TconfhitoForm::SetShiftOnChange(int day)
 {
-    if (IsBrowseMode())
+    if (IsBrowseMode() || m_showing)
         return;
     SetWeekdayFromShift(day);
     CallOnChangeValue(m_shiftCombos[day]);
@@ -1609,7 +1613,7 @@ void TconfhitoForm::SetShiftOnChange(int day)
 
 void TconfhitoForm::ComboKikanSadameChange()
 {
-    if (IsBrowseMode())
+    if (IsBrowseMode() || m_showing)
         return;
     if (ui->ComboKikanSadame->currentIndex() == 0) {
         ui->DTpickKeiyakuEYMD->hide();

@@ -237,6 +237,7 @@ private:
     std::array<QRadioButton *, 8> m_teateDay{};
     std::array<QRadioButton *, 8> m_teateMonth{};
     bool m_shown = false;
+    bool m_showing = false;
     Fjutil::TCellEditTexts m_edit;
 };
 

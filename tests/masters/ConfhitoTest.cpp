@@ -226,22 +226,26 @@ TEST_F(StaffMaster, ShownRecordCollectsBackUnchanged)
              h.SikyuHoho.TsukiBarai = 1;
          }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        TMHito r = full;
-        c.change(r);
-        // Times the collected record reads back: the weekday rows as the grid shows them.
-        form->CurHito = r;
-        form->ShowHito(r);
-        TMHito back;
-        form->CollectHito(back);
-        TMHito expected = r;
-        for (int d = 0; d < 7; ++d)
-            expected.UserTime[d] = form->GetKinmuRow(d + 1);
-        EXPECT_EQ(back.ShiftNo, r.ShiftNo);
-        EXPECT_EQ(back.UserTime[1], r.UserTime[1]);
-        EXPECT_EQ(differences(back, expected).join(u' ').toStdString(), "");
-    }
+    for (const bool editing : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (editing ? " while correcting" : ""));
+            // While correcting every change handler is live.
+            form->EditMode = editing ? 3 : 0;
+            form->SetEditMode(editing);
+            TMHito r = full;
+            c.change(r);
+            // Times the collected record reads back: the weekday rows as the grid shows them.
+            form->CurHito = r;
+            form->ShowHito(r);
+            TMHito back;
+            form->CollectHito(back);
+            TMHito expected = r;
+            for (int d = 0; d < 7; ++d)
+                expected.UserTime[d] = form->GetKinmuRow(d + 1);
+            EXPECT_EQ(back.ShiftNo, r.ShiftNo);
+            EXPECT_EQ(back.UserTime[1], r.UserTime[1]);
+            EXPECT_EQ(differences(back, expected).join(u' ').toStdString(), "");
+        }
 }
 
 TEST_F(StaffMaster, OpenContractHidesItsEnd)
@@ -580,6 +584,7 @@ TEST_F(StaffEditing, RevisionCorrectionAndContract)
     QTest::mouseClick(u->BtnRirekiAdd, Qt::LeftButton);
     EXPECT_EQ(form->EditMode, 2);
     EXPECT_FALSE(u->PnlB2_1_2->isEnabled());
+    SaveShot(form.get(), u"Confhito-revision"_qs);
     u->DtpYMD->setDate(QDate(2023, 3, 1)); // before the contract: raised to its start
     EXPECT_EQ(u->DtpYMD->date(), QDate(2023, 4, 1));
     u->DtpYMD->setDate(QDate(2024, 1, 1));

@@ -47,6 +47,7 @@ TEST_F(AllowanceNames, ErasingANameAsksThenClearsItsAmounts)
     auto form = open();
     Ui::TconfteatenameForm *u = form->Form();
     ASSERT_EQ(u->EditTeateName2->text(), u"皆勤手当"_qs);
+    SaveShot(form.get(), u"Confteatename"_qs);
     const QString before = amounts();
     u->EditTeateName2->clear();
     form->cmbShimebiChange();
