@@ -174,7 +174,7 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {4, 5, 6, 7})
+    for (int n : {5, 6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
 }

@@ -1,4 +1,6 @@
 #include "masters/Confhito.h"
+#include "shell/Calendar.h"
+#include "shell/Paintmenu.h"
 #include "tests/masters/MastersFixture.h"
 #include "ui_Confhito.h"
 
@@ -785,6 +787,32 @@ TEST_F(StaffEditing, WageBandInputPushesLaterBandsAndZeroesTheirRates)
     ASSERT_TRUE(form->BtnSaveClick());
     EXPECT_EQ(form->CurHito.JikyuTime, (std::array<int, 6>{0, 900, 2400, 2400, 2400, 2400}));
     EXPECT_EQ(form->CurHito.Jikyu[0][2], 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StaffMaster, MenuItemFourOpensTheStaffMasterAndComesBack)
+{
+    ConfigHitoBuffer->Close();
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + u"tenpo.bin"_qs, "本店\r\n"));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    menu.show();
+    ASSERT_TRUE(menu.Menu()->Item(4)->isEnabled());
+    bool hidden = false, active = false;
+    ModalCloser closer([&](QDialog *) {
+        hidden = !menu.isVisible();
+        active = ConfigHitoBuffer->Active;
+    });
+    menu.PaintBox1Click(4);
+    EXPECT_EQ(closer.opened, QStringList{u"TconfhitoForm"_qs});
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_FALSE(ConfigHitoBuffer->Active);
+    ConfigHitoBuffer->Open();
 }
 
 } // namespace
