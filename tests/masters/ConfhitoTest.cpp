@@ -816,3 +816,26 @@ TEST_F(StaffMaster, MenuItemFourOpensTheStaffMasterAndComesBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StaffEditing, RevisionOnTheContractEndIsRefused)
+{
+    TMHito a = staff(1, "青木", "あおき");
+    a.KEIYAKU_EYMD = u"20240331"_qs;
+    store(a);
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    QTest::mouseClick(u->BtnRirekiAdd, Qt::LeftButton);
+    EXPECT_FALSE(u->PnlB2_1_1->isEnabled()); // a fixed-term contract keeps its kind
+    u->DtpYMD->setDate(QDate(2024, 6, 1));   // past the end: brought back to it
+    EXPECT_EQ(u->DtpYMD->date(), QDate(2024, 3, 31));
+    messages.clear();
+    EXPECT_FALSE(form->BtnSaveClick());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, u"雇用条件の改定日は雇用契約期間内に設定してください。"_qs);
+    EXPECT_EQ(form->EditMode, 2);
+    EXPECT_EQ(rirekiRows(1), 1);
+}
+
+} // namespace
