@@ -64,7 +64,13 @@ TconfgqtimeForm::TconfgqtimeForm(QWidget *owner)
     connect(ui->btnExit1, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TconfgqtimeForm::~TconfgqtimeForm() = default;
+TconfgqtimeForm::~TconfgqtimeForm()
+{
+    // A focused box reports its exit while the children are destroyed, after
+    // this form is gone: its handlers must not run then.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TconfgqtimeForm::showEvent(QShowEvent *event)
 {

@@ -292,7 +292,13 @@ TconfhitoForm::TconfhitoForm(QWidget *owner)
     FormCreate();
 }
 
-TconfhitoForm::~TconfhitoForm() = default;
+TconfhitoForm::~TconfhitoForm()
+{
+    // A focused box reports its exit while the children are destroyed, after
+    // this form is gone: its handlers must not run then.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TconfhitoForm::FormCreate()
 {

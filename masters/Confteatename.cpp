@@ -52,7 +52,13 @@ TconfteatenameForm::TconfteatenameForm(QWidget *owner)
     ui->btnKihonRollback->setEnabled(false);
 }
 
-TconfteatenameForm::~TconfteatenameForm() = default;
+TconfteatenameForm::~TconfteatenameForm()
+{
+    // A focused box reports its exit while the children are destroyed, after
+    // this form is gone: its handlers must not run then.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TconfteatenameForm::showEvent(QShowEvent *event)
 {

@@ -839,3 +839,18 @@ TEST_F(StaffEditing, RevisionOnTheContractEndIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StaffEditing, DoubleClickOnADataRowStartsACorrection)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    TMoreStringGrid *grid = form->Form()->GridRireki;
+    form->GridRirekiDblClick(grid, grid->CellRect(0, 0).center());
+    EXPECT_EQ(form->EditMode, 0) << "the title row does nothing";
+    form->GridRirekiDblClick(grid, grid->CellRect(0, 1).center());
+    EXPECT_EQ(form->EditMode, 3);
+}
+
+} // namespace
