@@ -431,7 +431,9 @@ bool ResetNewTeateAmounts(TRecordSet &rs, TSqlStatements &sql, QString &error, c
     std::array<bool, 8> taken{};
     bool any = false;
     for (int i = 0; i < 8; ++i) {
-        taken[i] = !n.TeateNames[i].isEmpty() && o.TeateNames[i].isEmpty();
+        // An allowance taken into use starts from 0, and one whose name is
+        // erased carries no amount any more.
+        taken[i] = n.TeateNames[i].isEmpty() != o.TeateNames[i].isEmpty();
         any = any || taken[i];
     }
     if (!any)

@@ -120,12 +120,13 @@ void DefaultSystem(TMSystem &system);
 [[nodiscard]] bool ReadSystem(TRecordSet &rs, TMSystem &system, QString &error);
 // Writes every setting that differs between the record as read and as edited
 // (never 10005 and 10006), with the clearing of allowance amounts that a newly
-// named allowance needs, in one transaction. A row that is missing is created.
+// named or an erased allowance needs, in one transaction. A row that is missing is created.
 // The statement list is scratch; it is empty again once the batch has run.
 [[nodiscard]] bool WriteSystem(TRecordSet &rs, const TMSystem &oldSystem, const TMSystem &newSystem,
                  TSqlStatements &sql, QString &error);
 // Appends the statements that set to 0 the amount of every allowance taken
-// into use (its name was empty and is not) in every valid staff history row.
+// into use (its name was empty and is not) or given up (its name erased) in
+// every valid staff history row.
 [[nodiscard]] bool ResetNewTeateAmounts(TRecordSet &rs, TSqlStatements &sql, QString &error,
                           const TMSystem &oldSystem, const TMSystem &newSystem);
 // The closed days of one calendar month: "yyyymmdd=holiday" for the whole

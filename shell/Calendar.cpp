@@ -11,6 +11,7 @@
 #include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "masters/Confhito.h"
 #include "masters/Confwizard.h"
 #include "packing/Packing.h"
 #include "planning/Captionhooks.h"
@@ -178,6 +179,7 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(9, [this] { ShowBranchDataMenu(this); });
     m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
     m_menu->SetAction(3, [this] { WithinBranch([this] { ShowConfWizard(this); }); });
+    m_menu->SetAction(4, [this] { WithinBranch([this] { ShowConfHito(this); }); });
     m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     m_menu->SetAction(5, [this] {
@@ -190,7 +192,7 @@ bool TFrmCalendar::FormCreate()
         });
     });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {4, 6, 7})
+    for (int n : {6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
 }

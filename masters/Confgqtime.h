@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/Confcomm.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+
+#include "platform/StringGrid.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QPainter;
+namespace Ui {
+class TconfgqtimeForm;
+}
+
+// The hourly-wage time bands of the branch: six bands of the day, each
+// ending where the next begins; the last ends at 2400.
+class TconfgqtimeForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TconfgqtimeForm(QWidget *owner);
+    ~TconfgqtimeForm() override;
+
+    void FormShow();
+    bool FormCloseQuery();
+    // True when the bands were stored.
+    bool btnKihonExecClick();
+    void btnKihonRollbackClick();
+    void GridGQSelectCell(TStringGrid *sender, int col, int row, TCanSelect &answer);
+    void GridGQGetEditText(TStringGrid *sender, int col, int row, QString &text);
+    void GridGQSetEditText(TStringGrid *sender, int col, int row, const QString &text);
+    void GridGQKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers modifiers);
+    void GridGQDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
+                        TStringGrid::DrawState state);
+
+    bool Saved() const { return m_saved; }
+    Ui::TconfgqtimeForm *Form() const { return ui.get(); }
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void readSystem();
+    void showBands();
+    std::array<QString, 6> ends() const;
+
+    std::unique_ptr<Ui::TconfgqtimeForm> ui;
+    TMSystem m_system;
+    TSqlStatements m_sql;
+    Fjutil::TCellEditTexts m_edit;
+    bool m_saved = false;
+    bool m_shown = false;
+};
+
+// True when at least one save succeeded.
+bool ShowConfGqTime(QWidget *owner);
