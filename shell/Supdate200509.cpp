@@ -10,11 +10,12 @@
 #include "platform/Seams.h"
 #include "results/Hitodaityo.h"
 #include "results/Payyear.h"
-#include "shell/Sfirstboot.h"
 
 #include "ui_Supdate200509.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -362,7 +363,9 @@ TSUpdate200509Form::~TSUpdate200509Form()
 
 void TSUpdate200509Form::FormCreate()
 {
-    Sfirstboot::CenterInWorkArea(this);
+    // Centred on the screen area that the task bar leaves.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     m_list = std::make_unique<TSqlStatements>();
     m_mayClose = false;
 }

@@ -73,11 +73,12 @@ public:
 
     void ShowProgress(const QString &text, int position);
     [[nodiscard]] bool RunUpdate(QString &error);
+    // Escape does nothing while the update runs.
+    void reject() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     void FormCreate();

@@ -315,6 +315,21 @@ TEST_F(OldDatabase, EveryFreshOpenOfAnOldDatabaseRunsTheUpdate)
     EXPECT_EQ(texts(), QStringList());
 }
 
+TEST_F(OldDatabase, TheWindowCannotBeClosedWhileTheUpdateRuns)
+{
+    Supdate200509::SetPauseMs(60000);
+    TSUpdate200509Form form(nullptr);
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("[Kumora] データベースバージョンアップ => Ver.2005.09.01"));
+    EXPECT_EQ(form.size(), QSize(409, 67));
+    form.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.close());
+    form.reject();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(updated());
+}
+
 TEST_F(OldDatabase, PayRoundingUpdateAddsItsSettingOnce)
 {
     struct Case {
