@@ -165,27 +165,54 @@ bool FillJissekiColumns(TSqlStatements &list, QString &error)
         const QString yyyymm = QString::asprintf("%4.4d%2.2d", int(month.Year), int(month.Month));
         if (!rs.Open(TSqlStatement("UPD_SEL_COMMITTED_ROWS", {start, end}), error))
             return false;
+        // Consecutive committed days of a member with the same values become
+        // one statement over their dates: every committed row between the
+        // first and the last of a run is in the run.
+        struct Run {
+            int hitoNo = 0;
+            QVariantList values;
+            QString first, last;
+        } run;
+        const auto flush = [&] {
+            if (run.first.isEmpty())
+                return;
+            list.append(TSqlStatement("UPD_UPD_JISSEKI", QVariantList(run.values)
+                                                             << run.hitoNo << run.first
+                                                             << run.last));
+            run.first.clear();
+        };
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const int hitoNo = rs.NVLAsInt(QStringLiteral("HITO_NO"), 0);
             const QString text = rs.NVLValue(QStringLiteral("YYYYMMDD"));
             const QDate day = Fjutil::YYYYMMDDToDate(text);
-            if (!day.isValid())
-                continue; // logged when its turn in the date list comes
-            // A member without a version that day keeps the placeholders
+            if (!day.isValid()) {
+                flush(); // logged when its turn in the date list comes
+                continue;
+            }
+            // A member without a version that day (the cache's stand-in
+            // before his first version is not valid) keeps the placeholders
             // but still gets the pay month.
             int tsukibarai = -1;
             QString furigana = Placeholder;
             QString koyokeitai = Placeholder;
-            if (const THito *hito = month.FindHito(month.DateToDay(day), hitoNo)) {
+            if (const THito *hito = month.FindHito(month.DateToDay(day), hitoNo);
+                hito && hito->VALID) {
                 tsukibarai = hito->TSUKIBARAI;
                 furigana = hito->FURIGANA.isEmpty() ? QStringLiteral("") : hito->FURIGANA;
                 TMKubun kubun;
                 if (month.GetKubun(hito->KUBUN_NO, kubun) && !kubun.KUBUN_NAME.isEmpty())
                     koyokeitai = kubun.KUBUN_NAME;
             }
-            list.append(TSqlStatement("UPD_UPD_JISSEKI",
-                                      {tsukibarai, furigana, koyokeitai, yyyymm, hitoNo, text}));
+            const QVariantList values{tsukibarai, furigana, koyokeitai, yyyymm};
+            if (run.first.isEmpty() || run.hitoNo != hitoNo || run.values != values) {
+                flush();
+                run.hitoNo = hitoNo;
+                run.values = values;
+                run.first = text;
+            }
+            run.last = text;
         }
+        flush();
         rs.Close();
         while (!dates.isEmpty() && dates.first() <= end)
             dates.removeFirst();

@@ -106,6 +106,8 @@ protected:
         addResult(1, "20250314", 7, 3, 100);
         addResult(2, "20250306", 5, 3, 200000);
         addResult(3, "20250305", 5, 3, 5000);
+        addResult(3, "20250325", 5, 4, 5000); // a version only from 1 April
+        addResult(3, "20250405", 5, 4, 5000);
         addResult(1, "2025xx01", 5, 4, 100);
     }
 
@@ -203,6 +205,8 @@ TEST_F(OldDatabase, UpdateFillsTheCommittedResultsBuildsTheLedgerAndRunsOnce)
         {"1 2025xx01", "-1|－|－|000000|0|0"},
         {"2 20250306", "1||－|202502|0|0"},
         {"3 20250305", "-1|－|－|202502|0|0"},
+        {"3 20250325", "-1|－|－|202503|0|0"},
+        {"3 20250405", "0|スズキ|パート|202503|0|0"},
     };
     EXPECT_EQ(slipColumns(), expected);
 
@@ -218,7 +222,7 @@ TEST_F(OldDatabase, UpdateFillsTheCommittedResultsBuildsTheLedgerAndRunsOnce)
     const THitoDaityoBuf buf;
     TSqlStatements list;
     TRecordSet rs(Database);
-    for (const auto &[hito, month] : {std::pair(1, 3), {1, 4}, {2, 3}, {3, 3}})
+    for (const auto &[hito, month] : {std::pair(1, 3), {1, 4}, {2, 3}, {3, 3}, {3, 4}})
         ASSERT_TRUE(buf.RebuildMonth(hito, QStringLiteral("-"), error, list, rs, month, 37));
     for (int hito : {1, 2, 3})
         buf.CalcHalfYearSums(hito, QStringLiteral("-"), list, 2025);
