@@ -141,6 +141,11 @@ int ShowMessage(QWidget *parent, const Message &message)
                    {IdNo, QMessageBox::No, "いいえ(&N)"},
                    {IdCancel, QMessageBox::Cancel, "キャンセル"}};
         break;
+    case MessageKind::RetryCancel:
+        box.setIcon(QMessageBox::Question);
+        buttons = {{IdRetry, QMessageBox::Retry, "再試行(&R)"},
+                   {IdCancel, QMessageBox::Cancel, "キャンセル"}};
+        break;
     }
     QMessageBox::StandardButtons set;
     for (const Button &b : buttons)
@@ -151,15 +156,17 @@ int ShowMessage(QWidget *parent, const Message &message)
         if (b.id == message.defaultButton)
             box.setDefaultButton(b.button);
     }
-    if (message.kind == MessageKind::QueryEx)
+    if (message.kind == MessageKind::QueryEx || message.kind == MessageKind::RetryCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     const int pressed = box.exec();
     for (const Button &b : buttons)
         if (pressed == b.button)
             return b.id;
-    return message.kind == MessageKind::Query
-               ? IdNo
-               : (message.kind == MessageKind::QueryEx ? IdCancel : IdOk);
+    if (message.kind == MessageKind::Query)
+        return IdNo;
+    return message.kind == MessageKind::QueryEx || message.kind == MessageKind::RetryCancel
+               ? IdCancel
+               : IdOk;
 }
 
 QString AskFile(QWidget *parent, const FileRequest &request)

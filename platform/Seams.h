@@ -16,15 +16,15 @@ class QWidget;
 namespace Seams {
 
 // Button identifiers, as the screens compare them.
-enum : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+enum : int { IdOk = 1, IdCancel = 2, IdRetry = 4, IdYes = 6, IdNo = 7 };
 
-enum class MessageKind { Info, Error, Stop, Query, QueryEx };
+enum class MessageKind { Info, Error, Stop, Query, QueryEx, RetryCancel };
 
 struct Message {
     MessageKind kind;
     QString title;
     QString text;
-    int defaultButton; // IdOk, IdYes, IdNo or IdCancel
+    int defaultButton; // IdOk, IdYes, IdNo, IdRetry or IdCancel
 };
 
 using MessageResponder = std::function<int(const Message &)>;

@@ -35,6 +35,7 @@
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
 #include "shell/Slogin.h"
+#include "shell/Supdate200509.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -180,9 +181,10 @@ void FreeUnits()
 
 void OnDatabaseOpened()
 {
-    // The database update of 2005-09-01 runs here once the wage-ledger logic
-    // of the results screens exists; databases made by this program have its
-    // tables and rows from the start.
+    // Every fresh open (login, a branch, the reopen after a backup, restore,
+    // export or import) brings a database of the older structure up to date;
+    // one that has the update costs one count. A failure has been shown.
+    RunDatabaseUpdate20050901(nullptr);
 }
 
 void RestoreDataFolderArchive()

@@ -201,6 +201,10 @@ TEST_F(SeedDatabase, EveryStatementCompilesAgainstTheSchema)
         // Two lines are fragments that other statements take in.
         if (key == u"LIKE_WORD" || key == u"MIL_OPT_DEF")
             continue;
+        // The columns these add are in the schema already; the database update's
+        // tests run them on a database of the older structure.
+        if (key.startsWith(u"UPD_ADD_"))
+            continue;
         EXPECT_FALSE(sql.contains(u'%') || QString(sql).remove(QStringLiteral("$OPT$")).contains(u'$'))
             << "values are bound, never written into the text: " << sql.toStdString();
         sql.replace(QStringLiteral("$OPT$"), opt);
@@ -218,7 +222,7 @@ TEST(SqlLibrary, EveryKeyTheProgramUsesIsInTheLibrary)
         Resmodule::Load(kqssql_ModuleHandle(), QStringLiteral("QUERYSTR"), QStringLiteral("TEXT")));
     // A key is a string literal of one of the library's prefixes.
     static const QRegularExpression keyLiteral(
-        QStringLiteral("\"((?:QM|QK|QR|CAL|MIL|DEL|LIKE)_[A-Za-z0-9_]+)\""));
+        QStringLiteral("\"((?:QM|QK|QR|CAL|MIL|DEL|LIKE|UPD)_[A-Za-z0-9_]+)\""));
     int files = 0;
     QStringList used;
     for (const char *folder : {"foundation", "shell", "planning", "masters", "results", "reports",
