@@ -5,8 +5,8 @@
 // work types 5 "レジ" and 6 "品出し", staff 1 and 2 available all month, staff
 // 3 no longer available from 16 September, and a few shift patterns.
 
+#include "foundation/Captions.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"
 #include "tests/foundation/MonthCacheFixture.h"

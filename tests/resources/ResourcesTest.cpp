@@ -1,5 +1,5 @@
+#include "foundation/Captions.h"
 #include "foundation/Dbunit.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Resmodule.h"
 #include "resources/Resourcelibs.h"

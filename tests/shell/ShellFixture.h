@@ -2,7 +2,6 @@
 
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "planning/Sctodo.h"
 #include "platform/Seams.h"
