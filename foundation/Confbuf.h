@@ -1,3 +1,4 @@
+// The master-data cache of the loaded month (TConfigBuffer, ConfigBuffer) and its records.
 #pragma once
 
 #include "foundation/Databuf.h"

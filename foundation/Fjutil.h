@@ -1,3 +1,4 @@
+// Time, slot, money and text helpers, and the statement batches of one transaction.
 #pragma once
 
 #include <QString>

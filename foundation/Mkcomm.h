@@ -1,3 +1,4 @@
+// The message helper (TMKCommon): message boxes, single-instance check, version texts.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The readers of the SQL texts (RSQ) and pictures (RSB) of the resource libraries.
 #pragma once
 
 #include <QHash>

@@ -1,3 +1,4 @@
+// The helper every report form carries: titles, names, rulers and day lines of printouts.
 #pragma once
 
 #include <QDate>

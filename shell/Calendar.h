@@ -1,3 +1,4 @@
+// The menu window (TFrmCalendar): the program's visible home and its branch list.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The clearing of old data (TFrmConfDelData): what each branch loses up to a chosen year.
 #pragma once
 
 #include "foundation/Confcomm.h"

@@ -1,3 +1,4 @@
+// One painted item of the menu windows.
 #pragma once
 
 #include <QList>

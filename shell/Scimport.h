@@ -1,3 +1,4 @@
+// The import wizard: a branch export file taken in as a branch.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The seed database with the SQL library and the message helper, for the master-data layer.
 #pragma once
 
 #include "foundation/Dbunit.h"

@@ -1,3 +1,4 @@
+// A small shop on the seed database with the month caches loaded.
 #pragma once
 
 // A small shop on the seed database for the month cache, the calendar colours

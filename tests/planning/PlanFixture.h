@@ -1,3 +1,4 @@
+// A small shop with work types, shifts and staff for the plan rules.
 #pragma once
 
 // A small shop for the plan rules and the month's loading and saving, on the

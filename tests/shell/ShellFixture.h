@@ -1,3 +1,4 @@
+// A data root with the program's objects made by the start-up itself.
 #pragma once
 
 #include "foundation/Dbunit.h"
