@@ -2,9 +2,11 @@
 
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -18,8 +20,17 @@
 #include <QtEndian>
 
 #include <atomic>
-#include <filesystem>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace Container {
 
@@ -63,19 +74,6 @@ void appendInt32(QByteArray &out, qint64 value)
     out.append(bytes, 4);
 }
 
-// Reads a length field and checks it against what the container still holds,
-// so that no damaged length ever decides how much is taken.
-qint64 takeLength(const QByteArray &data, qint64 &pos, const QString &what)
-{
-    if (data.size() - pos < 4)
-        throw Exception(QStringLiteral("データが壊れています（%1の長さがありません）。").arg(what));
-    const qint32 length = qFromLittleEndian<qint32>(data.constData() + pos);
-    pos += 4;
-    if (length < 0 || length > data.size() - pos)
-        throw Exception(QStringLiteral("データが壊れています（%1の長さが不正です）。").arg(what));
-    return length;
-}
-
 QStringList splitNames(const QByteArray &list)
 {
     // A line ends at CR LF, CR or LF. No CP932 trail byte is CR or LF, so the
@@ -113,12 +111,79 @@ QStringList splitNames(const QByteArray &list)
     return names;
 }
 
+// How many bytes of files may be held in memory at once while packing or
+// restoring: a few files are in flight, never the whole folder.
+constexpr qint64 InFlightBudget = 48 << 20;
+// A restored file whose packed block is larger than this is written as its
+// bytes come out of the container instead of being held in memory first.
+constexpr qint64 LargeBlock = 8 << 20;
+constexpr qint64 Piece = 256 * 1024;
+
+QString nativePath(const QString &folder, const QString &name)
+{
+    return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+// Makes the renames in a folder last through a power cut.
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A bounded count of the bytes in flight between the thread that keeps the
+// container's order and the workers.
+class Budget {
+public:
+    // Waits until the bytes fit, or until nothing else is in flight.
+    void Take(qint64 bytes)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock,
+                       [&] { return m_inFlight == 0 || m_inFlight + bytes <= InFlightBudget; });
+        m_inFlight += bytes;
+    }
+    // Takes the bytes only when they fit now.
+    bool TryTake(qint64 bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_inFlight != 0 && m_inFlight + bytes > InFlightBudget)
+            return false;
+        m_inFlight += bytes;
+        return true;
+    }
+    // Waits a little for bytes to come back.
+    void WaitForChange()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    void Give(qint64 bytes)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_inFlight -= bytes;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_inFlight = 0;
+};
+
 struct PackedFile {
     QByteArray block;
     QString error;
+    qint64 held = 0; // of the budget, until the block is written
 };
 
-PackedFile packFile(const QString &path, const std::atomic_bool &stop)
+PackedFile packFile(const QString &path, qint64 size, const std::atomic_bool &stop)
 {
     PackedFile result;
     if (stop)
@@ -130,6 +195,8 @@ PackedFile packFile(const QString &path, const std::atomic_bool &stop)
                                .arg(QDir::toNativeSeparators(path), file.errorString());
             return result;
         }
+        // Room for the packed block at once, so that it is not copied as it grows.
+        result.block.reserve(qsizetype(std::min<qint64>(size + size / 500 + 64, 0x7fffffff)));
         QBuffer out(&result.block);
         out.open(QIODevice::WriteOnly);
         Usezlib::Compress(file, out);
@@ -139,32 +206,148 @@ PackedFile packFile(const QString &path, const std::atomic_bool &stop)
     return result;
 }
 
-// Writes one restored file beside its final place and renames it there: a
-// rename replaces a link of that name instead of writing through it, and a
-// damaged block never leaves a half-written file under the real name.
-void restoreFile(const QString &folder, const QString &name, const QByteArray &block)
+// The bytes of one file's block inside the container, read as they are
+// inflated from it.
+class BlockDevice : public QIODevice {
+public:
+    BlockDevice(Usezlib::TReader &container, qint64 length) : m_container(container), m_left(length)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 Left() const { return m_left; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_left);
+        m_container.Read(data, n);
+        m_left -= n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    Usezlib::TReader &m_container;
+    qint64 m_left;
+};
+
+// Unpacks one file's block into a new temporary file in the folder and makes
+// its bytes reach the disk; returns the temporary file's path. The real name
+// is given only by the rename that follows, which replaces a link of that
+// name instead of writing through it, and a damaged block never leaves a
+// half-written file under the real name.
+QString restoreToTemporary(const QString &folder, const QString &name, QIODevice &block)
 {
-    const QString target = QDir(folder).filePath(name);
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral("~restore-XXXXXX.tmp")));
     if (!temp.open())
         throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
-                            .arg(QDir::toNativeSeparators(target), temp.errorString()));
-    QBuffer source;
-    source.setData(block);
-    source.open(QIODevice::ReadOnly);
-    Usezlib::DeCompress(source, temp);
-    if (!temp.flush())
+                            .arg(nativePath(folder, name), temp.errorString()));
+    Usezlib::DeCompress(block, temp);
+    if (!temp.flush() || ::fsync(temp.handle()) != 0)
         throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
-                            .arg(QDir::toNativeSeparators(target), temp.errorString()));
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                            QFile::encodeName(target).toStdString(), ec);
-    if (ec)
-        throw Exception(
-            QStringLiteral("ファイル %1 を作成できません。%2")
-                .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(ec.message())));
+                            .arg(nativePath(folder, name), temp.errorString()));
     temp.setAutoRemove(false);
+    return temp.fileName();
 }
+
+// The files of a restore in the container's order: each is unpacked to a
+// temporary file, by a worker or by the reading thread itself, and renamed
+// to its name strictly in order, so that a failure leaves every file before
+// it restored and none after it.
+class Restore {
+public:
+    Restore(const QString &folder, const QStringList &names)
+        : m_folder(folder), m_names(names), m_slots(size_t(names.size()))
+    {
+        m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    }
+    ~Restore()
+    {
+        m_stop = true;
+        m_pool.waitForDone();
+        for (size_t i = m_committed; i < m_slots.size(); ++i) {
+            if (!m_slots[i].temp.isEmpty())
+                QFile::remove(m_slots[i].temp);
+        }
+        syncFolder(m_folder);
+    }
+
+    // The block held in memory goes to a worker.
+    void Hand(int index, QByteArray block)
+    {
+        const qint64 bytes = block.size();
+        m_budget.Take(bytes);
+        m_pool.start([this, index, block = std::move(block), bytes] {
+            Slot result;
+            if (!m_stop) {
+                try {
+                    QBuffer source;
+                    source.setData(block);
+                    source.open(QIODevice::ReadOnly);
+                    result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
+                } catch (const Exception &e) {
+                    result.error = e.Message();
+                } catch (const std::exception &e) {
+                    result.error = QString::fromLocal8Bit(e.what());
+                }
+            }
+            result.done = true;
+            m_budget.Give(bytes);
+            const std::lock_guard lock(m_mutex);
+            m_slots[size_t(index)] = std::move(result);
+        });
+    }
+
+    // The block is read here as it comes out of the container.
+    // A failure here is raised at once.
+    void Unpack(int index, QIODevice &block)
+    {
+        Slot result;
+        result.temp = restoreToTemporary(m_folder, m_names.at(index), block);
+        result.done = true;
+        const std::lock_guard lock(m_mutex);
+        m_slots[size_t(index)] = std::move(result);
+    }
+
+    // Renames the finished files that are next in order; raises the error of
+    // the first that failed. With wait, first waits for every handed file.
+    void Commit(bool wait)
+    {
+        if (wait)
+            m_pool.waitForDone();
+        const std::lock_guard lock(m_mutex);
+        while (m_committed < m_slots.size() && m_slots[m_committed].done) {
+            Slot &slot = m_slots[m_committed];
+            if (!slot.error.isEmpty())
+                throw Exception(slot.error);
+            const QString target = QDir(m_folder).filePath(m_names.at(int(m_committed)));
+            if (std::rename(QFile::encodeName(slot.temp).constData(),
+                            QFile::encodeName(target).constData()) != 0)
+                throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
+                                    .arg(QDir::toNativeSeparators(target),
+                                         QString::fromLocal8Bit(std::strerror(errno))));
+            slot.temp.clear();
+            ++m_committed;
+        }
+    }
+
+private:
+    struct Slot {
+        QString temp;
+        QString error;
+        bool done = false;
+    };
+
+    QString m_folder;
+    QStringList m_names;
+    std::mutex m_mutex;
+    std::vector<Slot> m_slots;
+    size_t m_committed = 0;
+    std::atomic_bool m_stop = false;
+    Budget m_budget;
+    QThreadPool m_pool;
+};
 
 } // namespace
 
@@ -175,7 +358,7 @@ QStringList ListFiles(const QString &folder, bool exportMode, const QString &tar
     QStringList names;
     const auto entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QString &name : entries) {
-        if (name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive))
+        if (SafeFile::IsLeftOutOfPacks(name))
             continue;
         if (exportMode && name.endsWith(QStringLiteral(".qel"), Qt::CaseInsensitive))
             continue;
@@ -219,80 +402,199 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
         list += "\r\n";
     }
 
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
+                            .arg(QDir::toNativeSeparators(target), file.errorString()));
+    const QString writeFailed = QStringLiteral("ファイル %1 を書き込めません。%2");
+
+    // The outer stream carries blocks that are packed already: it is written
+    // in stored blocks, which every reader inflates as it would any other.
+    // Its length header comes first but is known only at the end.
     QByteArray inner;
     appendInt32(inner, list.size());
     inner += list;
+    if (file.write(QByteArray(4, '\0')) != 4)
+        throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
+    Usezlib::TWriter outer(file, Z_NO_COMPRESSION);
+    qint64 innerLength = inner.size();
+    outer.Write(inner.constData(), inner.size());
 
-    // The files are packed on a few worker threads while this thread keeps
-    // the order of the container and the progress display.
+    // The files are packed on a few worker threads, no more of them at once
+    // than the budget holds, while this thread writes them in the order of
+    // the list.
     std::atomic_bool stop = false;
     QThreadPool pool;
     pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    std::vector<QFuture<PackedFile>> jobs;
-    jobs.reserve(names.size());
-    for (const QString &name : names)
-        jobs.push_back(QtConcurrent::run(&pool, packFile, dir.filePath(name), std::cref(stop)));
-
+    Budget budget;
     const int count = int(names.size());
+    std::vector<QFuture<PackedFile>> jobs(static_cast<size_t>(count));
+    int handed = 0;
+    auto handOut = [&](bool mustOne) {
+        while (handed < count) {
+            const QString path = dir.filePath(names.at(handed));
+            const qint64 size = QFileInfo(path).size();
+            if (!mustOne && !budget.TryTake(size))
+                return;
+            if (mustOne)
+                budget.Take(size);
+            mustOne = false;
+            // A finished block holds only its own size of the budget.
+            jobs[size_t(handed)] = QtConcurrent::run(&pool, [path, size, &stop, &budget] {
+                PackedFile packed = packFile(path, size, stop);
+                packed.held = std::min(size, qint64(packed.block.size()));
+                budget.Give(size - packed.held);
+                return packed;
+            });
+            ++handed;
+        }
+    };
     try {
         for (int i = 0; i < count; ++i) {
             if (progress)
                 progress(i + 1, count);
-            const PackedFile packed = jobs[i].takeResult();
+            handOut(handed == i);
+            // While the next block in order is still being packed, the
+            // workers go on with the files after it as far as the budget goes.
+            while (!jobs[size_t(i)].isFinished()) {
+                handOut(false);
+                budget.WaitForChange();
+            }
+            const PackedFile packed = jobs[size_t(i)].takeResult();
+            budget.Give(packed.held);
             if (!packed.error.isEmpty())
                 throw Exception(packed.error);
-            appendInt32(inner, packed.block.size());
-            inner += packed.block;
+            QByteArray length;
+            appendInt32(length, packed.block.size());
+            outer.Write(length.constData(), 4);
+            outer.Write(packed.block.constData(), packed.block.size());
+            innerLength += 4 + packed.block.size();
+            if (innerLength > 0x7fffffff)
+                throw Exception(QStringLiteral("データが大きすぎるため格納できません。"));
         }
+        outer.Finish();
     } catch (...) {
         stop = true;
         pool.clear();
         pool.waitForDone();
         throw;
     }
-    jobs.clear();
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
-                            .arg(QDir::toNativeSeparators(target), file.errorString()));
-    QBuffer source(&inner);
-    source.open(QIODevice::ReadOnly);
-    Usezlib::Compress(source, file);
+    char header[4];
+    qToLittleEndian<qint32>(qint32(innerLength), header);
+    // Every byte must have reached the file before it replaces the old one: a
+    // commit does not report a final write that a full disk refused.
+    if (!file.flush() || !file.seek(0) || file.write(header, 4) != 4 || !file.flush())
+        throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
     if (!file.commit())
-        throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
-                            .arg(QDir::toNativeSeparators(target), file.errorString()));
+        throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
+    syncFolder(QFileInfo(target).absolutePath());
 }
 
 void Unpack(const QString &containerFile, const QString &folder, const Progress &progress)
 {
-    QByteArray inner;
-    {
-        QFile file(containerFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("ファイル %1 を開けません。%2")
-                                .arg(QDir::toNativeSeparators(containerFile), file.errorString()));
-        QBuffer out(&inner);
-        out.open(QIODevice::WriteOnly);
-        Usezlib::DeCompress(file, out);
-    }
+    QFile file(containerFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("ファイル %1 を開けません。%2")
+                            .arg(QDir::toNativeSeparators(containerFile), file.errorString()));
+    Usezlib::TReader container(file);
 
-    qint64 pos = 0;
-    const qint64 listLength = takeLength(inner, pos, QStringLiteral("ファイル名一覧"));
-    const QStringList names = splitNames(inner.mid(pos, listLength));
-    pos += listLength;
+    // Every length is checked against what the container states it still
+    // holds, so that no damaged length decides how much is taken.
+    auto takeLength = [&](const QString &what) -> qint64 {
+        if (container.Remaining() < 4)
+            throw Exception(
+                QStringLiteral("データが壊れています（%1の長さがありません）。").arg(what));
+        char bytes[4];
+        container.Read(bytes, 4);
+        const qint32 length = qFromLittleEndian<qint32>(bytes);
+        if (length < 0 || length > container.Remaining())
+            throw Exception(
+                QStringLiteral("データが壊れています（%1の長さが不正です）。").arg(what));
+        return length;
+    };
+    // Memory grows with the bytes that really arrive, never with a length
+    // that only claims them.
+    auto readBlock = [&](qint64 length) {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(std::min(length, Piece)));
+        while (bytes.size() < length) {
+            const qint64 n = std::min<qint64>(length - bytes.size(), Piece);
+            const qsizetype at = bytes.size();
+            bytes.resize(at + qsizetype(n));
+            container.Read(bytes.data() + at, n);
+        }
+        return bytes;
+    };
+
+    const qint64 listLength = takeLength(QStringLiteral("ファイル名一覧"));
+    const QStringList names = splitNames(readBlock(listLength));
 
     const int count = int(names.size());
     if (progress)
         progress(0, count);
-    for (int i = 0; i < count; ++i) {
-        if (progress)
-            progress(i + 1, count);
-        const qint64 length = takeLength(inner, pos, names.at(i));
-        restoreFile(folder, names.at(i),
-                    QByteArray::fromRawData(inner.constData() + pos, qsizetype(length)));
-        pos += length;
+    Restore restore(folder, names);
+    try {
+        for (int i = 0; i < count; ++i) {
+            if (progress)
+                progress(i + 1, count);
+            restore.Commit(false);
+            const qint64 length = takeLength(names.at(i));
+            if (length <= LargeBlock) {
+                restore.Hand(i, readBlock(length));
+            } else {
+                BlockDevice block(container, length);
+                restore.Unpack(i, block);
+                container.Skip(block.Left());
+            }
+        }
+        // Whatever follows the last file is not taken, but the container's
+        // own stream is still checked to its end.
+        container.Skip(container.Remaining());
+        container.Finish();
+    } catch (...) {
+        // The files before the failure are restored as one by one they would
+        // be; the error of an earlier file is the one told.
+        restore.Commit(true);
+        throw;
     }
+    restore.Commit(true);
+}
+
+void RunAside(const std::function<void(const Progress &)> &work, const Progress &onScreen)
+{
+    std::atomic<qint64> latest = -1; // position and maximum in one word
+    std::atomic_bool posted = false;
+    QObject receiver; // lives on this thread: queued calls to it run here
+    auto show = [&] {
+        posted = false;
+        const qint64 step = latest;
+        if (onScreen && step >= 0)
+            onScreen(int(step >> 32), int(step & 0xffffffff));
+    };
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work([&](int position, int maximum) {
+                latest = (qint64(position) << 32) | quint32(maximum);
+                if (!posted.exchange(true))
+                    QMetaObject::invokeMethod(&receiver, show, Qt::QueuedConnection);
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    // The last step may still be waiting to be shown.
+    if (posted)
+        show();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace Container

@@ -42,4 +42,11 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
 // Exception.
 void Unpack(const QString &containerFile, const QString &folder, const Progress &progress = {});
 
+// Runs the work on a thread of its own while the calling thread goes on
+// handling its events, so that a progress window stays painted and nothing
+// on the screen's thread waits for a result. The work's progress reaches
+// onScreen on the calling thread (the latest step, never more often than the
+// events are handled); an exception of the work is raised again here.
+void RunAside(const std::function<void(const Progress &)> &work, const Progress &onScreen);
+
 } // namespace Container

@@ -6,7 +6,6 @@
 #include "platform/Seams.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
@@ -158,8 +157,6 @@ void TFrmInfo::stepTo(int position, int maximum)
     } else {
         SetProgressPosition(position);
     }
-    // Lets the dialog repaint between files; closing stays refused meanwhile.
-    QCoreApplication::processEvents();
 }
 
 void TFrmInfo::RunPack()
@@ -175,9 +172,14 @@ void TFrmInfo::RunPack()
         stepTo(0, int(names.size()));
         // A folder without files writes nothing, so an existing file of the
         // target's name is left as it was.
+        // The work runs aside while the dialog goes on painting itself;
+        // closing stays refused meanwhile.
         if (!names.isEmpty())
-            Container::Pack(FSourcePath, names, FTargetPath,
-                            [this](int position, int maximum) { stepTo(position, maximum); });
+            Container::RunAside(
+                [&](const Container::Progress &progress) {
+                    Container::Pack(FSourcePath, names, FTargetPath, progress);
+                },
+                [this](int position, int maximum) { stepTo(position, maximum); });
         SetProgressPosition(GetProgressMax());
         SetMessage(FExportMode == 1 ? QStringLiteral("データのエクスポートが終了しました。")
                                     : QStringLiteral("データのバックアップが終了しました。"));
@@ -192,8 +194,11 @@ void TFrmInfo::RunUnpack()
     StampStart();
     FSucceeded = false;
     runGuarded(QStringLiteral("バックアップデータの復元でエラーが発生しました。"), [this] {
-        Container::Unpack(FSourcePath, FTargetPath,
-                          [this](int position, int maximum) { stepTo(position, maximum); });
+        Container::RunAside(
+            [&](const Container::Progress &progress) {
+                Container::Unpack(FSourcePath, FTargetPath, progress);
+            },
+            [this](int position, int maximum) { stepTo(position, maximum); });
         SetProgressPosition(GetProgressMax());
         SetMessage(QStringLiteral("バックアップデータの復元が終了しました。"));
         FSucceeded = true;

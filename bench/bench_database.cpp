@@ -78,8 +78,18 @@ int main(int argc, char **argv)
     const auto open = [&] { Bench::Must(db.OpenDatabase(), "open"); };
     const auto close = [&] { Bench::Must(db.CloseDatabase(), "close"); };
     const double openMs = Bench::BestMs(5, open, close);
-    const double closeMs = Bench::BestMs(5, close, open);
+    // A close packs only a working copy that changed since it was unpacked:
+    // one small write before each close makes it pack.
+    const double closeMs = Bench::BestMs(5, close, [&] {
+        open();
+        Bench::Must(db.Execute(QStringLiteral("UPDATE TR_PLAN SET SLOTS = substr(SLOTS, 2) || "
+                                              "substr(SLOTS, 1, 1) WHERE rowid = 1"),
+                               error),
+                    "change");
+    });
+    const double unchangedMs = Bench::BestMs(5, close, open);
     Bench::Report("open (unpack+connect)", openMs, "zlib inflate+write", inflateMs, 1.3);
     Bench::Report("close (pack)", closeMs, "zlib deflate+write", deflateMs, 1.2);
+    std::printf("close with nothing changed   %9.2f ms (only removes the working copy)\n", unchangedMs);
     return 0;
 }

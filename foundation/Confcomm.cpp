@@ -239,37 +239,7 @@ bool openKey(TRecordSet &rs, const char *key, const QVariantList &values, QStrin
 
 } // namespace
 
-TConfigHitoBuffer *ConfigHitoBuffer = nullptr;
-
-TConfigHitoBuffer::~TConfigHitoBuffer()
-{
-    if (Active)
-        Close();
-}
-
-void TConfigHitoBuffer::Open()
-{
-    Active = true;
-}
-
-void TConfigHitoBuffer::Close()
-{
-    Active = false;
-}
-
 namespace Confcomm {
-
-void CreateConfigHitoBuffer()
-{
-    if (!ConfigHitoBuffer)
-        ConfigHitoBuffer = new TConfigHitoBuffer;
-}
-
-void DestroyConfigHitoBuffer()
-{
-    delete ConfigHitoBuffer;
-    ConfigHitoBuffer = nullptr;
-}
 
 // --- system values -------------------------------------------------------------
 
@@ -857,7 +827,7 @@ bool selectKey(TRecordSet &rs, const char *key, int &value, QString &error)
     }
 }
 
-// Work types and shift patterns count up to their limit and then reuse the
+// Work types, shift patterns and staff count up to their limit and then reuse the
 // lowest free number, clearing what was left under it.
 bool freeNumberUpTo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error, int limit,
                     const char *countKey, const char *highestKey, const char *freeKey,
@@ -923,6 +893,13 @@ bool GetFreeKubunNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error
     }
     no = highest + 1;
     return true;
+}
+
+bool GetFreeNumberUpTo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error, int limit,
+                       const char *countKey, const char *highestKey, const char *freeKey,
+                       const char *reuseKey)
+{
+    return freeNumberUpTo(rs, sql, no, error, limit, countKey, highestKey, freeKey, reuseKey);
 }
 
 bool GetFreeSagyoNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error)

@@ -98,22 +98,8 @@ struct TMSystem {
     std::array<QString, 8> TeateNames; // 10011-10018: allowance i + 1; empty = not in use
 };
 
-// The staff master's edit buffer. It is closed between uses: the staff master
-// opens it before its form shows and closes it when the form is gone.
-class TConfigHitoBuffer {
-public:
-    TConfigHitoBuffer() = default;
-    // Closes the buffer when it is still open.
-    ~TConfigHitoBuffer();
-    TConfigHitoBuffer(const TConfigHitoBuffer &) = delete;
-    TConfigHitoBuffer &operator=(const TConfigHitoBuffer &) = delete;
-
-    void Open();
-    // Frees everything of the open edit; a closed buffer stays closed.
-    void Close();
-
-    bool Active = false;
-};
+// The staff master's edit buffer (foundation/Confhitobuf.h).
+class TConfigHitoBuffer;
 
 // Created by Confcomm::CreateConfigHitoBuffer at start-up and destroyed by
 // Confcomm::DestroyConfigHitoBuffer at the end of the program.
@@ -230,6 +216,13 @@ void FreeShiftList(QList<TMShift> &list);
 [[nodiscard]] bool GetFreeKubunNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error);
 [[nodiscard]] bool GetFreeSagyoNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error);
 [[nodiscard]] bool GetFreeShiftNo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error);
+// The counting rule behind them: 1 when the count query finds nothing, one
+// more than the highest number below the limit, else the free number the
+// third query finds, with the reuse statement put in the (emptied) list; the
+// limit message when it finds none.
+[[nodiscard]] bool GetFreeNumberUpTo(TRecordSet &rs, TSqlStatements &sql, int &no, QString &error,
+                                     int limit, const char *countKey, const char *highestKey,
+                                     const char *freeKey, const char *reuseKey);
 
 // Another entry of EditingList with the same name and mark. Employment types
 // and shift patterns refuse it; for a work type the user is asked, and No

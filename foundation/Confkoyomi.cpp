@@ -173,6 +173,26 @@ int TKoyomi::GetColor(const QString &yyyymmdd) const
     return m_colors[GetColorNo(yyyymmdd)];
 }
 
+void TKoyomi::SetColorNo(const QString &yyyymmdd)
+{
+    // The date reaches the statements as the number it is read as, so no
+    // other text can.
+    const int key = yyyymmdd.toInt();
+    const int next = (GetColorNo(yyyymmdd) + 1) % 3;
+    TSqlStatements statements{TSqlStatement("QM_DEL_KOYOMI", {key})};
+    if (next != 0)
+        statements << TSqlStatement("QM_INS_KOYOMI", {key, next});
+    QString error;
+    if (!Fjutil::ExecuteSQLListTrans(statements, error)) {
+        showInfo(error);
+        return;
+    }
+    if (next == 0)
+        Delete(key);
+    else
+        Add(key, next);
+}
+
 namespace Confkoyomi {
 
 void InitKoyomi()

@@ -34,6 +34,10 @@ public:
     // The stored number modulo 3; 0 for a date without entry.
     int GetColorNo(const QString &yyyymmdd) const;
     int GetColor(const QString &yyyymmdd) const; // 0x00BBGGRR
+    // Moves the date on to its next colour (black, blue, red, black again)
+    // and stores it in one transaction; the cache follows only when the
+    // table did. A failure is shown.
+    void SetColorNo(const QString &yyyymmdd);
 
     quint16 LoadedYear() const { return m_year; }
     quint16 LoadedMonth() const { return m_month; }

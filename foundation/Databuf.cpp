@@ -3,6 +3,7 @@
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -192,13 +192,11 @@ void writePacked(const QString &file, const QByteArray &bytes)
     source.setData(bytes);
     if (!source.open(QIODevice::ReadOnly))
         throw Exception(source.errorString());
-    QSaveFile out(file);
+    SafeFile::SaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw Exception(out.errorString());
     Usezlib::Compress(source, out);
-    // commit() does not notice when its own final flush fails (a full disk
-    // with a small file still in the write buffer), so flush here and check.
-    if (!out.flush() || !out.commit())
+    if (!out.commit())
         throw Exception(out.errorString());
 }
 

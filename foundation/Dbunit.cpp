@@ -4,6 +4,8 @@
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
+#include "platform/FileState.h"
+#include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -322,41 +324,61 @@ void TDatabase::RollbackTrans()
 
 bool TDatabase::CompactFile(QString &error)
 {
-    const QString target = withExtension(m_fileName, QStringLiteral(".bak"));
-    QFile::remove(target);
+    // The compacted copy is a temporary file of the program's naming rule, so
+    // that one left by a kill is neither packed nor kept.
+    const QFileInfo database(m_fileName);
+    const QString target = database.dir().filePath(QStringLiteral("~compact-") + database.completeBaseName()
+                                                   + QStringLiteral(".tmp"));
+    // SQLite's side files of the copy: every file the compaction may make.
+    const QStringList made = {target, target + QStringLiteral("-journal"), target + QStringLiteral("-wal"),
+                              target + QStringLiteral("-shm")};
+    const auto removeMade = [&made] {
+        for (const QString &file : made)
+            QFile::remove(file);
+    };
+    removeMade();
     if (QFileInfo::exists(target)) {
         error = QStringLiteral("前回の残骸を削除できませんでした。");
         return false;
     }
+    const QString name = m_connectionName + QStringLiteral("-compact");
+    bool ok = false;
+    QString failure;
     {
-        const QString name = m_connectionName + QStringLiteral("-compact");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(m_fileName);
-            bool ok = QFileInfo(m_fileName).isFile() && db.open();
-            QString failure = ok ? QString() : (db.lastError().text().isEmpty()
-                                                     ? QStringLiteral("データベースを開けませんでした。")
-                                                     : db.lastError().text());
-            if (ok) {
-                QSqlQuery q(db);
-                ok = q.exec(QStringLiteral("VACUUM INTO ") + Dbunit::Quote(target));
-                if (!ok)
-                    failure = q.lastError().text();
-            }
-            db.close();
-            if (!ok) {
-                error = failure;
-                QSqlDatabase::removeDatabase(name);
-                QFile::remove(target);
-                return false;
-            }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_fileName);
+        ok = database.isFile() && db.open();
+        if (!ok)
+            failure = db.lastError().text().isEmpty() ? QStringLiteral("データベースを開けませんでした。")
+                                                      : db.lastError().text();
+        if (ok) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("VACUUM INTO ") + Dbunit::Quote(target));
+            if (!ok)
+                failure = q.lastError().text();
         }
-        QSqlDatabase::removeDatabase(name);
+        db.close();
     }
-    if (!moveOver(target, m_fileName, error)) {
-        QFile::remove(target);
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        error = failure;
+        removeMade();
         return false;
     }
+    // The copy reaches the disk before it replaces the database.
+    {
+        QFile copy(target);
+        if (!copy.open(QIODevice::ReadWrite) || !SafeFile::SyncFile(copy.handle())) {
+            error = QStringLiteral("%1 を書き込めません。%2").arg(QDir::toNativeSeparators(target), copy.errorString());
+            removeMade();
+            return false;
+        }
+    }
+    if (!SafeFile::RenameDurably(target, m_fileName, error) && !moveOver(target, m_fileName, error)) {
+        removeMade();
+        return false;
+    }
+    removeMade();
     error.clear();
     return true;
 }
@@ -580,6 +602,8 @@ void TQelDatabase::InitFile(const QString &dataFile)
 {
     m_dataFile = dataFile;
     m_keepWorkingCopy = false;
+    m_unpackedCopy = {};
+    m_packedSource = {};
     Init(withExtension(dataFile, QStringLiteral(".tmp")));
 }
 
@@ -588,8 +612,29 @@ QString TQelDatabase::TakeNotice()
     return std::exchange(m_notice, QString());
 }
 
+QByteArray TQelDatabase::workingCopyState() const
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return {};
+    const QByteArray counter = file.read(4);
+    if (counter.size() != 4)
+        return {};
+    return FileState::Of(m_fileName) + counter;
+}
+
+// True when the working copy is exactly as the open unpacked it and the
+// packed file is still the one it came from: the packed file holds its data.
+bool TQelDatabase::unchangedSinceUnpack() const
+{
+    return !m_unpackedCopy.isEmpty() && workingCopyState() == m_unpackedCopy
+           && FileState::Of(m_dataFile) == m_packedSource;
+}
+
 bool TQelDatabase::Unpack()
 {
+    m_unpackedCopy = {};
+    m_packedSource = {};
     if (m_keepWorkingCopy && QFileInfo(m_fileName).isFile())
         return true; // our own working copy, newer than the packed file
     if (!QFileInfo(m_dataFile).isFile()) {
@@ -637,6 +682,8 @@ bool TQelDatabase::Unpack()
         return false;
     }
     part.setAutoRemove(false);
+    m_unpackedCopy = workingCopyState();
+    m_packedSource = FileState::Of(m_dataFile);
     return true;
 }
 
@@ -664,7 +711,7 @@ bool TQelDatabase::Pack()
         m_lastError = source.errorString();
         return false;
     }
-    QSaveFile target(m_dataFile);
+    SafeFile::SaveFile target(m_dataFile);
     // Unbuffered, so that a short write (a full disk) fails the pack at once
     // instead of being lost in a buffer flush.
     if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -696,7 +743,8 @@ bool TQelDatabase::CloseDatabase()
         CloseConnection();
         // The working copy goes only once the packed file holds it; after a
         // failed pack both stay, and the next open takes the working copy.
-        ok = Pack();
+        // A copy that nothing changed since it was unpacked is only removed.
+        ok = (!pending && unchangedSinceUnpack()) || Pack();
         if (ok) {
             QFile::remove(m_fileName);
             m_keepWorkingCopy = false;

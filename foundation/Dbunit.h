@@ -175,10 +175,17 @@ private:
     [[nodiscard]] bool Unpack();
     [[nodiscard]] bool Pack();
 
+    // The working copy's state on disk with SQLite's file change counter,
+    // which every commit that changes the file raises.
+    QByteArray workingCopyState() const;
+    bool unchangedSinceUnpack() const;
+
     QString m_dataFile;
     QString m_lastError;
     QString m_notice;
     bool m_keepWorkingCopy = false; // a close failed to pack: the working copy is the newest data
+    QByteArray m_unpackedCopy;      // the working copy as the open unpacked it
+    QByteArray m_packedSource;      // the packed file it was unpacked from
 };
 
 // The single database of the program, created by Dbunit::InitDatabase.

@@ -76,6 +76,8 @@ struct TSikyuHoho {
     bool JuminZei = false;
     bool KotsuHiKazei = false;
     int TsukiBarai = 0; // set by the caller from column TSUKIBARAI
+
+    bool operator==(const TSikyuHoho &) const = default;
 };
 
 // Allowances of a staff member (staff column TEATE, 18 lines).

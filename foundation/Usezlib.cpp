@@ -3,11 +3,13 @@
 #include "platform/Exception.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
+#include <libdeflate.h>
 #include <zlib.h>
 
-#include <vector>
+#include <climits>
 
 namespace Usezlib {
 
@@ -33,7 +35,182 @@ void writeAll(QIODevice &dev, const char *data, qint64 size)
     }
 }
 
+// A container read at once is inflated by libdeflate, which is several
+// times faster than zlib's stream; up to this stated length, so that its
+// memory stays small beside what the caller holds anyway.
+constexpr qint64 WholeLimit = 64 << 20;
+
+// Inflates the zlib stream of a whole container into exactly stated bytes.
+// False when libdeflate does not take it cleanly (damage, a stream shorter
+// or longer than stated): the caller then reads it with zlib, which tells
+// every such case the way it always has, and whose result for a stream
+// longer than stated is the stated bytes.
+bool inflateWhole(const char *stream, qint64 size, char *out, qint64 stated)
+{
+    libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+    if (!d)
+        return false;
+    size_t in = 0, produced = 0;
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress_ex(d, stream, size_t(size), out, size_t(stated), &in, &produced);
+    libdeflate_free_decompressor(d);
+    return rc == LIBDEFLATE_SUCCESS && qint64(produced) == stated;
+}
+
+// The stated length of a whole container in memory when it is one that
+// inflateWhole may take, else -1.
+qint64 wholeStated(const char *packed, qint64 size)
+{
+    if (size < 6)
+        return -1;
+    const qint64 stated = qFromLittleEndian<qint32>(packed);
+    // Deflate packs at most about 1032 to 1: a larger claim is damage.
+    if (stated < 0 || stated > WholeLimit || stated > (size - 4) * 1032)
+        return -1;
+    return stated;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// TReader
+
+TReader::TReader(QIODevice &source) : m_source(source), m_zs(std::make_unique<z_stream_s>())
+{
+    char header[4];
+    if (source.read(header, 4) != 4)
+        raise(QStringLiteral("圧縮データが壊れています（長さがありません）。"));
+    m_stated = qFromLittleEndian<qint32>(header);
+    if (m_stated < 0)
+        raise(QStringLiteral("圧縮データが壊れています（長さが不正です）。"));
+    m_remaining = m_stated;
+    *m_zs = z_stream{};
+    if (inflateInit(m_zs.get()) != Z_OK)
+        raise(QStringLiteral("展開を開始できません。"));
+    m_in.resize(Chunk);
+}
+
+TReader::~TReader()
+{
+    inflateEnd(m_zs.get());
+}
+
+void TReader::fill()
+{
+    const qint64 got = m_source.read(m_in.data(), Chunk);
+    if (got < 0)
+        raise(QStringLiteral("読み込みに失敗しました。%1").arg(m_source.errorString()));
+    if (got == 0)
+        raise(QStringLiteral("圧縮データが壊れています（途中で終わっています）。"));
+    m_zs->next_in = reinterpret_cast<Bytef *>(m_in.data());
+    m_zs->avail_in = static_cast<uInt>(got);
+}
+
+// One call of inflate into at most size bytes; returns how many came out.
+qint64 TReader::inflateInto(char *data, qint64 size)
+{
+    if (m_zs->avail_in == 0)
+        fill();
+    m_zs->next_out = reinterpret_cast<Bytef *>(data);
+    m_zs->avail_out = static_cast<uInt>(std::min<qint64>(size, UINT_MAX));
+    const uInt room = m_zs->avail_out;
+    const int rc = inflate(m_zs.get(), Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        raise(QStringLiteral("圧縮データが壊れています。"));
+    const qint64 produced = room - m_zs->avail_out;
+    if (rc == Z_STREAM_END)
+        m_ended = true;
+    else if (rc == Z_BUF_ERROR && produced == 0 && m_zs->avail_in > 0)
+        raise(QStringLiteral("圧縮データが壊れています。"));
+    return produced;
+}
+
+void TReader::Read(char *data, qint64 size)
+{
+    if (size > m_remaining)
+        raise(QStringLiteral("圧縮データが壊れています（長さが足りません）。"));
+    while (size > 0) {
+        if (m_ended)
+            raise(QStringLiteral("圧縮データが壊れています（長さが足りません）。"));
+        const qint64 produced = inflateInto(data, size);
+        data += produced;
+        size -= produced;
+        m_remaining -= produced;
+        if (m_ended && m_remaining > 0)
+            raise(QStringLiteral("圧縮データが壊れています（長さが足りません）。"));
+    }
+}
+
+void TReader::Skip(qint64 size)
+{
+    std::vector<char> scratch(std::min(size, Chunk));
+    while (size > 0) {
+        const qint64 n = std::min<qint64>(size, qint64(scratch.size()));
+        Read(scratch.data(), n);
+        size -= n;
+    }
+}
+
+void TReader::Finish()
+{
+    // Anything the stream holds beyond the stated length is not handed out.
+    std::vector<char> scratch;
+    while (!m_ended) {
+        if (scratch.empty())
+            scratch.resize(Chunk);
+        inflateInto(scratch.data(), Chunk);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TWriter
+
+TWriter::TWriter(QIODevice &destination, int level)
+    : m_destination(destination), m_zs(std::make_unique<z_stream_s>())
+{
+    *m_zs = z_stream{};
+    if (deflateInit(m_zs.get(), level) != Z_OK)
+        raise(QStringLiteral("圧縮を開始できません。"));
+    m_out.resize(Chunk);
+}
+
+TWriter::~TWriter()
+{
+    deflateEnd(m_zs.get());
+}
+
+void TWriter::run(const char *data, qint64 size, int flush)
+{
+    do {
+        const qint64 piece = std::min<qint64>(size, UINT_MAX);
+        m_zs->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        m_zs->avail_in = static_cast<uInt>(piece);
+        const int pieceFlush = piece == size ? flush : Z_NO_FLUSH;
+        do {
+            m_zs->next_out = reinterpret_cast<Bytef *>(m_out.data());
+            m_zs->avail_out = static_cast<uInt>(Chunk);
+            if (deflate(m_zs.get(), pieceFlush) == Z_STREAM_ERROR)
+                raise(QStringLiteral("圧縮に失敗しました。"));
+            writeAll(m_destination, m_out.data(), Chunk - m_zs->avail_out);
+        } while (m_zs->avail_out == 0);
+        data += piece;
+        size -= piece;
+    } while (size > 0);
+}
+
+void TWriter::Write(const char *data, qint64 size)
+{
+    if (size > 0)
+        run(data, size, Z_NO_FLUSH);
+}
+
+void TWriter::Finish()
+{
+    run(nullptr, 0, Z_FINISH);
+}
+
+// ---------------------------------------------------------------------------
+// Whole streams
 
 void Compress(QIODevice &source, QIODevice &destination)
 {
@@ -47,100 +224,46 @@ void Compress(QIODevice &source, QIODevice &destination)
     qToLittleEndian<qint32>(static_cast<qint32>(total), header);
     writeAll(destination, header, 4);
 
-    z_stream zs{};
-    if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
-        raise(QStringLiteral("圧縮を開始できません。"));
-    std::vector<char> in(Chunk), out(Chunk);
+    TWriter writer(destination, Z_DEFAULT_COMPRESSION);
+    std::vector<char> in(Chunk);
     qint64 remaining = total;
-    int flush = Z_NO_FLUSH;
-    try {
-        do {
-            const qint64 want = std::min(remaining, Chunk);
-            const qint64 got = want > 0 ? source.read(in.data(), want) : 0;
-            if (got < 0 || got != want)
-                raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
-            remaining -= got;
-            flush = remaining == 0 ? Z_FINISH : Z_NO_FLUSH;
-            zs.next_in = reinterpret_cast<Bytef *>(in.data());
-            zs.avail_in = static_cast<uInt>(got);
-            do {
-                zs.next_out = reinterpret_cast<Bytef *>(out.data());
-                zs.avail_out = static_cast<uInt>(Chunk);
-                const int rc = deflate(&zs, flush);
-                if (rc == Z_STREAM_ERROR)
-                    raise(QStringLiteral("圧縮に失敗しました。"));
-                writeAll(destination, out.data(), Chunk - zs.avail_out);
-            } while (zs.avail_out == 0);
-        } while (flush != Z_FINISH);
-    } catch (...) {
-        deflateEnd(&zs);
-        throw;
+    while (remaining > 0) {
+        const qint64 want = std::min(remaining, Chunk);
+        const qint64 got = source.read(in.data(), want);
+        if (got != want)
+            raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
+        writer.Write(in.data(), got);
+        remaining -= got;
     }
-    deflateEnd(&zs);
+    writer.Finish();
 }
 
 void DeCompress(QIODevice &source, QIODevice &destination)
 {
-    char header[4];
-    if (source.read(header, 4) != 4)
-        raise(QStringLiteral("圧縮データが壊れています（長さがありません）。"));
-    const qint32 stated = qFromLittleEndian<qint32>(header);
-    if (stated < 0)
-        raise(QStringLiteral("圧縮データが壊れています（長さが不正です）。"));
-
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        raise(QStringLiteral("展開を開始できません。"));
-    std::vector<char> in(Chunk), out(Chunk);
-    qint64 remaining = stated;
-    int rc = Z_OK;
-    try {
-        while (remaining > 0) {
-            if (zs.avail_in == 0) {
-                const qint64 got = source.read(in.data(), Chunk);
-                if (got < 0)
-                    raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
-                if (got == 0)
-                    raise(QStringLiteral("圧縮データが壊れています（途中で終わっています）。"));
-                zs.next_in = reinterpret_cast<Bytef *>(in.data());
-                zs.avail_in = static_cast<uInt>(got);
+    // A packed file on disk (the database, a day file) is read whole.
+    const qint64 start = source.pos();
+    if (qobject_cast<QFileDevice *>(&source) && !source.isSequential() &&
+        source.size() - start <= WholeLimit) {
+        const QByteArray packed = source.read(source.size() - start);
+        const qint64 stated = wholeStated(packed.constData(), packed.size());
+        if (stated >= 0) {
+            std::unique_ptr<char[]> out(new char[size_t(std::max<qint64>(stated, 1))]);
+            if (inflateWhole(packed.constData() + 4, packed.size() - 4, out.get(), stated)) {
+                writeAll(destination, out.get(), stated);
+                return;
             }
-            const qint64 room = std::min(remaining, Chunk);
-            zs.next_out = reinterpret_cast<Bytef *>(out.data());
-            zs.avail_out = static_cast<uInt>(room);
-            rc = inflate(&zs, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                raise(QStringLiteral("圧縮データが壊れています。"));
-            const qint64 produced = room - zs.avail_out;
-            writeAll(destination, out.data(), produced);
-            remaining -= produced;
-            if (rc == Z_STREAM_END && remaining > 0)
-                raise(QStringLiteral("圧縮データが壊れています（長さが足りません）。"));
-            if (rc == Z_BUF_ERROR && produced == 0 && zs.avail_in > 0)
-                raise(QStringLiteral("圧縮データが壊れています。"));
         }
-        // The stated bytes are out; still check the stream to its end so that a
-        // damaged or cut-off trailer (the Adler-32) is noticed. Anything the
-        // stream holds beyond the stated length is not written.
-        while (rc != Z_STREAM_END) {
-            if (zs.avail_in == 0) {
-                const qint64 got = source.read(in.data(), Chunk);
-                if (got <= 0)
-                    raise(QStringLiteral("圧縮データが壊れています（途中で終わっています）。"));
-                zs.next_in = reinterpret_cast<Bytef *>(in.data());
-                zs.avail_in = static_cast<uInt>(got);
-            }
-            zs.next_out = reinterpret_cast<Bytef *>(out.data());
-            zs.avail_out = static_cast<uInt>(Chunk);
-            rc = inflate(&zs, Z_NO_FLUSH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                raise(QStringLiteral("圧縮データが壊れています。"));
-        }
-    } catch (...) {
-        inflateEnd(&zs);
-        throw;
+        if (!source.seek(start))
+            raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
     }
-    inflateEnd(&zs);
+    TReader reader(source);
+    std::vector<char> out(std::min(Chunk, std::max<qint64>(reader.Stated(), 1)));
+    while (reader.Remaining() > 0) {
+        const qint64 n = std::min<qint64>(reader.Remaining(), qint64(out.size()));
+        reader.Read(out.data(), n);
+        writeAll(destination, out.data(), n);
+    }
+    reader.Finish();
 }
 
 QByteArray CompressBytes(const QByteArray &data)
@@ -157,6 +280,12 @@ QByteArray CompressBytes(const QByteArray &data)
 
 QByteArray DeCompressBytes(const QByteArray &packed)
 {
+    const qint64 stated = wholeStated(packed.constData(), packed.size());
+    if (stated >= 0) {
+        QByteArray data(qsizetype(stated), Qt::Uninitialized);
+        if (inflateWhole(packed.constData() + 4, packed.size() - 4, data.data(), stated))
+            return data;
+    }
     QBuffer in;
     in.setData(packed);
     in.open(QIODevice::ReadOnly);

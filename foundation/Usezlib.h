@@ -3,7 +3,11 @@
 
 #include <QByteArray>
 
+#include <memory>
+#include <vector>
+
 class QIODevice;
+struct z_stream_s;
 
 // The packed container of every compressed file of the system (the database,
 // the settings files, the day files, the undo snapshots): a 4-byte
@@ -22,5 +26,62 @@ void DeCompress(QIODevice &source, QIODevice &destination);
 // The same over memory.
 QByteArray CompressBytes(const QByteArray &data);
 QByteArray DeCompressBytes(const QByteArray &packed);
+
+// Reads the data of a container piece by piece, so that a large container
+// never has to be held whole. The source is read in pieces and may be read
+// beyond the end of the zlib stream.
+class TReader {
+public:
+    // Reads the 4-byte header at the source's position; raises when it is
+    // short or negative.
+    explicit TReader(QIODevice &source);
+    ~TReader();
+    TReader(const TReader &) = delete;
+    TReader &operator=(const TReader &) = delete;
+
+    qint64 Stated() const { return m_stated; }
+    qint64 Remaining() const { return m_remaining; }
+    // Fills exactly size bytes, at most Remaining(); raises when the stream
+    // is damaged or ends before them.
+    void Read(char *data, qint64 size);
+    // Reads and drops size bytes.
+    void Skip(qint64 size);
+    // Follows the stream to its end once every stated byte has been read, so
+    // that a damaged or cut-off trailer (the Adler-32) is noticed.
+    void Finish();
+
+private:
+    void fill();
+    qint64 inflateInto(char *data, qint64 size);
+
+    QIODevice &m_source;
+    std::unique_ptr<z_stream_s> m_zs;
+    std::vector<char> m_in;
+    qint64 m_stated = 0;
+    qint64 m_remaining = 0;
+    bool m_ended = false;
+};
+
+// Writes one zlib stream piece by piece at the destination's position. The
+// caller writes the container's length header itself.
+class TWriter {
+public:
+    // The level is zlib's: -1 the default, 0 stored blocks, 1 the fastest.
+    TWriter(QIODevice &destination, int level);
+    ~TWriter();
+    TWriter(const TWriter &) = delete;
+    TWriter &operator=(const TWriter &) = delete;
+
+    void Write(const char *data, qint64 size);
+    // Ends the stream; nothing may be written after it.
+    void Finish();
+
+private:
+    void run(const char *data, qint64 size, int flush);
+
+    QIODevice &m_destination;
+    std::unique_ptr<z_stream_s> m_zs;
+    std::vector<char> m_out;
+};
 
 } // namespace Usezlib

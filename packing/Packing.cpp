@@ -13,8 +13,9 @@
 
 namespace {
 
-// Runs the work under the progress window; errors are shown over it, and only
-// whether the work succeeded leaves the library.
+// Runs the work under the progress window, which goes on painting itself
+// while the work runs aside; errors are shown over it, and only whether the
+// work succeeded leaves the library.
 bool runWithProgress(void *owner, const char *title,
                      const std::function<void(PackingDialog &)> &work)
 {
@@ -61,8 +62,9 @@ bool UnpackArchive(void *owner, const char *archive, const char *destinationFold
         if (!QDir().mkpath(to))
             throw Exception(
                 QStringLiteral("フォルダ %1 を作成できません。").arg(QDir::toNativeSeparators(to)));
-        Container::Unpack(
-            from, to, [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
+        Container::RunAside(
+            [&](const Container::Progress &progress) { Container::Unpack(from, to, progress); },
+            [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
     });
 }
 
@@ -76,8 +78,11 @@ bool PackArchive(void *owner, const char *sourceFolder, const char *archive, con
                 QStringLiteral("フォルダ %1 がありません。").arg(QDir::toNativeSeparators(from)));
         const QStringList names = Container::ListFiles(from, false, to);
         dialog.SetProgress(0, int(names.size()));
-        Container::Pack(from, names, to,
-                        [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
+        Container::RunAside(
+            [&](const Container::Progress &progress) {
+                Container::Pack(from, names, to, progress);
+            },
+            [&](int position, int maximum) { dialog.SetProgress(position, maximum); });
     });
 }
 }

@@ -2,7 +2,6 @@
 #include "ui_PackingDialog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -36,7 +35,6 @@ void PackingDialog::SetProgress(int position, int maximum)
     }
     ui->LblCount->setText(QStringLiteral("%1/%2").arg(position).arg(maximum));
     repaint();
-    QCoreApplication::processEvents();
 }
 
 void PackingDialog::Finish()

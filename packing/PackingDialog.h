@@ -18,7 +18,7 @@ public:
     PackingDialog(QWidget *owner, const QString &title);
     ~PackingDialog() override;
 
-    // Moves the bar and the counter and lets the window repaint.
+    // Moves the bar and the counter and repaints the window.
     void SetProgress(int position, int maximum);
     void Finish();
 

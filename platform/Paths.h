@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program's folders are. The data root holds dat/ and the other
 // working folders; it is KELMORA_HOME when set, else the program folder when a
@@ -18,8 +19,12 @@ QString IoTmpDir();    // <root>/iotmp/
 QString TmpDir();      // <root>/tmp/
 
 // Makes the data root and, when it has no dat/ yet, copies the seed data
-// folder into it. False with an error text when that fails.
+// folder into it. False with an error text when that fails, and when the
+// root holds data of ours under another name (DataFoldersIn).
 [[nodiscard]] bool EnsureDataRoot(QString &error);
+// The folders of the root that hold a database of ours, and the record of a
+// restore in progress; temporary folders are not counted.
+QStringList DataFoldersIn(const QString &root);
 
 // Copies every plain file of one folder into another (no subfolders).
 [[nodiscard]] bool CopyFolderFiles(const QString &from, const QString &to, QString &error);

@@ -1,20 +1,225 @@
 #include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace SafeFile {
 
-bool WriteAll(const QString &path, const QByteArray &bytes, QString &error)
+namespace {
+
+QString cannotWrite(const QString &path, const QString &why)
 {
-    QSaveFile file(path);
-    // Checking the flush matters: a commit does not notice that the last
-    // buffered bytes failed to reach a full disk.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        error = QStringLiteral("ファイル %1 を書き込めません。\n%2").arg(QDir::toNativeSeparators(path), file.errorString());
+    return QStringLiteral("ファイル %1 を書き込めません。\n%2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+std::function<void(const QString &, const QString &)> &renameHook()
+{
+    static std::function<void(const QString &, const QString &)> hook;
+    return hook;
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+bool IsTemporaryName(const QString &fileName)
+{
+    return fileName.startsWith(u'~');
+}
+
+bool IsLeftOutOfPacks(const QString &fileName)
+{
+    return IsTemporaryName(fileName) ||
+           fileName.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive);
+}
+
+QString TemporaryFileTemplate(const QString &folder, const QString &purpose)
+{
+    return withSlash(folder) + u'~' + purpose + QStringLiteral("-XXXXXX.tmp");
+}
+
+QString TemporaryFolderTemplate(const QString &folder, const QString &purpose)
+{
+    return withSlash(folder) + u'~' + purpose + QStringLiteral("-XXXXXX");
+}
+
+QStringList RemoveTemporaries(const QString &folder)
+{
+    QStringList left;
+    const auto entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : entries) {
+        if (!IsTemporaryName(fi.fileName()))
+            continue;
+        // A link goes by itself, never what it points to.
+        const bool gone = fi.isDir() && !fi.isSymLink()
+                              ? QDir(fi.absoluteFilePath()).removeRecursively()
+                              : QFile::remove(fi.absoluteFilePath());
+        if (!gone)
+            left << fi.fileName();
+    }
+    return left;
+}
+
+bool SyncFile(int handle)
+{
+    return handle >= 0 && ::fsync(handle) == 0;
+}
+
+bool SyncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool SyncFolderFiles(const QString &folder, QString &error)
+{
+    const auto files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &fi : files) {
+        QFile file(fi.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly) || !SyncFile(file.handle())) {
+            error = cannotWrite(fi.absoluteFilePath(), file.errorString());
+            return false;
+        }
+    }
+    if (!SyncFolder(folder)) {
+        error = cannotWrite(folder, systemError());
         return false;
     }
     return true;
+}
+
+bool RenameDurably(const QString &from, const QString &to, QString &error)
+{
+    const QString source = QDir::cleanPath(QFileInfo(from).absoluteFilePath());
+    const QString target = QDir::cleanPath(QFileInfo(to).absoluteFilePath());
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
+        0) {
+        error = QStringLiteral("%1 を %2 に移せません。\n%3")
+                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
+                         systemError());
+        return false;
+    }
+    const QString targetFolder = QFileInfo(target).absolutePath();
+    const QString sourceFolder = QFileInfo(source).absolutePath();
+    if (!SyncFolder(targetFolder) || (sourceFolder != targetFolder && !SyncFolder(sourceFolder))) {
+        error = cannotWrite(target, systemError());
+        return false;
+    }
+    if (renameHook())
+        renameHook()(source, target);
+    return true;
+}
+
+void SetRenameHook(std::function<void(const QString &from, const QString &to)> hook)
+{
+    renameHook() = std::move(hook);
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes, QString &error)
+{
+    SaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = cannotWrite(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+SaveFile::SaveFile(const QString &target) : m_target(target) {}
+
+SaveFile::~SaveFile() = default;
+
+bool SaveFile::open(OpenMode mode)
+{
+    if (isOpen() || !(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
+        setErrorString(QStringLiteral("書き込み専用でのみ開けます。"));
+        return false;
+    }
+    const QFileInfo target(m_target);
+    m_temp = std::make_unique<QTemporaryFile>(
+        TemporaryFileTemplate(target.absolutePath(), target.fileName()));
+    if (!m_temp->open()) {
+        setErrorString(m_temp->errorString());
+        m_temp.reset();
+        return false;
+    }
+    // A replaced file keeps the permissions the old one had.
+    if (target.exists())
+        m_temp->setPermissions(QFile::permissions(m_target));
+    else
+        m_temp->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    m_failed = false;
+    return QIODevice::open(mode | Unbuffered);
+}
+
+qint64 SaveFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 SaveFile::writeData(const char *data, qint64 size)
+{
+    const qint64 written = m_temp->write(data, size);
+    if (written != size) {
+        m_failed = true;
+        setErrorString(m_temp->errorString());
+    }
+    return written;
+}
+
+bool SaveFile::commit()
+{
+    if (!isOpen() || !m_temp)
+        return false;
+    QIODevice::close();
+    // A full disk may show only on the last buffered bytes or on the flush
+    // to the device: both are checked before the rename.
+    bool ok = !m_failed && m_temp->flush() && SyncFile(m_temp->handle());
+    if (!ok && !m_failed)
+        setErrorString(m_temp->error() != QFileDevice::NoError ? m_temp->errorString()
+                                                               : systemError());
+    QString error;
+    if (ok) {
+        m_temp->close();
+        ok = RenameDurably(m_temp->fileName(), m_target, error);
+        if (ok)
+            m_temp->setAutoRemove(false);
+        else
+            setErrorString(error);
+    }
+    m_temp.reset();
+    return ok;
+}
+
+void SaveFile::cancelWriting()
+{
+    if (isOpen())
+        QIODevice::close();
+    m_temp.reset();
 }
 
 } // namespace SafeFile

@@ -3,6 +3,7 @@
 #include "platform/Logging.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,12 @@ FileResponder &fileResponder()
     static FileResponder responder;
     return responder;
 }
+
+ColorResponder &colorResponder()
+{
+    static ColorResponder responder;
+    return responder;
+}
 } // namespace
 
 void SetMessageResponder(MessageResponder responder)
@@ -30,6 +37,18 @@ void SetMessageResponder(MessageResponder responder)
 void SetFileResponder(FileResponder responder)
 {
     fileResponder() = std::move(responder);
+}
+
+void SetColorResponder(ColorResponder responder)
+{
+    colorResponder() = std::move(responder);
+}
+
+QColor AskColor(QWidget *parent, const QColor &initial)
+{
+    if (colorResponder())
+        return colorResponder()(initial);
+    return QColorDialog::getColor(initial, parent);
 }
 
 int ShowMessage(QWidget *parent, const Message &message)

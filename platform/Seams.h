@@ -1,6 +1,7 @@
 // The seams of message boxes, questions and file dialogs, answered by tests.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +47,12 @@ using FileResponder = std::function<QString(const FileRequest &)>;
 // The chosen path, or the empty text when the user cancelled.
 QString AskFile(QWidget *parent, const FileRequest &request);
 void SetFileResponder(FileResponder responder);
+
+using ColorResponder = std::function<QColor(const QColor &initial)>;
+
+// The colour chosen in the colour dialog, which starts at the given one; an
+// invalid colour when the user cancelled.
+QColor AskColor(QWidget *parent, const QColor &initial);
+void SetColorResponder(ColorResponder responder);
 
 } // namespace Seams

@@ -6,6 +6,7 @@
 #include "foundation/Usezlib.h"
 #include "packing/Packing.h"
 #include "platform/Exception.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,8 @@ QString ProgramFolderOf(const QString &path)
     return {};
 }
 
-QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryDir> &holder, QString &error)
+QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryDir> &holder,
+                                QString &error)
 {
     if (ProgramFolderOf(path).isEmpty())
         return path;
@@ -85,14 +87,107 @@ QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryD
     return copy;
 }
 
-bool DatabaseOpens(const QString &packedFile, QString &error)
+namespace {
+
+// A device that takes every byte and keeps none: reading a packed stream
+// through it checks the stream without writing anything.
+class Discard : public QIODevice {
+public:
+    Discard() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override { return size; }
+};
+
+} // namespace
+
+bool ArchiveReadsWhole(const QString &file)
 {
-    const QString cannotOpen = QStringLiteral("データベースを開けません。");
-    QTemporaryDir scratch(QFileInfo(packedFile).absolutePath() + QStringLiteral("/~check-XXXXXX"));
-    if (!scratch.isValid()) {
-        error = scratch.errorString();
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    Discard sink;
+    try {
+        Usezlib::DeCompress(source, sink);
+    } catch (const Exception &) {
         return false;
     }
+    return true;
+}
+
+namespace {
+
+QString cannotWriteIn(const QString &folder, const QString &why)
+{
+    return QStringLiteral(
+               "フォルダ %1 にファイルを書き込めません。ディスクの空き容量を確認してください。\n%2")
+        .arg(QDir::toNativeSeparators(folder), why);
+}
+
+QString markerValue(const QStringList &lines, const QString &key)
+{
+    for (const QString &line : lines)
+        if (line.startsWith(key + u'='))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+// A folder name of the marker: a plain name beside the data folder.
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\');
+}
+
+bool writeSwapMarker(const QString &marker, const QString &aside, const QString &staged,
+                     const QString &phase, QString &error)
+{
+    const QString text =
+        QStringLiteral("aside=%1\r\nstaged=%2\r\nphase=%3\r\n").arg(aside, staged, phase);
+    return SafeFile::WriteAll(marker, text.toUtf8(), error);
+}
+
+bool removeSwapMarker(const QString &marker)
+{
+    return QFile::remove(marker) && SafeFile::SyncFolder(QFileInfo(marker).absolutePath());
+}
+
+// Moves the working subfolders (dat/open/) of the old data folder into the
+// new one and lets the rest of the old folder go. What could not move stays
+// where it is rather than being deleted.
+void carryOverAndDrop(const QString &old, const QString &dat)
+{
+    bool keepOld = false;
+    QString error;
+    const auto folders = QDir(old).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : folders) {
+        const QString target = dat + u'/' + fi.fileName();
+        if (QFileInfo::exists(target) ||
+            !SafeFile::RenameDurably(fi.absoluteFilePath(), target, error))
+            keepOld = true;
+    }
+    if (!keepOld && DeleteFolderFiles(old))
+        QDir().rmdir(old);
+}
+
+} // namespace
+
+bool DatabaseOpens(const QString &packedFile, QString &error, bool *cannotWrite)
+{
+    const QString cannotOpen = QStringLiteral("データベースを開けません。");
+    const QString folder = QFileInfo(packedFile).absolutePath();
+    auto writeFailed = [&](const QString &why) {
+        error = cannotWriteIn(folder, why);
+        if (cannotWrite)
+            *cannotWrite = true;
+        return false;
+    };
+    if (cannotWrite)
+        *cannotWrite = false;
+    QTemporaryDir scratch(SafeFile::TemporaryFolderTemplate(folder, QStringLiteral("check")));
+    if (!scratch.isValid())
+        return writeFailed(scratch.errorString());
     const QString copy = scratch.filePath(QStringLiteral("kelmora.db"));
     {
         QFile source(packedFile);
@@ -101,20 +196,20 @@ bool DatabaseOpens(const QString &packedFile, QString &error)
             error = source.errorString();
             return false;
         }
-        if (!target.open(QIODevice::WriteOnly)) {
-            error = target.errorString();
-            return false;
-        }
+        if (!target.open(QIODevice::WriteOnly))
+            return writeFailed(target.errorString());
         try {
             Usezlib::DeCompress(source, target);
         } catch (const Exception &e) {
+            // A full disk shows as a failed write of the copy, a damaged file
+            // as a failed read of the stream.
+            if (target.error() != QFileDevice::NoError)
+                return writeFailed(target.errorString());
             error = e.Message();
             return false;
         }
-        if (!target.flush()) {
-            error = target.errorString();
-            return false;
-        }
+        if (!target.flush())
+            return writeFailed(target.errorString());
     }
     if (!Dbunit::IsWholeSqliteFile(copy, error))
         return false;
@@ -131,82 +226,221 @@ bool DatabaseOpens(const QString &packedFile, QString &error)
     return true;
 }
 
-bool StageBackup(QWidget *owner, const QString &file, const QString &folder, const QString &title)
+StageResult StageArchive(QWidget *owner, const QString &file, const QString &folder,
+                         const QString &title, QString &error)
+{
+    error.clear();
+    const QString target = withSlash(folder);
+    if (!TTempFileManager::DeleteContents(target) || !QDir().mkpath(target)) {
+        error = cannotWriteIn(target, QString());
+        return StageResult::CannotWrite;
+    }
+    if (!UnpackArchive(owner, file.toUtf8().constData(), target.toUtf8().constData(),
+                       title.toUtf8().constData(), 0)) {
+        // The archive library has told its cause. When the file itself reads
+        // whole, that cause was the writing (a full disk), not the file.
+        return ArchiveReadsWhole(file) ? StageResult::Shown : StageResult::NotABackup;
+    }
+    bool cannotWrite = false;
+    if (DatabaseOpens(target + QStringLiteral("kelmora.bin"), error, &cannotWrite))
+        return StageResult::Staged;
+    if (cannotWrite)
+        return StageResult::CannotWrite;
+    return StageResult::NotABackup;
+}
+
+StageResult StageBackup(QWidget *owner, const QString &file, const QString &folder,
+                        const QString &title, QString &error)
 {
     const QString suffix = QFileInfo(file).suffix();
     if (suffix.compare(QStringLiteral("qelb"), Qt::CaseInsensitive) != 0 &&
-        suffix.compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
-        return false;
-    const QString target = withSlash(folder);
-    if (!TTempFileManager::DeleteContents(target) || !QDir().mkpath(target))
-        return false;
-    if (!UnpackArchive(owner, file.toUtf8().constData(), target.toUtf8().constData(),
-                       title.toUtf8().constData(), 0))
-        return false;
-    QString error;
-    return DatabaseOpens(target + QStringLiteral("kelmora.bin"), error);
+        suffix.compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0) {
+        error.clear();
+        return StageResult::NotABackup;
+    }
+    return StageArchive(owner, file, folder, title, error);
+}
+
+QString SwapMarker(const QString &dataFolder)
+{
+    return QFileInfo(QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath())).absolutePath() +
+           QStringLiteral("/dat-swap.ini");
 }
 
 bool SwapDataFolder(const QString &staging, const QString &dataFolder,
-                    const std::function<bool(QString &error)> &reopen, QString &error)
+                    const std::function<bool(QString &error)> &reopen, QString &error,
+                    SwapOutcome *outcome, QString *keptFolder)
 {
+    const auto ended = [&](SwapOutcome how) {
+        if (outcome)
+            *outcome = how;
+        return how == SwapOutcome::Swapped;
+    };
     const QString dat = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QString staged = QDir::cleanPath(QFileInfo(staging).absoluteFilePath());
+    const QString parent = QFileInfo(dat).absolutePath();
+    const QString marker = SwapMarker(dat);
     // A fresh name beside the data folder: a folder left by an interrupted
     // restore may hold the only copy of older data, so none is reused.
-    QTemporaryDir aside(QFileInfo(dat).absolutePath() + QStringLiteral("/dat-old-XXXXXX"));
+    QTemporaryDir aside(parent + QStringLiteral("/dat-old-XXXXXX"));
     aside.setAutoRemove(false);
     const QString old = aside.path();
     QDir fs;
-    if (!aside.isValid() || !fs.rmdir(old)) {
+    QString why;
+    // Nothing changed: the old data opens again as it was.
+    const auto unchanged = [&] {
         error = cannotSwap;
-        return false;
+        if (!why.isEmpty())
+            error += QStringLiteral("\r\n\r\n") + why;
+        QString again;
+        if (!reopen(again))
+            error += QStringLiteral("\r\n\r\n") + again;
+        return ended(SwapOutcome::Unchanged);
+    };
+    // The staged files reach the disk before they take the data folder's place.
+    if (!SafeFile::SyncFolderFiles(staged, why)) {
+        if (aside.isValid())
+            fs.rmdir(old);
+        return unchanged();
     }
-    if (!fs.rename(dat, old)) {
-        error = cannotSwap;
-        return false;
+    // The marker names both folders before the first rename, so that a start
+    // after a kill at any point finds the data again (FinishInterruptedSwap).
+    if (!aside.isValid() || !fs.rmdir(old) ||
+        !writeSwapMarker(marker, QFileInfo(old).fileName(), QFileInfo(staged).fileName(),
+                         QStringLiteral("swap"), why))
+        return unchanged();
+    if (!SafeFile::RenameDurably(dat, old, why)) {
+        removeSwapMarker(marker);
+        return unchanged();
     }
-    if (!fs.rename(staged, dat)) {
-        if (!fs.rename(old, dat)) {
+    if (!SafeFile::RenameDurably(staged, dat, why)) {
+        if (!SafeFile::RenameDurably(old, dat, why)) {
             error =
                 QStringLiteral("データフォルダを元に戻せませんでした。元のデータは %1 にあります。")
                     .arg(QDir::toNativeSeparators(old));
-            return false;
+            if (keptFolder)
+                *keptFolder = old;
+            return ended(SwapOutcome::Stranded);
         }
-        error = cannotSwap;
-        return false;
+        removeSwapMarker(marker);
+        return unchanged();
     }
 
     QString openError;
     if (!reopen(openError)) {
-        if (!fs.rename(dat, staged) || !fs.rename(old, dat)) {
+        if (!SafeFile::RenameDurably(dat, staged, why) || !SafeFile::RenameDurably(old, dat, why)) {
             error = QStringLiteral("復元したデータを開けず、元のデータにも戻せませんでした。元のデ"
                                    "ータは %1 にあります。")
                         .arg(QDir::toNativeSeparators(old));
-            return false;
+            if (keptFolder)
+                *keptFolder = old;
+            return ended(SwapOutcome::Stranded);
         }
+        removeSwapMarker(marker);
         QString again;
-        reopen(again);
         error = QStringLiteral("復元したデータを開けませんでした。元のデータに戻しました。");
         if (!openError.isEmpty())
             error += QStringLiteral("\r\n\r\n") + openError;
-        return false;
+        if (!reopen(again))
+            error += QStringLiteral("\r\n\r\n元のデータも開けませんでした。\r\n") + again;
+        return ended(SwapOutcome::RolledBack);
     }
 
-    // The backup holds files only: the working folders of dat/ (dat/open/)
-    // carry over into the new data folder.
-    bool keepOld = false;
-    const auto folders = QDir(old).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &fi : folders) {
-        const QString target = dat + u'/' + fi.fileName();
-        if (QFileInfo::exists(target) || !fs.rename(fi.absoluteFilePath(), target))
-            keepOld = true;
-    }
-    // What could not move stays where it is rather than being deleted.
-    if (!keepOld && DeleteFolderFiles(old))
-        fs.rmdir(old);
+    // The new data opened: from here on an interrupted swap is finished, not
+    // undone.
+    writeSwapMarker(marker, QFileInfo(old).fileName(), QFileInfo(staged).fileName(),
+                    QStringLiteral("done"), why);
+    carryOverAndDrop(old, dat);
+    removeSwapMarker(marker);
     error.clear();
-    return true;
+    return ended(SwapOutcome::Swapped);
+}
+
+SwapRecovery FinishInterruptedSwap(const QString &dataFolder, QString &error)
+{
+    const QString dat = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QString parent = QFileInfo(dat).absolutePath();
+    const QString marker = SwapMarker(dat);
+    QFile file(marker);
+    if (!file.exists())
+        return SwapRecovery::None;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1 を読み込めません。%2")
+                    .arg(QDir::toNativeSeparators(marker), file.errorString());
+        return SwapRecovery::Failed;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    file.close();
+    const QString asideName = markerValue(lines, QStringLiteral("aside"));
+    const QString stagedName = markerValue(lines, QStringLiteral("staged"));
+    const bool done = markerValue(lines, QStringLiteral("phase")) == u"done";
+    if (!isPlainName(asideName) || !isPlainName(stagedName)) {
+        error = QStringLiteral("%1 が読めません。データフォルダを確認してください。")
+                    .arg(QDir::toNativeSeparators(marker));
+        return SwapRecovery::Failed;
+    }
+    const QString old = parent + u'/' + asideName;
+    const QString staged = parent + u'/' + stagedName;
+    const bool haveDat = QFileInfo(dat).isDir();
+    const bool haveOld = QFileInfo(old).isDir();
+    QString why;
+    auto stranded = [&] {
+        error = QStringLiteral(
+                    "中断したデータの復元を元に戻せませんでした。元のデータは %1 にあります。\n%2")
+                    .arg(QDir::toNativeSeparators(old), why);
+        return SwapRecovery::Failed;
+    };
+
+    if (done && haveDat) {
+        if (haveOld)
+            carryOverAndDrop(old, dat);
+        removeSwapMarker(marker);
+        return SwapRecovery::Finished;
+    }
+    if (!haveDat) {
+        // Killed between the renames of either direction: the old data is the
+        // one known to open.
+        if (!haveOld || !SafeFile::RenameDurably(old, dat, why))
+            return stranded();
+        removeSwapMarker(marker);
+        return SwapRecovery::RolledBack;
+    }
+    if (haveOld) {
+        // Both renames were made but the new data never opened: undo them.
+        // A staging folder made since then is not overwritten.
+        QString back = staged;
+        if (QFileInfo::exists(back) && !QDir().rmdir(back)) {
+            QTemporaryDir fresh(staged + QStringLiteral("-XXXXXX"));
+            fresh.setAutoRemove(false);
+            back = fresh.path();
+            QDir().rmdir(back);
+        }
+        if (!SafeFile::RenameDurably(dat, back, why))
+            return stranded();
+        if (!SafeFile::RenameDurably(old, dat, why)) {
+            // Put the restored data back in place rather than leave no dat/;
+            // the first failure is the one reported.
+            QString again;
+            if (!SafeFile::RenameDurably(back, dat, again))
+                why += QStringLiteral("\r\n") + again;
+            return stranded();
+        }
+    }
+    // Without the set-aside folder the swap never began.
+    removeSwapMarker(marker);
+    return SwapRecovery::RolledBack;
+}
+
+QString SwapRecoveryNotice(SwapRecovery recovery)
+{
+    switch (recovery) {
+    case SwapRecovery::Finished:
+        return QStringLiteral("前回中断したデータの復元を完了しました。復元したデータを開きます。");
+    case SwapRecovery::RolledBack:
+        return QStringLiteral("前回のデータの復元は完了しませんでした。復元前のデータを開きます。");
+    default:
+        return {};
+    }
 }
 
 } // namespace Backupdata

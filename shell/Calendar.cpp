@@ -12,6 +12,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "masters/Confwizard.h"
 #include "packing/Packing.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Sctodo.h"
@@ -20,6 +21,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "shell/Backupdata.h"
+#include "shell/Branches.h"
 #include "shell/Calendar4.h"
 #include "shell/Calendar5.h"
 #include "shell/Helpchm.h"
@@ -38,97 +40,6 @@
 TFrmCalendar *FrmCalendar = nullptr;
 
 namespace Calendar {
-
-void RunModal(QWidget *owner, const std::function<void()> &screen)
-{
-    if (owner)
-        owner->hide();
-    try {
-        screen();
-    } catch (const Exception &e) {
-        MKCommon->ErrorMsg(e.Message());
-    } catch (const std::exception &e) {
-        MKCommon->ErrorMsg(QString::fromLocal8Bit(e.what()));
-    }
-    if (owner)
-        owner->show();
-}
-
-QString BranchArchive(const QString &name)
-{
-    return Paths::DatDir() + name + QStringLiteral(".qel");
-}
-
-QString PendingBranchMarker()
-{
-    // A working name (*.tmp), so that packing the folder leaves it out.
-    return Paths::OpenDir() + QStringLiteral("~unsaved-branch.tmp");
-}
-
-bool PackBackBranch(QWidget *owner, const QString &name, QString &error)
-{
-    const QString folder = Paths::OpenDir();
-    const QString ownDatabase = Paths::DatDir() + QStringLiteral("kelmora.bin");
-    // The branch's database first into its kelmora.bin of the working folder.
-    if (QFileInfo(Database->DataFile()).absoluteFilePath() == QFileInfo(folder + QStringLiteral("kelmora.bin")).absoluteFilePath()
-        && !Dbunit::QelDatabaseCloseDatabase()) {
-        error = Database->LastError();
-        return false;
-    }
-    const QLabel *title = owner ? owner->findChild<QLabel *>(QStringLiteral("LblMsg05")) : nullptr;
-    const bool packed = PackArchive(owner, folder.toUtf8().constData(), BranchArchive(name).toUtf8().constData(),
-                                    (title ? title->text() : QStringLiteral("[Kumora] 支店データを閉じています")).toUtf8().constData(), 1);
-    const bool back = Dbunit::QelDatabaseChangeFile(ownDatabase);
-    if (!packed) {
-        error = QStringLiteral("支店データ %1 を保存できませんでした。").arg(name);
-        if (!back)
-            error += QStringLiteral("\r\n\r\n") + Database->LastError();
-        return false;
-    }
-    if (!back) {
-        error = Database->LastError();
-        return false;
-    }
-    QFile::remove(PendingBranchMarker());
-    OpenDataFolder->ClearFolder();
-    return true;
-}
-
-bool SavePendingBranch(QWidget *owner, QString &error)
-{
-    QFile marker(PendingBranchMarker());
-    if (!marker.exists())
-        return true;
-    if (!marker.open(QIODevice::ReadOnly)) {
-        error = marker.errorString();
-        return false;
-    }
-    const QString name = QString::fromUtf8(marker.readAll()).trimmed();
-    marker.close();
-    if (!Sfirstboot::IsBranchName(name)) {
-        error = QStringLiteral("保存できなかった支店データの名前が読めません。");
-        return false;
-    }
-    return PackBackBranch(owner, name, error);
-}
-
-void SecurePendingBranch(QWidget *owner)
-{
-    QString error;
-    if (SavePendingBranch(owner, error))
-        return;
-    // It still cannot be packed back: move it out of the working folder,
-    // which is emptied, so that nothing of it is lost.
-    const QString keep = Paths::DataRoot() + QStringLiteral("unsaved-branch-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    if (QDir().rename(Paths::OpenDir(), keep)) {
-        QDir().mkpath(Paths::OpenDir());
-        MKCommon->ErrorMsg(QStringLiteral("%1\n保存できなかった支店データをフォルダ %2 に移しました。")
-                               .arg(error, QDir::toNativeSeparators(keep)));
-    } else {
-        MKCommon->ErrorMsg(error);
-    }
-}
 
 TExplanationPanel PanelOf(QWidget *form)
 {
@@ -184,11 +95,12 @@ void LoadMenuItems(QWidget *form, TPaintedMenu *menu, const QString &iconPrefix,
 
 } // namespace Calendar
 
-TFrmCalendar::TFrmCalendar(QWidget *owner) : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TFrmCalendar>())
+TFrmCalendar::TFrmCalendar(QWidget *owner)
+    : QWidget(owner, Qt::Window), ui(std::make_unique<Ui::TFrmCalendar>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     setAttribute(Qt::WA_StyledBackground);
     m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
@@ -211,7 +123,8 @@ QComboBox *TFrmCalendar::BranchCombo() const
 bool TFrmCalendar::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    Calendar::SecurePendingBranch(this);
+    if (const QString pending = Branches::SecurePending(this); !pending.isEmpty())
+        MKCommon->ErrorMsg(pending);
     OpenDataFolder->SetFolder(Paths::OpenDir());
     try {
         Mkcommc::LoadCommonCaptions();
@@ -237,7 +150,8 @@ bool TFrmCalendar::FormCreate()
         for (TMenuPaintBox *box : boxes) {
             const int n = box->ItemNumber();
             QLabel *caption = findChild<QLabel *>(QStringLiteral("LblDispArray%1").arg(n));
-            m_menu->AddItem(box, caption ? caption->text() : QString(), n - 1 < icons.size() ? icons[n - 1] : QPixmap());
+            m_menu->AddItem(box, caption ? caption->text() : QString(),
+                            n - 1 < icons.size() ? icons[n - 1] : QPixmap());
         }
         m_menu->ShowDefaultExplanation();
         RefillBranchList();
@@ -253,49 +167,24 @@ bool TFrmCalendar::FormCreate()
     }
 
     m_menu->SetAction(1, [] { Helpchm::ShowHelpGreeting(); });
-    m_menu->SetAction(9, [this] {
-        ShowBranchDataMenu(this);
-    });
+    m_menu->SetAction(9, [this] { ShowBranchDataMenu(this); });
     m_menu->SetAction(10, [this] { ShowMaintenanceMenu(this); });
+    m_menu->SetAction(3, [this] { WithinBranch([this] { ShowConfWizard(this); }); });
     m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {3, 4, 5, 6, 7})
+    for (int n : {4, 5, 6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
-}
-
-void TFrmCalendar::FillBranchList(QStringList &entries, QStringList &names)
-{
-    entries.clear();
-    names.clear();
-    QString own = Sfirstboot::ReadTenpoName(Paths::DatDir());
-    if (own.isEmpty())
-        own = QStringLiteral("(ローカルデータ)");
-    QStringList archives;
-    const auto files = QDir(Paths::DatDir()).entryInfoList({QStringLiteral("*.qel")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo &fi : files) {
-        if (fi.suffix().compare(QStringLiteral("qel"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString name = fi.completeBaseName();
-        // Only names that could have named a branch are branches; never the
-        // archive of this installation's own data folder.
-        if (name.compare(QStringLiteral("kelmora"), Qt::CaseInsensitive) == 0 || !Sfirstboot::IsBranchName(name))
-            continue;
-        archives << name;
-    }
-    std::sort(archives.begin(), archives.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    entries << own << archives;
-    names << QStringLiteral("0") << archives;
 }
 
 void TFrmCalendar::RefillBranchList()
 {
     QStringList entries;
-    FillBranchList(entries, m_branchNames);
+    Branches::List(entries, m_branchNames);
     // The own entry's text comes from the form's label when no name is registered.
-    if (!QFileInfo::exists(Sfirstboot::TenpoFilePath(Paths::DatDir())) || Sfirstboot::ReadTenpoName(Paths::DatDir()).isEmpty())
+    if (!QFileInfo::exists(Sfirstboot::TenpoFilePath(Paths::DatDir())) ||
+        Sfirstboot::ReadTenpoName(Paths::DatDir()).isEmpty())
         entries[0] = ui->LblDummy03->text();
     ui->CBTenpo->clear();
     ui->CBTenpo->addItems(entries);
@@ -308,48 +197,26 @@ QString TFrmCalendar::OpenBranch(int index)
     CurrentDataFolder.clear();
     if (index < 0 || index >= m_branchNames.size())
         return {};
-    // A branch that could not be packed back earlier goes first: its working
-    // folder is about to be emptied.
-    QString error;
-    if (!Calendar::SavePendingBranch(this, error)) {
-        MKCommon->ErrorMsg(error);
-        return {};
-    }
-    const QString name = m_branchNames[index];
-    OpenDataFolder->ClearFolder();
-    const QString dat = Paths::DatDir();
-    const QString ownDatabase = dat + QStringLiteral("kelmora.bin");
-    if (index == 0) {
+    if (index == 0)
         ui->CBTenpo->setCurrentIndex(0);
-        if (Dbunit::QelDatabaseChangeFile(ownDatabase))
-            CurrentDataFolder = dat;
-        else
-            MKCommon->ErrorMsg(ui->LblMsg01->text());
-        return CurrentDataFolder;
-    }
-    const QString archive = Calendar::BranchArchive(name);
-    if (!QFileInfo::exists(archive)) {
-        MKCommon->InfoMsg(ui->LblMsg04->text());
-        return {};
-    }
-    const QString folder = OpenDataFolder->GetFolder();
-    // A branch unpacked only in part would be packed back without its
-    // missing files: it is not opened at all.
-    const bool unpacked = UnpackArchive(this, archive.toUtf8().constData(), folder.toUtf8().constData(),
-                                        ui->LblMsg02->text().toUtf8().constData(), 0);
-    if (!unpacked || !QFileInfo::exists(folder + QStringLiteral("kelmora.bin"))) {
-        OpenDataFolder->ClearFolder();
-        MKCommon->ErrorMsg(ui->LblMsg03->text());
-        return {};
-    }
-    if (Dbunit::QelDatabaseChangeFile(folder + QStringLiteral("kelmora.bin"))) {
+    QString folder, error;
+    switch (Branches::Open(this, m_branchNames[index], ui->LblMsg02->text(), folder, error)) {
+    case Branches::OpenResult::Opened:
         CurrentDataFolder = folder;
-    } else {
-        MKCommon->ErrorMsg(ui->LblMsg01->text());
-        // Back to this installation's own database, which the other screens expect.
-        if (!Dbunit::QelDatabaseChangeFile(ownDatabase))
-            MKCommon->ErrorMsg(Database->LastError());
-        OpenDataFolder->ClearFolder();
+        break;
+    case Branches::OpenResult::Missing:
+        MKCommon->InfoMsg(ui->LblMsg04->text());
+        break;
+    case Branches::OpenResult::Damaged:
+        MKCommon->ErrorMsg(ui->LblMsg03->text());
+        break;
+    case Branches::OpenResult::CannotOpen:
+        MKCommon->ErrorMsg(error.isEmpty() ? ui->LblMsg01->text()
+                                           : ui->LblMsg01->text() + u'\n' + error);
+        break;
+    case Branches::OpenResult::Pending:
+        MKCommon->ErrorMsg(error);
+        break;
     }
     return CurrentDataFolder;
 }
@@ -359,17 +226,9 @@ bool TFrmCalendar::CloseBranch(int index)
     if (index <= 0 || index >= m_branchNames.size())
         return true;
     QString error;
-    if (Calendar::PackBackBranch(this, m_branchNames[index], error))
+    if (Branches::Close(this, m_branchNames[index], ui->LblMsg05->text(), error))
         return true;
-    // The branch's changes live only in the working folder now: it is marked
-    // and kept, and packed back before any other branch opens or at the end.
-    QString markerError;
-    const bool marked = SafeFile::WriteAll(Calendar::PendingBranchMarker(),
-                                           m_branchNames[index].toUtf8(), markerError);
-    MKCommon->ErrorMsg(QStringLiteral("支店データを保存できませんでした。変更は作業フォルダ %1 に残してあり、"
-                                      "次に支店を開くときか終了するときに、もう一度保存します。")
-                           .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder()))
-                       + (marked ? QString() : QStringLiteral("\r\n\r\n") + markerError));
+    MKCommon->ErrorMsg(error);
     return false;
 }
 
@@ -384,22 +243,24 @@ void TFrmCalendar::WithinBranch(const std::function<void()> &action)
 
 namespace {
 
-// Opens the database again after the maintenance work closed it; a failure
-// is shown, as every screen after this one needs the database.
-void reopenDatabase()
-{
-    if (!Dbunit::QelDatabaseOpenDatabase())
-        MKCommon->ErrorMsg(Database->LastError());
-}
-
 QString maintenanceText(const QWidget *form, const char *name)
 {
     const auto *label = form->findChild<QLabel *>(QString::fromLatin1(name));
     return label ? label->text() : QString();
 }
 
+// Opens the database again after the work on its closed file; a failure is
+// told, as every screen after it would fail on it.
+void reopenOrTell()
+{
+    QString error;
+    if (!Branches::Reopen(error))
+        MKCommon->ErrorMsg(error);
+}
+
 // Unpacks the file into iotmp/, held by the manager, and checks it there.
-bool stageBackupFile(QWidget *owner, const QString &chosen, TTempFileManager &staging, QString &error)
+bool stageBackupFile(QWidget *owner, const QString &chosen, TTempFileManager &staging,
+                     QString &error)
 {
     // A file in dat/ goes away with the folder it lies in, one in iotmp/ with
     // the staging: read a copy.
@@ -407,12 +268,21 @@ bool stageBackupFile(QWidget *owner, const QString &chosen, TTempFileManager &st
     const QString file = Backupdata::CopyOutOfProgramFolders(chosen, outside, error);
     if (file.isEmpty())
         return false;
-    error = maintenanceText(owner, "LblMsg08");
     staging.SetFolder(Paths::IoTmpDir());
-    if (!Backupdata::StageBackup(owner, file, staging.GetFolder(), QString()))
+    switch (Backupdata::StageBackup(owner, file, staging.GetFolder(), QString(), error)) {
+    case Backupdata::StageResult::Staged:
+        error.clear();
+        return true;
+    case Backupdata::StageResult::NotABackup:
+        error = maintenanceText(owner, "LblMsg08");
         return false;
-    error.clear();
-    return true;
+    case Backupdata::StageResult::CannotWrite:
+        return false;
+    case Backupdata::StageResult::Shown:
+        error.clear(); // the archive library has shown the cause
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -425,9 +295,10 @@ bool TFrmCalendar::CheckBackupFile(const QString &file, QString &error)
 
 void TFrmCalendar::BackupData()
 {
-    QString file = Seams::AskFile(this, {Seams::FileDialogKind::Save, QString(),
-                                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd'.qelb'")),
-                                         QStringLiteral("バックアップファイル (*.qelb)")});
+    QString file =
+        Seams::AskFile(this, {Seams::FileDialogKind::Save, QString(),
+                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd'.qelb'")),
+                              QStringLiteral("バックアップファイル (*.qelb)")});
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
@@ -437,8 +308,9 @@ void TFrmCalendar::BackupData()
     // iotmp/ and tmp/ are emptied by the program's own work.
     const QString programFolder = Backupdata::ProgramFolderOf(file);
     if (!programFolder.isEmpty()) {
-        MKCommon->ErrorMsg(QStringLiteral("バックアップファイルはデータフォルダ %1 の外に保存してください。")
-                               .arg(QDir::toNativeSeparators(programFolder)));
+        MKCommon->ErrorMsg(
+            QStringLiteral("バックアップファイルはデータフォルダ %1 の外に保存してください。")
+                .arg(QDir::toNativeSeparators(programFolder)));
         return;
     }
     QString error;
@@ -450,11 +322,11 @@ void TFrmCalendar::BackupData()
     // working copy, which it leaves out.
     if (!Dbunit::QelDatabaseCloseDatabase()) {
         MKCommon->ErrorMsg(Database->LastError());
-        reopenDatabase();
+        reopenOrTell();
         return;
     }
     DoBackup(this, Paths::DatDir().toUtf8().constData(), file.toUtf8().constData());
-    reopenDatabase();
+    reopenOrTell();
 }
 
 void TFrmCalendar::RestoreData()
@@ -469,12 +341,13 @@ void TFrmCalendar::RestoreData()
     QString error;
     TTempFileManager staging;
     if (!stageBackupFile(this, file, staging, error)) {
-        MKCommon->ErrorMsg(error);
+        if (!error.isEmpty())
+            MKCommon->ErrorMsg(error);
         return;
     }
     if (!Dbunit::QelDatabaseCloseDatabase()) {
         MKCommon->ErrorMsg(Database->LastError());
-        reopenDatabase();
+        reopenOrTell();
         return;
     }
     KickAndKill->Kick(Mkutil3::WaiterPath(), QStringLiteral("WAKEUP"));

@@ -1,6 +1,8 @@
 // The menu window (TFrmCalendar): the program's visible home and its branch list.
 #pragma once
 
+// The menu window (the program's home) and the helpers of the painted menus.
+
 #include <QWidget>
 #include <QStringList>
 
@@ -28,9 +30,6 @@ public:
     // False when the program must end (an error, or no registration).
     bool FormCreate();
 
-    // The branch list: entry texts and the parallel names ("0" for this
-    // installation, then the archive names).
-    static void FillBranchList(QStringList &entries, QStringList &names);
     void RefillBranchList();
     // Makes the branch at the index current; the data folder of its day
     // files, or empty when it could not be opened.
@@ -76,23 +75,9 @@ bool ShowFrmCalendar(QWidget *owner);
 // The calendar and schedule window at the moment of the call.
 void ShowCalendarDetailToday(QWidget *owner);
 
+#include "shell/Runmodal.h"
+
 namespace Calendar {
-// Opens a screen the way every menu item does: the owner hides while the
-// screen runs, an escaped error is shown, and the owner shows again.
-void RunModal(QWidget *owner, const std::function<void()> &screen);
-// The branch archive of a name in dat/.
-QString BranchArchive(const QString &name);
-// The marker left in dat/open/ by a branch that could not be packed back; it
-// holds the branch's name.
-QString PendingBranchMarker();
-// Packs the working folder back into the branch's archive (its database
-// first) and switches to this installation's database; false with the reason.
-bool PackBackBranch(QWidget *owner, const QString &name, QString &error);
-// Packs back a branch that an earlier close could not; true when there was none.
-bool SavePendingBranch(QWidget *owner, QString &error);
-// As SavePendingBranch, and when that still fails moves the working folder
-// out of the way (beside dat/) and says where, so that emptying it loses nothing.
-void SecurePendingBranch(QWidget *owner);
 // The explanation panel of a menu form (Image1, Image2, Label1 to Label10).
 TExplanationPanel PanelOf(QWidget *form);
 // Moving over these widgets ends the highlight of the menu's items.

@@ -11,14 +11,11 @@
 #include "shell/Scexport.h"
 #include "shell/Scimport.h"
 
-TFrmCalendar4::TFrmCalendar4(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmCalendar4>())
+TFrmCalendar4::TFrmCalendar4(QWidget *owner)
+    : TPaintedMenuForm(owner), ui(std::make_unique<Ui::TFrmCalendar4>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
-    m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
-    Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2});
+    SetUpMenu({ui->StbInfo1, ui->StbInfo2});
     FormCreate();
 }
 
@@ -30,7 +27,7 @@ void TFrmCalendar4::FormCreate()
     const QList<QPair<int, QLabel *>> captions = {{41, ui->LblDispArray4}, {42, ui->LblDispArray5},
                                                   {43, ui->LblDispArray2}, {40, ui->LblDispArray1},
                                                   {44, ui->LblDispArray3}, {45, ui->LblDispArray6}};
-    Calendar::LoadMenuItems(this, m_menu, QStringLiteral("ICO4"), 40, captions);
+    LoadItems(QStringLiteral("ICO4"), 40, captions);
     ui->PaintBox44->hide();
     ui->PaintBox45->hide();
     m_menu->SetAction(40, [this] { close(); });
@@ -51,8 +48,5 @@ void TFrmCalendar4::FormCreate()
 
 void ShowBranchDataMenu(QWidget *owner)
 {
-    Calendar::RunModal(owner, [owner] {
-        TFrmCalendar4 menu(owner);
-        menu.exec();
-    });
+    TPaintedMenuForm::Run<TFrmCalendar4>(owner);
 }

@@ -1,27 +1,24 @@
 // The branch data menu: import, export and removal of branch data.
 #pragma once
 
-#include <QDialog>
+#include "shell/Menuform.h"
 
 #include <memory>
 
-class TPaintedMenu;
 namespace Ui {
 class TFrmCalendar4;
 }
 
 // The branch data menu: import, export and removal of branch data.
-class TFrmCalendar4 : public QDialog {
+class TFrmCalendar4 : public TPaintedMenuForm {
     Q_OBJECT
 public:
     explicit TFrmCalendar4(QWidget *owner = nullptr);
     ~TFrmCalendar4() override;
     void FormCreate();
-    TPaintedMenu *Menu() const { return m_menu; }
 
 private:
     std::unique_ptr<Ui::TFrmCalendar4> ui;
-    TPaintedMenu *m_menu = nullptr;
 };
 
 void ShowBranchDataMenu(QWidget *owner);

@@ -9,14 +9,11 @@
 #include "shell/Confdeldata.h"
 #include "shell/Paintmenu.h"
 
-TFrmCalendar5::TFrmCalendar5(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmCalendar5>())
+TFrmCalendar5::TFrmCalendar5(QWidget *owner)
+    : TPaintedMenuForm(owner), ui(std::make_unique<Ui::TFrmCalendar5>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(size());
-    m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
-    Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2});
+    SetUpMenu({ui->StbInfo1, ui->StbInfo2});
     FormCreate();
 }
 
@@ -25,9 +22,11 @@ TFrmCalendar5::~TFrmCalendar5() = default;
 void TFrmCalendar5::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    const QList<QPair<int, QLabel *>> captions = {{51, ui->LblDispArray2}, {52, ui->LblDispArray3},
-                                                  {53, ui->LblDispArray4}, {50, ui->LblDispArray1}};
-    Calendar::LoadMenuItems(this, m_menu, QStringLiteral("ICO5"), 50, captions);
+    const QList<QPair<int, QLabel *>> captions = {{51, ui->LblDispArray2},
+                                                  {52, ui->LblDispArray3},
+                                                  {53, ui->LblDispArray4},
+                                                  {50, ui->LblDispArray1}};
+    LoadItems(QStringLiteral("ICO5"), 50, captions);
     m_menu->SetAction(50, [this] { close(); });
     // An error must not leave the item's handler: it is shown here.
     auto guarded = [](const std::function<void()> &action) {
@@ -41,17 +40,14 @@ void TFrmCalendar5::FormCreate()
     };
     m_menu->SetAction(51, guarded([] { FrmCalendar->BackupData(); }));
     m_menu->SetAction(52, guarded([] {
-        FrmCalendar->RestoreData();
-        // The restored folder may hold other branch archives.
-        FrmCalendar->RefillBranchList();
-    }));
+                          FrmCalendar->RestoreData();
+                          // The restored folder may hold other branch archives.
+                          FrmCalendar->RefillBranchList();
+                      }));
     m_menu->SetAction(53, [this] { ShowClearOldData(this); });
 }
 
 void ShowMaintenanceMenu(QWidget *owner)
 {
-    Calendar::RunModal(owner, [owner] {
-        TFrmCalendar5 menu(owner);
-        menu.exec();
-    });
+    TPaintedMenuForm::Run<TFrmCalendar5>(owner);
 }

@@ -11,7 +11,8 @@
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
-#include "shell/Calendar.h"
+#include "shell/Branches.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -268,10 +269,13 @@ bool TFrmConfDelData::DeleteDaityo(const TDelCutoff &cutoff, QString &error)
                    error);
 }
 
-void TFrmConfDelData::DeleteDayFiles(const TDelCutoff &cutoff)
+void TFrmConfDelData::DeleteDayFiles(const QString &folder, const TDelCutoff &cutoff)
 {
     AddLog(QStringLiteral("計画データを削除しています。"), 1);
-    const auto files = QDir(m_folder).entryInfoList({QStringLiteral("*.bin")},
+    // Never a folder left unset: an empty path would be the working folder.
+    if (folder.isEmpty() || !QDir(folder).isAbsolute())
+        return;
+    const auto files = QDir(folder).entryInfoList({QStringLiteral("*.bin")},
                                                     QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &fi : files) {
         if (!Confdeldata::IsDayFileUpTo(fi.fileName(), cutoff.Text))
@@ -284,12 +288,13 @@ void TFrmConfDelData::DeleteDayFiles(const TDelCutoff &cutoff)
     }
 }
 
-void TFrmConfDelData::ClearBranch(int year)
+void TFrmConfDelData::ClearBranch(const QString &folder, int year)
 {
     AddLog(QStringLiteral(
                "削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"),
            1);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+    TWaitCursor busy;
     try {
         // Each branch keeps its own pay periods, so its cut-off is its own.
         TMSystem system;
@@ -308,7 +313,7 @@ void TFrmConfDelData::ClearBranch(int year)
             if (ok) {
                 AddLog(QStringLiteral("削除に成功しました。"), 1);
                 Database->CommitTrans();
-                DeleteDayFiles(cutoff);
+                DeleteDayFiles(folder, cutoff);
             } else {
                 AddLog(error, 1);
                 AddLog(QStringLiteral("削除に失敗しました。"), 1);
@@ -327,7 +332,7 @@ void TFrmConfDelData::ClearBranch(int year)
             }
         }
     }
-    QApplication::restoreOverrideCursor();
+    }
     AddLog(QStringLiteral("削除処理を終了しました。"), 1);
 }
 
@@ -348,16 +353,21 @@ void TFrmConfDelData::BtnDeleteClick()
          std::initializer_list<QWidget *>{ui->BtnDelete, ui->BtnClose, ui->ComboSelect})
         w->setEnabled(false);
     AddLog(QStringLiteral("削除処理を開始します。"), 0);
-    QComboBox *branches = FrmCalendar->BranchCombo();
-    for (int i = 0; i < branches->count(); ++i) {
-        const QString name = branches->itemText(i);
-        AddLog(Sysutils::Format(QStringLiteral("%s の処理を開始します。"), {name}), 0);
-        m_folder = FrmCalendar->OpenBranch(i);
-        if (!m_folder.isEmpty()) {
-            ClearBranch(year);
-            FrmCalendar->CloseBranch(i);
+    QStringList entries, names;
+    Branches::List(entries, names);
+    for (int i = 0; i < names.size(); ++i) {
+        AddLog(Sysutils::Format(QStringLiteral("%s の処理を開始します。"), {entries[i]}), 0);
+        QString folder, error;
+        const auto opened =
+            Branches::Open(this, names[i], QStringLiteral("[Kumora] 支店データを開いています"), folder, error);
+        if (opened == Branches::OpenResult::Opened) {
+            ClearBranch(folder, year);
+            if (!Branches::Close(this, names[i], QString(), error))
+                MKCommon->ErrorMsg(error);
+        } else {
+            AddLog(error.isEmpty() ? QStringLiteral("支店データを開けませんでした。") : error, 1);
         }
-        AddLog(Sysutils::Format(QStringLiteral("%s の処理を終了しました。"), {name}), 0);
+        AddLog(Sysutils::Format(QStringLiteral("%s の処理を終了しました。"), {entries[i]}), 0);
     }
     AddLog(QStringLiteral("削除処理を終了しました。"), 0);
     for (QWidget *w :

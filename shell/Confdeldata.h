@@ -1,6 +1,8 @@
 // The clearing of old data (TFrmConfDelData): what each branch loses up to a chosen year.
 #pragma once
 
+// The screen that clears old data of every branch up to a chosen year.
+
 #include "foundation/Confcomm.h"
 
 #include <QDate>
@@ -76,9 +78,11 @@ public:
     bool DeleteJisseki(const TDelCutoff &cutoff, QString &error);
     bool DeleteKoyomi(const TDelCutoff &cutoff, QString &error);
     bool DeleteDaityo(const TDelCutoff &cutoff, QString &error);
-    void DeleteDayFiles(const TDelCutoff &cutoff);
-    // Clears the branch that is open, up to the year, by its own settings.
-    void ClearBranch(int year);
+    // Deletes the day files of the folder up to the cut-off.
+    void DeleteDayFiles(const QString &folder, const TDelCutoff &cutoff);
+    // Clears the branch that is open (its day files in the folder), up to
+    // the year, by its own settings.
+    void ClearBranch(const QString &folder, int year);
 
     Ui::TFrmConfDelData *Form() const { return ui.get(); }
 
@@ -92,7 +96,6 @@ private:
     TMSystem m_system;
     bool m_settingsFailed = false;
     bool m_shown = false;
-    QString m_folder; // data folder of the branch being cleared
 };
 
 // Opens the screen modally over the owner; an escaped error is shown.

@@ -1,6 +1,8 @@
 // One painted item of the menu windows.
 #pragma once
 
+// The painted menu items and the explanation panel beside them.
+
 #include <QList>
 #include <QObject>
 #include <QPixmap>

@@ -20,7 +20,8 @@
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
-#include "shell/Calendar.h"
+#include "shell/Runmodal.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,15 +44,6 @@ QColor colour(int bgr)
 {
     return Fjutil::BgrToColor(bgr);
 }
-
-// Keeps the hourglass up while the days are written.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // A stored number that must be an integer; anything else stops the load.
 int columnInt(const TRecordSet &rs, const QString &column)
@@ -368,7 +360,7 @@ void TFrmCalendarDetail::LoadMonth(const QDateTime &date)
 
 bool TFrmCalendarDetail::SaveDays()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     for (const auto &[day, info] : m_days) {
         if (!info->Modified)
             continue;

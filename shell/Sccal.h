@@ -1,6 +1,8 @@
 // The calendar window (TFrmCalendarDetail): closed days, weather, comment and diary of each day.
 #pragma once
 
+// The calendar and schedule window.
+
 #include <QDateTime>
 #include <QDialog>
 #include <QList>

@@ -7,9 +7,10 @@
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
-#include "shell/Calendar.h"
+#include "shell/Branches.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +46,7 @@ void TFrmDelData::FormCreate()
 void TFrmDelData::FillBranches()
 {
     QStringList entries;
-    TFrmCalendar::FillBranchList(entries, m_names);
+    Branches::List(entries, m_names);
     if (!entries.isEmpty()) {
         entries.removeFirst();
         m_names.removeFirst();
@@ -61,17 +62,16 @@ void TFrmDelData::BtnDeleteClick()
     if (!item || !item->isSelected())
         return;
     const int row = ui->LBTenpo->row(item);
-    const QString path = Calendar::BranchArchive(m_names.value(row));
+    const QString path = Branches::Archive(m_names.value(row));
     if (MKCommon->QueryMsg(Sysutils::Format(ui->LblMsg01->text(), {item->text()}), 2) !=
         Seams::IdYes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TWaitCursor busy;
     repaint();
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     // A file that stays is not reported: the refilled list still shows it.
     QFile::remove(path);
-    QThread::msleep(1000);
+    Waitcursor::Pause(1000);
     FillBranches();
 }
 

@@ -12,9 +12,10 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
-#include "shell/Calendar.h"
+#include "shell/Branches.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -27,14 +28,6 @@
 #include <exception>
 
 namespace {
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -62,19 +55,14 @@ QString WithExportExtension(const QString &path)
 
 } // namespace Scexport
 
-TFrmExport::TFrmExport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmExport>())
+TFrmExport::TFrmExport(QWidget *owner) : TWizardForm(owner), ui(std::make_unique<Ui::TFrmExport>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    connect(ui->BtnBack, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnBack); });
-    connect(ui->BtnFore, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnFore); });
+    SetUpPages(ui->PCMain, ui->BtnBack, ui->BtnFore);
     connect(ui->BtnSansyo, &QPushButton::clicked, this, &TFrmExport::BtnSansyoClick);
     connect(ui->BtnRun, &QPushButton::clicked, this, &TFrmExport::BtnRunClick);
     connect(ui->BtnOther, &QPushButton::clicked, this, &TFrmExport::BtnOtherClick);
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmExport::BtnCloseClick);
-    ui->PCMain->tabBar()->installEventFilter(this);
-    ui->PCMain->installEventFilter(this);
     Scimport::SetBranchListDraw(ui->LBTenpo);
     Scimport::SetLogListDraw(ui->LBLog);
     FormCreate();
@@ -89,57 +77,22 @@ void TFrmExport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore, ui->BtnClose);
+    SetGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnClose);
 }
 
 void TFrmExport::FillBranches()
 {
     QStringList entries;
-    TFrmCalendar::FillBranchList(entries, m_names);
+    Branches::List(entries, m_names);
     ui->LBTenpo->clear();
     ui->LBTenpo->addItems(entries);
     ui->LBTenpo->setCurrentItem(nullptr);
-}
-
-bool TFrmExport::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!PCMainChanging() && Scimport::BlocksPageChange(watched, event, ui->PCMain))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmExport::ShowPage(int page)
-{
-    m_pageChanging = true;
-    ui->PCMain->setCurrentIndex(page);
-    m_pageChanging = false;
 }
 
 int TFrmExport::ChosenBranch() const
 {
     const QListWidgetItem *item = ui->LBTenpo->currentItem();
     return item && item->isSelected() ? ui->LBTenpo->row(item) : -1;
-}
-
-void TFrmExport::UpdateButtons()
-{
-    const int page = ui->PCMain->currentIndex();
-    const int last = ui->PCMain->count() - 1;
-    ui->BtnBack->setEnabled(page != 0 && page != last);
-    ui->BtnFore->setEnabled(page != last);
-}
-
-void TFrmExport::BtnBackClick(QObject *sender)
-{
-    const int page = ui->PCMain->currentIndex();
-    if (sender == ui->BtnBack) {
-        if (page > 0)
-            ShowPage(page - 1);
-    } else if (CheckPage(page)) {
-        ShowPage(page + 1);
-    }
-    UpdateButtons();
-    FocusPage(ui->PCMain->currentIndex());
 }
 
 bool TFrmExport::CheckPage(int page)
@@ -232,14 +185,14 @@ void TFrmExport::ExportOwnBranch()
         TTempFileManager staging;
         bool staged = false;
         {
-            BusyCursor busy;
+            TWaitCursor busy;
             closed = true;
             // A database that cannot be packed would leave older data in
             // kelmora.bin than the user sees: that is no export.
             if (!Dbunit::QelDatabaseCloseDatabase())
                 throw Exception(Database->LastError());
             AddLog(ui->LblCaption02->text());
-            QThread::msleep(800);
+            Waitcursor::Pause(800);
             AddLog(Sysutils::Format(ui->LblFormat03->text(), {display}));
             // The export is made from a copy of dat/ without the mail settings,
             // which hold this installation's SMTP credentials.
@@ -250,7 +203,7 @@ void TFrmExport::ExportOwnBranch()
         const bool ok = staged && DoBackupExport(this, staging.GetFolder().toUtf8().constData(),
                                                  ui->EdtPath->text().toUtf8().constData());
         if (ok) {
-            QThread::msleep(1500);
+            Waitcursor::Pause(1500);
             AddLog(Sysutils::Format(ui->LblFormat05->text(), {display}));
         } else {
             AddLog(ui->LblCaption03->text());
@@ -260,8 +213,9 @@ void TFrmExport::ExportOwnBranch()
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     }
-    if (closed && !Dbunit::QelDatabaseOpenDatabase())
-        MKCommon->ErrorMsg(Database->LastError());
+    QString reopenError;
+    if (closed && !Branches::Reopen(reopenError))
+        MKCommon->ErrorMsg(reopenError);
     if (!error.isNull())
         AddLog(Sysutils::Format(ui->LblFormat06->text(), {error}));
 }
@@ -269,17 +223,17 @@ void TFrmExport::ExportOwnBranch()
 void TFrmExport::ExportImportedBranch()
 {
     try {
-        BusyCursor busy;
+        TWaitCursor busy;
         const int row = ChosenBranch();
         const QString display = ui->LBTenpo->item(row)->text();
         AddLog(ui->LblCaption02->text());
-        const QString source = Calendar::BranchArchive(m_names.value(row));
-        QThread::msleep(800);
+        const QString source = Branches::Archive(m_names.value(row));
+        Waitcursor::Pause(800);
         AddLog(Sysutils::Format(ui->LblFormat03->text(), {display}));
         if (!QFileInfo(source).isFile()) {
             AddLog(Sysutils::Format(ui->LblFormat04->text(), {display}));
         } else if (Scimport::CopyDataFile(source, ui->EdtPath->text())) {
-            QThread::msleep(1500);
+            Waitcursor::Pause(1500);
             AddLog(Sysutils::Format(ui->LblFormat05->text(), {display}));
         } else {
             AddLog(ui->LblCaption03->text());

@@ -1,7 +1,7 @@
 // The export wizard: one branch's data into a branch export file.
 #pragma once
 
-#include <QDialog>
+#include "shell/Wizardform.h"
 #include <QStringList>
 
 #include <memory>
@@ -13,7 +13,7 @@ class TFrmExport;
 // The export wizard: writes the data of one branch of the branch list into a
 // branch export file (.qele) that the import of another installation, or of
 // this one, takes in.
-class TFrmExport : public QDialog {
+class TFrmExport : public TWizardForm {
     Q_OBJECT
 public:
     explicit TFrmExport(QWidget *owner = nullptr);
@@ -22,33 +22,25 @@ public:
     void FormCreate();
     // Lists this installation first, then the imported branches.
     void FillBranches();
-    void BtnBackClick(QObject *sender);
     void BtnSansyoClick();
-    bool PCMainChanging() const { return m_pageChanging; }
     void BtnRunClick();
     void BtnOtherClick();
     void BtnCloseClick();
 
-    void UpdateButtons();
-    bool CheckPage(int page);
-    void FocusPage(int page);
+    bool CheckPage(int page) override;
+    void FocusPage(int page) override;
     void AddLog(const QString &text);
     void ExportOwnBranch();
     void ExportImportedBranch();
 
     Ui::TFrmExport *Form() const { return ui.get(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void ShowPage(int page);
     int ChosenBranch() const;
 
     std::unique_ptr<Ui::TFrmExport> ui;
     QStringList m_names; // archive name of each line of LBTenpo ("0": this installation)
     QString m_dialogFileName;
-    bool m_pageChanging = false;
 };
 
 void ShowBranchExport(QWidget *owner);

@@ -14,25 +14,26 @@
 #include "platform/Exception.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Backupdata.h"
-#include "shell/Calendar.h"
+#include "shell/Branches.h"
 #include "shell/Sfirstboot.h"
+#include "shell/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
+
 #include <QStyledItemDelegate>
-#include <QTabBar>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include <exception>
 
@@ -61,7 +62,7 @@ bool CopyDataFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile target(to);
+    SafeFile::SaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         return false;
     QByteArray chunk;
@@ -110,31 +111,9 @@ private:
     Handler m_handler;
 };
 
-// Each run's long work blocks the screen; the cursor says so until it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 namespace Scimport {
-
-bool ClearDataFolder(const QString &folder)
-{
-    bool ok = true;
-    const auto files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &fi : files) {
-        if (isArchive(fi))
-            continue;
-        if (!fi.isSymLink())
-            makeWritable(fi.absoluteFilePath());
-        if (!QFile::remove(fi.absoluteFilePath()))
-            ok = false;
-    }
-    return ok;
-}
 
 bool CopyDataFiles(const QString &source, const QString &destination)
 {
@@ -152,17 +131,23 @@ bool CopyDataFiles(const QString &source, const QString &destination)
 
 bool DatabaseOpens(const QString &folder)
 {
-    bool ok = false;
-    {
-        TQelDatabase probe(folder + KelmoraBin);
-        ok = probe.OpenDatabase();
-        if (ok)
-            ok = probe.CloseDatabase();
-    }
-    // A working copy left behind must not travel as a crashed run's copy.
-    QFile::remove(folder + QStringLiteral("kelmora.tmp"));
-    return ok;
+    QString error;
+    return Backupdata::DatabaseOpens(folder + KelmoraBin, error);
 }
+
+namespace {
+
+// A file of dat/ that stays with this installation, placed in the staged
+// folder: a hard link where the file system allows, else a copy.
+bool carryInto(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return CopyDataFile(from, to);
+}
+
+} // namespace
 
 ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
 {
@@ -170,39 +155,41 @@ ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
     if (!DatabaseOpens(staging))
         return ReplaceResult::BadDatabase;
     const QString dat = Paths::DatDir();
+    // The branch archives stay, and so do the mail settings when the staged
+    // files bring none: they join the staged folder before it takes dat/'s place.
     const QString mail = QString::fromLatin1(MailSettingsFile);
-    if (!QFileInfo::exists(staging + mail) && QFileInfo::exists(dat + mail) &&
-        !CopyDataFile(dat + mail, staging + mail))
-        return ReplaceResult::NotReplaced;
-
+    const bool keepMail = !QFileInfo::exists(staging + mail);
+    const auto files = QDir(dat).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &fi : files) {
+        if ((isArchive(fi) || (keepMail && fi.fileName() == mail)) &&
+            !carryInto(fi.absoluteFilePath(), staging + fi.fileName()))
+            return ReplaceResult::NotReplaced;
+    }
     if (!Dbunit::QelDatabaseCloseDatabase()) {
         reopenDatabase();
         return ReplaceResult::NotReplaced;
     }
-    // The previous files wait beside dat/, not in the import folder, which
-    // goes when the run ends: after a failed way back they are all that is left.
-    QTemporaryDir keepDir(Paths::DataRoot() + QStringLiteral("datkeep-XXXXXX"));
-    keepDir.setAutoRemove(false);
-    const QString keep = keepDir.path() + u'/';
-    if (!keepDir.isValid() || !CopyDataFiles(dat, keep)) {
-        if (keepDir.isValid())
-            TTempFileManager::DeleteTree(keep);
-        reopenDatabase();
-        return ReplaceResult::NotReplaced;
-    }
-    if (ClearDataFolder(dat) && CopyDataFiles(staging, dat) && Dbunit::QelDatabaseOpenDatabase()) {
-        TTempFileManager::DeleteTree(keep);
+    QString error;
+    Backupdata::SwapOutcome outcome = Backupdata::SwapOutcome::Unchanged;
+    Backupdata::SwapDataFolder(
+        staging, dat,
+        [](QString &openError) {
+            if (Dbunit::QelDatabaseOpenDatabase())
+                return true;
+            openError = Database->LastError();
+            return false;
+        },
+        error, &outcome, &keptFolder);
+    switch (outcome) {
+    case Backupdata::SwapOutcome::Swapped:
         return ReplaceResult::Replaced;
-    }
-    // The copied files failed to open: close whatever is open before the old
-    // files go back; a failure here shows in the reopen that follows.
-    if (!Dbunit::QelDatabaseCloseDatabase())
-        qCWarning(kelmora).noquote() << Database->LastError();
-    if (ClearDataFolder(dat) && CopyDataFiles(keep, dat) && Dbunit::QelDatabaseOpenDatabase()) {
-        TTempFileManager::DeleteTree(keep);
+    case Backupdata::SwapOutcome::Unchanged:
+        return ReplaceResult::NotReplaced;
+    case Backupdata::SwapOutcome::RolledBack:
         return ReplaceResult::RolledBack;
+    case Backupdata::SwapOutcome::Stranded:
+        break;
     }
-    keptFolder = keep;
     return ReplaceResult::Stranded;
 }
 
@@ -234,63 +221,35 @@ void SetOwnerDraw(
 
 void SetBranchListDraw(QListWidget *list)
 {
-    SetOwnerDraw(list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-        DrawListLine(painter, rect, list->item(index)->text(), BranchLineColor(index, state), Qt::black);
-    });
+    SetOwnerDraw(list,
+                 [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+                     DrawListLine(painter, rect, list->item(index)->text(),
+                                  BranchLineColor(index, state), Qt::black);
+                 });
 }
 
 void SetLogListDraw(QListWidget *list)
 {
-    SetOwnerDraw(list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
-        const bool selected = state & QStyle::State_Selected;
-        const QPalette &palette = list->palette();
-        DrawListLine(painter, rect, list->item(index)->text(),
-                     palette.color(selected ? QPalette::Highlight : QPalette::Base),
-                     palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    });
-}
-
-void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
-                     QPushButton *forward, QPushButton *close)
-{
-    const struct {
-        QPushButton *button;
-        const char *glyph;
-    } glyphs[] = {{browse, "OK"}, {run, "OK"}, {other, "CHANGE"}, {back, "LEFT"}, {forward, "RIGHT"}, {close, "CLOSE"}};
-    for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
-}
-
-bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages)
-{
-    if (watched == pages->tabBar())
-        return event->type() == QEvent::MouseButtonPress ||
-               event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::Wheel ||
-               event->type() == QEvent::KeyPress;
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool control = key->modifiers() & Qt::ControlModifier;
-        return control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                           key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
-    }
-    return false;
+    SetOwnerDraw(
+        list, [list](QPainter *painter, const QRect &rect, int index, QStyle::State state) {
+            const bool selected = state & QStyle::State_Selected;
+            const QPalette &palette = list->palette();
+            DrawListLine(painter, rect, list->item(index)->text(),
+                         palette.color(selected ? QPalette::Highlight : QPalette::Base),
+                         palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        });
 }
 
 } // namespace Scimport
 
-TFrmImport::TFrmImport(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui::TFrmImport>())
+TFrmImport::TFrmImport(QWidget *owner) : TWizardForm(owner), ui(std::make_unique<Ui::TFrmImport>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    connect(ui->BtnBack, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnBack); });
-    connect(ui->BtnFore, &QPushButton::clicked, this, [this] { BtnBackClick(ui->BtnFore); });
+    SetUpPages(ui->PCMain, ui->BtnBack, ui->BtnFore);
     connect(ui->BtnSansyo, &QPushButton::clicked, this, &TFrmImport::BtnSansyoClick);
     connect(ui->BtnRun, &QPushButton::clicked, this, &TFrmImport::BtnRunClick);
     connect(ui->BtnOther, &QPushButton::clicked, this, &TFrmImport::BtnOtherClick);
     connect(ui->BtnClose, &QPushButton::clicked, this, &TFrmImport::BtnCloseClick);
-    ui->PCMain->tabBar()->installEventFilter(this);
-    ui->PCMain->installEventFilter(this);
     Scimport::SetLogListDraw(ui->LBLog);
     FormCreate();
     adjustSize();
@@ -304,42 +263,7 @@ void TFrmImport::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     ShowPage(0);
     UpdateButtons();
-    Scimport::SetWizardGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnBack, ui->BtnFore, ui->BtnClose);
-}
-
-bool TFrmImport::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!PCMainChanging() && Scimport::BlocksPageChange(watched, event, ui->PCMain))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFrmImport::ShowPage(int page)
-{
-    m_pageChanging = true;
-    ui->PCMain->setCurrentIndex(page);
-    m_pageChanging = false;
-}
-
-void TFrmImport::UpdateButtons()
-{
-    const int page = ui->PCMain->currentIndex();
-    const int last = ui->PCMain->count() - 1;
-    ui->BtnBack->setEnabled(page != 0 && page != last);
-    ui->BtnFore->setEnabled(page != last);
-}
-
-void TFrmImport::BtnBackClick(QObject *sender)
-{
-    const int page = ui->PCMain->currentIndex();
-    if (sender == ui->BtnBack) {
-        if (page > 0)
-            ShowPage(page - 1);
-    } else if (CheckPage(page)) {
-        ShowPage(page + 1);
-    }
-    UpdateButtons();
-    FocusPage(ui->PCMain->currentIndex());
+    SetGlyphs(ui->BtnSansyo, ui->BtnRun, ui->BtnOther, ui->BtnClose);
 }
 
 bool TFrmImport::CheckPage(int page)
@@ -413,7 +337,8 @@ void TFrmImport::RunImport()
         // A chosen file in iotmp/ would go with the emptying of that folder.
         std::unique_ptr<QTemporaryDir> outside;
         QString copyError;
-        const QString path = Backupdata::CopyOutOfProgramFolders(ui->EdtPath->text(), outside, copyError);
+        const QString path =
+            Backupdata::CopyOutOfProgramFolders(ui->EdtPath->text(), outside, copyError);
         if (path.isEmpty()) {
             AddLog(ui->LblCaption03->text());
             return;
@@ -425,8 +350,8 @@ void TFrmImport::RunImport()
             UnpackArchive(this, path.toUtf8().constData(), folder.toUtf8().constData(),
                           ui->LblCaption02->text().toUtf8().constData(), 0);
         // A partly unpacked file would replace whole data with a part of it.
-        if (!ui->EdtPath->text().endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) || !unpacked ||
-            !QFileInfo::exists(folder + KelmoraBin)) {
+        if (!ui->EdtPath->text().endsWith(QStringLiteral(".qele"), Qt::CaseInsensitive) ||
+            !unpacked || !QFileInfo::exists(folder + KelmoraBin)) {
             AddLog(ui->LblCaption03->text());
             return;
         }
@@ -459,7 +384,7 @@ void TFrmImport::ReplaceOwnData(const QString &name, const QString &staging)
     QString kept;
     Scimport::ReplaceResult result;
     {
-        BusyCursor busy;
+        TWaitCursor busy;
         result = Scimport::ReplaceDataFolder(staging, kept);
     }
     const auto error = [this](const QString &text) {
@@ -488,7 +413,7 @@ void TFrmImport::FileAsBranch(const QString &name, const QString &staging)
 {
     AddLog(Sysutils::Format(ui->LblFormat03->text(), {name}));
     const bool packed = PackArchive(this, staging.toUtf8().constData(),
-                                    Calendar::BranchArchive(name).toUtf8().constData(),
+                                    Branches::Archive(name).toUtf8().constData(),
                                     ui->LblCaption07->text().toUtf8().constData(), 1);
     if (packed)
         AddLog(Sysutils::Format(ui->LblFormat04->text(), {name}));

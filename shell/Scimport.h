@@ -1,7 +1,9 @@
 // The import wizard: a branch export file taken in as a branch.
 #pragma once
 
-#include <QDialog>
+// The import wizard of branch data and the exchange screens' shared helpers.
+
+#include "shell/Wizardform.h"
 #include <QStyle>
 
 #include <functional>
@@ -20,47 +22,36 @@ class TFrmImport;
 // The import wizard: takes a branch export file (.qele) and files it under
 // the branch it names, either as an imported branch's archive in dat/ or, for
 // this installation's own name, in place of this installation's data.
-class TFrmImport : public QDialog {
+class TFrmImport : public TWizardForm {
     Q_OBJECT
 public:
     explicit TFrmImport(QWidget *owner = nullptr);
     ~TFrmImport() override;
 
     void FormCreate();
-    void BtnBackClick(QObject *sender);
     void BtnSansyoClick();
-    bool PCMainChanging() const { return m_pageChanging; }
     void BtnRunClick();
     void BtnOtherClick();
     void BtnCloseClick();
 
-    void UpdateButtons();
-    bool CheckPage(int page);
-    void FocusPage(int page);
+    bool CheckPage(int page) override;
+    void FocusPage(int page) override;
     void AddLog(const QString &text);
 
     Ui::TFrmImport *Form() const { return ui.get(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void ShowPage(int page);
     void RunImport();
     void ReplaceOwnData(const QString &name, const QString &staging);
     void FileAsBranch(const QString &name, const QString &staging);
 
     std::unique_ptr<Ui::TFrmImport> ui;
-    bool m_pageChanging = false;
 };
 
 void ShowBranchImport(QWidget *owner);
 
 namespace Scimport {
 
-// Deletes every plain file of the folder except the archives (*.qel); a
-// read-only file is made writable first. True when every file went.
-bool ClearDataFolder(const QString &folder);
 // Copies every plain file of the source folder except the archives (*.qel)
 // into the destination under the same name, replacing what is there. Each
 // copy is written under a temporary name and renamed into place. True when
@@ -83,16 +74,15 @@ enum class ReplaceResult {
     Stranded,    // the swap failed and so did the way back: the previous data is in keptFolder
 };
 
-// True when the packed database in the folder unpacks and opens. The working
-// copy goes again; the folder's kelmora.bin is packed anew.
+// True when the packed database in the folder unpacks and opens; the folder
+// is not changed.
 bool DatabaseOpens(const QString &folder);
 
-// Makes the staged files this installation's data: checks that the staged
-// database opens, closes the database, sets dat/'s files aside in a folder of
-// the data root, swaps the staged files in and reopens the database. On a
-// failure after the swap began the set-aside files are put back. The branch
-// archives stay, and so do this installation's mail settings when the staged
-// files bring none.
+// Makes the staged folder (beside dat/) this installation's data: checks that
+// the staged database opens, closes the database and swaps the folders as a
+// restore does (Backupdata::SwapDataFolder), reopening the database. The
+// branch archives stay, and so do this installation's mail settings when the
+// staged files bring none.
 ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder);
 
 // Painting of the owner-drawn lines of the exchange screens' lists: the line
@@ -112,12 +102,5 @@ void SetOwnerDraw(
 // colour settings, and a log list in the window's own colours.
 void SetBranchListDraw(QListWidget *list);
 void SetLogListDraw(QListWidget *list);
-// The glyphs of the wizards' buttons, in the order 参照, 実行, 別の, 戻る, 次へ, 閉じる.
-void SetWizardGlyphs(QPushButton *browse, QPushButton *run, QPushButton *other, QPushButton *back,
-                     QPushButton *forward, QPushButton *close);
-
-// The wizards' pages change only by their buttons: true for the events on the
-// page control or its tabs that would change the page otherwise.
-bool BlocksPageChange(QObject *watched, QEvent *event, QTabWidget *pages);
 
 } // namespace Scimport

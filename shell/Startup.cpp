@@ -12,20 +12,30 @@
 #include "foundation/Mkutil3.h"
 #include "foundation/Progini.h"
 #include "packing/Packing.h"
+#include "planning/Confyosan.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Scnenkan.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
+#include "platform/FileState.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
+#include "platform/QuitAfterPaint.h"
+#include "platform/SafeFile.h"
+#include "shell/Backupdata.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
 #include "shell/Slogin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,6 +49,54 @@ TSupportChmHelp *Help = nullptr;
 QString archivePath()
 {
     return Paths::DatDir() + QStringLiteral("kelmora.qel");
+}
+
+// The state of dat/ when kelmora.qel was last written, kept in the data root
+// beside the single-instance lock, outside what is packed and backed up.
+QString archiveStatePath()
+{
+    return Paths::DataRoot() + QStringLiteral("kelmora.qel.state");
+}
+
+// One line per plain file of dat/ other than the archive, working copies
+// included, so that any file written, added, removed or put in by rename
+// since the state was taken makes it differ.
+QByteArray dataFolderState()
+{
+    const QString dat = Paths::DatDir();
+    QStringList names = QDir(dat).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeAll(QStringLiteral("kelmora.qel"));
+    QByteArray state;
+    for (const QString &name : std::as_const(names))
+        state += name.toUtf8() + '\t' + FileState::Of(dat + name) + "\r\n";
+    return state;
+}
+
+// Packs dat/ into kelmora.qel unless no file of dat/ changed since the
+// archive was last written and the archive is still the one written then.
+void PackDataFolderArchive()
+{
+    const QString dat = Paths::DatDir();
+    const QByteArray before = dataFolderState();
+    QFile stored(archiveStatePath());
+    if (QFileInfo::exists(archivePath()) && stored.open(QIODevice::ReadOnly) &&
+        stored.readAll() == before + "kelmora.qel\t" + FileState::Of(archivePath()) + "\r\n")
+        return;
+    stored.close();
+    // Without a state that matches, the next shutdown packs again.
+    QFile::remove(archiveStatePath());
+    if (!PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(),
+                     "[Kumora] 終了処理中", 1))
+        return;
+    // The state of the files as they were before they were read: one that
+    // changed during the pack makes the next shutdown pack again.
+    // Without the state the next shutdown only packs again, so a failure to
+    // write it is logged and nothing more.
+    QString error;
+    if (!SafeFile::WriteAll(archiveStatePath(),
+                            before + "kelmora.qel\t" + FileState::Of(archivePath()) + "\r\n",
+                            error))
+        qCWarning(kelmora) << "data folder state not written:" << error;
 }
 
 } // namespace
@@ -59,12 +117,21 @@ void InitUnits()
     ConfigBuffer->SetCalendar(Koyomi);
     Kkeikakucomm::InitKkeikakucomm();
     Sctodo::SetCalendarTodayHook(&ShowCalendarDetailToday);
+    Confyosan::InitConfigGatsudoBuffer();
+    Scnenkan::InitNenkanCounter();
+    // The annual view names the branch chosen in the menu window.
+    Scnenkan::SetBranchNameHook([] {
+        return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
+    });
 }
 
 void FreeUnits()
 {
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
+    Scnenkan::SetBranchNameHook({});
+    Scnenkan::FreeNenkanCounter();
+    Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
@@ -91,9 +158,58 @@ void RestoreDataFolderArchive()
     // The archive is an older copy of dat/: it is unpacked only when the
     // database itself is missing, never over newer data.
     const QString dat = Paths::DatDir();
-    if (QFileInfo::exists(archivePath()) && !QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
-        UnpackArchive(nullptr, archivePath().toUtf8().constData(), dat.toUtf8().constData(),
-                      "[Kumora] 初期化処理中", 1);
+    if (!QFileInfo::exists(archivePath()) || QFileInfo::exists(dat + QStringLiteral("kelmora.bin")))
+        return;
+    // Unpacked and checked beside dat/ first, as a restore checks a backup:
+    // a damaged archive leaves dat/ as it was.
+    QTemporaryDir staging(
+        SafeFile::TemporaryFolderTemplate(Paths::DataRoot(), QStringLiteral("archive")));
+    QString error;
+    const auto staged =
+        staging.isValid() ? Backupdata::StageArchive(nullptr, archivePath(), staging.path(),
+                                                     QStringLiteral("[Kumora] 初期化処理中"), error)
+                          : Backupdata::StageResult::CannotWrite;
+    bool moved = staged == Backupdata::StageResult::Staged;
+    if (moved) {
+        // The database last: a kill before it leaves it missing, and the next
+        // start unpacks again.
+        QStringList files =
+            QDir(staging.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        files.removeAll(QStringLiteral("kelmora.bin"));
+        files << QStringLiteral("kelmora.bin");
+        for (const QString &name : std::as_const(files))
+            if (!(moved = SafeFile::RenameDurably(staging.filePath(name), dat + name, error)))
+                break;
+    }
+    if (moved)
+        return;
+    QString text = QStringLiteral("データフォルダのアーカイブ %1 を展開できませんでした。")
+                       .arg(QDir::toNativeSeparators(archivePath()));
+    if (!error.isEmpty())
+        text += QStringLiteral("\n") + error;
+    MKCommon->ErrorMsg(text);
+}
+
+void RemoveStaleTemporaries()
+{
+    // Only a killed run leaves them: none of this run exists yet. The branch
+    // working folder dat/open/ is emptied by the branch work itself, after
+    // what it holds has been saved.
+    for (const QString &folder : {Paths::DataRoot(), Paths::DatDir()})
+        SafeFile::RemoveTemporaries(folder);
+}
+
+bool PrepareDataRoot(QString &notice, QString &error)
+{
+    notice.clear();
+    // Before anything reads dat/: a restore that a kill interrupted is
+    // finished or undone, so that the data the user had is the data found.
+    const auto recovery = Backupdata::FinishInterruptedSwap(Paths::DatDir(), error);
+    if (recovery == Backupdata::SwapRecovery::Failed)
+        return false;
+    notice = Backupdata::SwapRecoveryNotice(recovery);
+    RemoveStaleTemporaries();
+    return Paths::EnsureDataRoot(error);
 }
 
 void OpenProgramIni()
@@ -113,19 +229,23 @@ void Shutdown()
     // A branch that could not be packed back gets its last chance now; its
     // working folder is removed at the end.
     if (OpenDataFolder && Database)
-        Calendar::SecurePendingBranch(nullptr);
+        if (const QString pending = Branches::SecurePending(nullptr); !pending.isEmpty())
+            MKCommon->ErrorMsg(pending);
     if (Database && !Dbunit::QelDatabaseCloseDatabase())
-        MKCommon->ErrorMsg(QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
-    const QString dat = Paths::DatDir();
-    PackArchive(nullptr, dat.toUtf8().constData(), archivePath().toUtf8().constData(), "[Kumora] 終了処理中", 1);
+        MKCommon->ErrorMsg(
+            QStringLiteral("データベースを保存できませんでした。\n%1").arg(Database->LastError()));
+    PackDataFolderArchive();
 }
 
 int WinMain()
 {
     QApplication::setApplicationName(QStringLiteral("kelmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kumora"));
-    QString error;
-    if (!Paths::EnsureDataRoot(error)) {
+    // The data root holds the single-instance lock; only the one instance
+    // that holds it looks at the data folders.
+    if (!QDir().mkpath(Paths::DataRoot())) {
+        const QString error = QStringLiteral("データフォルダ %1 を作成できません。")
+                                  .arg(QDir::toNativeSeparators(Paths::DataRoot()));
         qCCritical(kelmora).noquote() << error;
         QMessageBox::critical(nullptr, QStringLiteral("エラー"), error);
         return 1;
@@ -136,6 +256,14 @@ int WinMain()
         FreeUnits();
         return 0;
     }
+    QString error, notice;
+    if (!PrepareDataRoot(notice, error)) {
+        MKCommon->ErrorMsg(error);
+        FreeUnits();
+        return 1;
+    }
+    if (!notice.isEmpty())
+        MKCommon->InfoMsg(notice);
     try {
         RestoreDataFolderArchive();
         OpenProgramIni();
@@ -156,12 +284,9 @@ int WinMain()
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.
             if (FrmDummy->FormCreate()) {
-                // For timing the start-up: end as soon as the menu shows.
-                if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START")) {
-                    std::fputs("shown\n", stdout);
-                    std::fflush(stdout);
-                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                }
+                // For timing the start-up: end as soon as the menu is painted.
+                if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START") && FrmCalendar)
+                    FrmCalendar->installEventFilter(new QuitAfterPaint(FrmCalendar));
                 QApplication::exec();
             }
             delete FrmDummy;

@@ -1,6 +1,8 @@
 // The run of the program from the single-instance check to the shutdown.
 #pragma once
 
+class QString;
+
 // The run of the program from the single-instance check to the shutdown.
 namespace Startup {
 
@@ -16,6 +18,13 @@ void InitUnits();
 void FreeUnits();
 
 // The steps, for the tests that drive them one by one.
+// Run first, by the one instance: finishes or undoes an interrupted restore
+// (notice says which data is open), removes temporary files a killed run
+// left, and gives a data root without data its seed. False with the error.
+bool PrepareDataRoot(QString &notice, QString &error);
+void RemoveStaleTemporaries();
+// Unpacks kelmora.qel when kelmora.bin is missing; a damaged archive is
+// reported and leaves dat/ unchanged.
 void RestoreDataFolderArchive();
 void OpenProgramIni();
 void Shutdown();

@@ -1,6 +1,8 @@
 // The version dialog with its animated title.
 #pragma once
 
+// The version dialog.
+
 #include <QDialog>
 #include <QImage>
 #include <QTimer>

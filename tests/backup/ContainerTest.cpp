@@ -4,11 +4,18 @@
 #include "tests/common/TestHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtEndian>
+
+#include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +251,77 @@ TEST_F(ContainerTest, FailedPackLeavesTheOldTargetByteIdentical)
     EXPECT_EQ(TestFiles::FilesIn(m_root.path()), QStringList({u"old.qelb"_s}));
 }
 
+// A full disk: no file may grow past a few KB while the work runs.
+template <typename Work> void onAFullDisk(const Work &work)
+{
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    work();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(ContainerTest, FullDiskLeavesOldFilesByteIdenticalAndNothingHalfWritten)
+{
+    QByteArray noise(200000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"small.txt"_s, "small");
+    TestFiles::WriteAll(src + u"large.bin"_s, noise);
+
+    // Packing: the old container stays as it was, no temporary file remains.
+    const QString target = file(u"old.qelb"_s);
+    const QByteArray old = handMade("old.txt\r\n", {"old data"});
+    TestFiles::WriteAll(target, old);
+    onAFullDisk([&] {
+        EXPECT_THROW(Container::Pack(src, {u"small.txt"_s, u"large.bin"_s}, target), Exception);
+    });
+    EXPECT_EQ(TestFiles::ReadAll(target), old);
+    EXPECT_EQ(TestFiles::FilesIn(m_root.path()), QStringList({u"old.qelb"_s}));
+
+    // Restoring: the file before the failure is in place, the one that could
+    // not be written keeps its old contents, and no temporary file remains.
+    Container::Pack(src, {u"small.txt"_s, u"large.bin"_s}, file(u"new.qelb"_s));
+    const QString out = dir(u"out"_s);
+    TestFiles::WriteAll(out + u"large.bin"_s, "previous");
+    onAFullDisk([&] { EXPECT_THROW(Container::Unpack(file(u"new.qelb"_s), out), Exception); });
+    EXPECT_EQ(TestFiles::ReadAll(out + u"small.txt"_s), QByteArray("small"));
+    EXPECT_EQ(TestFiles::ReadAll(out + u"large.bin"_s), QByteArray("previous"));
+    EXPECT_EQ(TestFiles::FilesIn(out), QStringList({u"large.bin"_s, u"small.txt"_s}));
+}
+
+TEST_F(ContainerTest, ADiskThatFillsAtTheLastBytesFailsThePack)
+{
+    // The last bytes of a container leave the write buffer only when it is
+    // committed; a disk that refuses just those must fail the pack too, or a
+    // broken archive would replace a whole one as if it had been written.
+    QByteArray noise(30000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    const QString src = dir(u"src"_s);
+    TestFiles::WriteAll(src + u"data.bin"_s, noise);
+    const QString whole = file(u"whole.qelb"_s);
+    Container::Pack(src, {u"data.bin"_s}, whole);
+    const qint64 size = QFileInfo(whole).size();
+
+    const QString target = file(u"old.qelb"_s);
+    const QByteArray old = handMade("old.txt\r\n", {"old data"});
+    for (const qint64 cap : {size - 1, size - 7, size - 200}) {
+        SCOPED_TRACE(cap);
+        TestFiles::WriteAll(target, old);
+        {
+            FileSizeCap full(rlim_t(cap + 0));
+            EXPECT_THROW(Container::Pack(src, {u"data.bin"_s}, target), Exception);
+        }
+        EXPECT_EQ(TestFiles::ReadAll(target), old);
+    }
+}
+
 TEST_F(ContainerTest, NameTheListCannotCarryRefusesThePackNamingTheFile)
 {
     struct Case {
@@ -271,4 +349,115 @@ TEST_F(ContainerTest, NameTheListCannotCarryRefusesThePackNamingTheFile)
         }
         EXPECT_EQ(TestFiles::ReadAll(target), QByteArray("old"));
     }
+}
+
+TEST_F(ContainerTest, ManyFilesAndOneLargerThanABlockInMemoryRoundTrip)
+{
+    // Small files go through the workers, the large one is written as it is
+    // inflated; the names keep the list's order and the header states the
+    // inner container's whole length.
+    const QString src = dir(u"src"_s);
+    QByteArray large(9 << 20, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) >> 5);
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = u"D%1.bin"_s.arg(i, 3, 10, QChar(u'0'));
+        TestFiles::WriteAll(src + name, QByteArray(1000 + i * 300, char('a' + i % 26)));
+        names.append(name);
+        if (i == 20) {
+            TestFiles::WriteAll(src + u"kelmora.bin"_s, large);
+            names.append(u"kelmora.bin"_s);
+        }
+    }
+    Container::Pack(src, names, file(u"big.qelb"_s));
+
+    const QByteArray whole = TestFiles::ReadAll(file(u"big.qelb"_s));
+    const QByteArray inner = Usezlib::DeCompressBytes(whole);
+    EXPECT_EQ(qFromLittleEndian<qint32>(whole.constData()), inner.size());
+
+    const QString out = dir(u"out"_s);
+    QList<int> steps;
+    Container::Unpack(file(u"big.qelb"_s), out, [&](int position, int) { steps.append(position); });
+    EXPECT_EQ(steps.size(), names.size() + 1);
+    EXPECT_EQ(steps.last(), names.size());
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(TestFiles::FilesIn(out), sorted);
+    EXPECT_EQ(TestFiles::ReadAll(out + u"kelmora.bin"_s), large);
+    EXPECT_EQ(TestFiles::ReadAll(out + u"D039.bin"_s), QByteArray(1000 + 39 * 300, 'n'));
+}
+
+TEST_F(ContainerTest, DamagedFileStopsTheRestoreInListOrder)
+{
+    // Workers finish in any order; the files after the damaged one are never
+    // put in place even when they were unpacked first, and no temporary file
+    // stays behind.
+    QByteArray list;
+    QList<QByteArray> contents;
+    for (int i = 0; i < 30; ++i) {
+        list += "f" + QByteArray::number(i) + "\r\n";
+        contents.append(QByteArray(5000, char('A' + i % 26)));
+    }
+    QByteArray inner = int32(list.size()) + list;
+    for (int i = 0; i < contents.size(); ++i) {
+        QByteArray packed = Usezlib::CompressBytes(contents[i]);
+        if (i == 7)
+            packed[packed.size() - 1] = char(packed.at(packed.size() - 1) ^ 0x55); // its Adler-32
+        inner += int32(packed.size()) + packed;
+    }
+    TestFiles::WriteAll(file(u"damaged.qelb"_s), Usezlib::CompressBytes(inner));
+
+    const QString out = dir(u"out"_s);
+    EXPECT_THROW(Container::Unpack(file(u"damaged.qelb"_s), out), Exception);
+    QStringList expected;
+    for (int i = 0; i < 7; ++i)
+        expected.append(u"f%1"_s.arg(i));
+    expected.sort();
+    EXPECT_EQ(TestFiles::FilesIn(out), expected);
+}
+
+TEST_F(ContainerTest, DamagedContainerStreamIsReportedAfterItsFiles)
+{
+    // Each file has its own check; the container's stream is checked to its
+    // end as well, so a cut-off trailer is not taken as a whole container.
+    const QByteArray whole = Usezlib::CompressBytes(int32(7) + QByteArray("a.txt\r\n") +
+                                                    int32(Usezlib::CompressBytes("abc").size()) +
+                                                    Usezlib::CompressBytes("abc"));
+    TestFiles::WriteAll(file(u"cut.qelb"_s), whole.left(whole.size() - 2));
+    const QString out = dir(u"out"_s);
+    EXPECT_THROW(Container::Unpack(file(u"cut.qelb"_s), out), Exception);
+}
+
+TEST(RunAsideTest, TheCallingThreadHandlesItsEventsWhileTheWorkRuns)
+{
+    // The work waits for a timer of the calling thread: it can fire only if
+    // that thread is not blocked waiting for the work.
+    std::atomic_bool timerFired = false;
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    QThread *const caller = QThread::currentThread();
+    QList<int> shown;
+    bool shownOnCaller = true;
+    Container::RunAside(
+        [&](const Container::Progress &progress) {
+            EXPECT_NE(QThread::currentThread(), caller);
+            QElapsedTimer waited;
+            waited.start();
+            while (!timerFired && waited.elapsed() < 10000)
+                QThread::msleep(1);
+            EXPECT_TRUE(timerFired);
+            progress(1, 2);
+            progress(2, 2);
+        },
+        [&](int position, int) {
+            shownOnCaller = shownOnCaller && QThread::currentThread() == caller;
+            shown.append(position);
+        });
+    EXPECT_TRUE(shownOnCaller);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), 2) << "the last step is always shown";
+
+    EXPECT_THROW(
+        Container::RunAside([](const Container::Progress &) { throw Exception(u"失敗"_s); }, {}),
+        Exception);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 TestHome::TestHome(bool withSeed)
     : m_oldHome(qgetenv("KELMORA_HOME")), m_hadHome(qEnvironmentVariableIsSet("KELMORA_HOME"))
 {
@@ -65,3 +67,18 @@ QString SeedDir() { return QString::fromUtf8(KELMORA_TEST_SEED_DIR); }
 QString SourceDir() { return QString::fromUtf8(KELMORA_SOURCE_DIR); }
 
 } // namespace TestFiles
+
+FileSizeCap::FileSizeCap(rlim_t bytes)
+{
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit tiny = m_old;
+    tiny.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+}
+
+FileSizeCap::~FileSizeCap()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_handler);
+}

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 // A data root of its own for one test: a temporary folder with a copy of the
 // seed dat/, pointed to by KELMORA_HOME for as long as the object lives.
 class TestHome {
@@ -30,3 +32,18 @@ QStringList FilesIn(const QString &folder);
 QString SeedDir();
 QString SourceDir();
 } // namespace TestFiles
+
+// Lets this process write no file larger than the given bytes while the
+// object lives (writes past it fail as on a full disk): the way to make a
+// write fail even for root.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes);
+    ~FileSizeCap();
+    FileSizeCap(const FileSizeCap &) = delete;
+    FileSizeCap &operator=(const FileSizeCap &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};

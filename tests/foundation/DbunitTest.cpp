@@ -139,7 +139,7 @@ TEST_F(PackedDatabase, OnOpenDatabaseFiresOnlyForRealConnects)
     QString error;
     ASSERT_TRUE(Database->CompactDatabase(error)) << error.toStdString();
     EXPECT_TRUE(Database->IsOpen());
-    EXPECT_FALSE(QFileInfo::exists(home.Dat() + QStringLiteral("kelmora.bak")));
+    EXPECT_FALSE(QFileInfo::exists(home.Dat() + QStringLiteral("~compact-kelmora.tmp")));
     EXPECT_EQ(fired, 1) << "compaction";
 
     // Another branch's database, then back.
@@ -235,10 +235,27 @@ TEST_F(PackedDatabase, LeftoverWorkingCopyIsKeptAsRecoveryFile)
 TEST_F(PackedDatabase, CompactionRefusesWhenStaleTargetCannotBeRemoved)
 {
     ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-    QDir().mkpath(home.Dat() + QStringLiteral("kelmora.bak/x")); // a folder cannot be removed as a file
+    QDir().mkpath(home.Dat() + QStringLiteral("~compact-kelmora.tmp/x")); // a folder cannot be removed as a file
     QString error;
     EXPECT_FALSE(Database->CompactDatabase(error));
     EXPECT_EQ(error, QStringLiteral("前回の残骸を削除できませんでした。"));
+    EXPECT_TRUE(Database->IsOpen());
+}
+
+TEST_F(PackedDatabase, FailedCompactionLeavesNoFileOfItsOwn)
+{
+    ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
+    QString error;
+    ASSERT_TRUE(Database->Execute(QStringLiteral("CREATE TABLE T_BIG (A TEXT)"), error));
+    ASSERT_TRUE(Database->Execute(QStringLiteral("INSERT INTO T_BIG VALUES (?)"),
+                                  {QString(300000, u'x')}, error));
+    const QStringList before = TestFiles::FilesIn(home.Dat());
+    {
+        FileSizeCap full(40000);
+        EXPECT_FALSE(Database->CompactDatabase(error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TestFiles::FilesIn(home.Dat()), before);
     EXPECT_TRUE(Database->IsOpen());
 }
 

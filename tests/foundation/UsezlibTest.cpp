@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 
 #include <QBuffer>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <zlib.h>
 
@@ -19,6 +20,21 @@ QByteArray packed(qint32 stated, const QByteArray &payload)
               payload.size(), Z_DEFAULT_COMPRESSION);
     z.truncate(int(size));
     return out + z;
+}
+
+// Unpacks a container that lies in a file, as the database and the day
+// files are read.
+QByteArray fromFile(const QByteArray &container)
+{
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    file.write(container);
+    file.seek(0);
+    QByteArray data;
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly);
+    Usezlib::DeCompress(file, out);
+    return data;
 }
 
 } // namespace
@@ -72,10 +88,15 @@ TEST(Usezlib, RefusesDamagedContainers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(Usezlib::DeCompressBytes(c.bytes), Exception);
+        // A packed file on disk is read whole by another inflater; it refuses
+        // the same containers.
+        EXPECT_THROW(fromFile(c.bytes), Exception);
     }
 }
 
 TEST(Usezlib, StreamLongerThanStatedYieldsStatedBytes)
 {
     EXPECT_EQ(Usezlib::DeCompressBytes(packed(3, "abcdef")), QByteArray("abc"));
+    EXPECT_EQ(fromFile(packed(3, "abcdef")), QByteArray("abc"));
+    EXPECT_EQ(fromFile(packed(6, "abcdef") + "trailing"), QByteArray("abcdef"));
 }

@@ -328,6 +328,22 @@ TEST(Backupdata, SwapKeepsTheOldDataUntilTheNewDataOpens)
     }
 }
 
+TEST(Backupdata, ASwapThatCannotBeginOpensTheOldDataAgain)
+{
+    QTemporaryDir root;
+    const QString dat = root.filePath(u"dat"_s);
+    QDir().mkpath(dat);
+    TestFiles::WriteAll(dat + u"/old.txt"_s, "old");
+    int opened = 0;
+    QString error;
+    EXPECT_FALSE(Backupdata::SwapDataFolder(root.filePath(u"missing"_s), dat,
+                                            [&](QString &) { return ++opened > 0; }, error));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(error.startsWith(u"データフォルダを入れ替えられませんでした。"_s)) << error.toStdString();
+    EXPECT_EQ(QDir(dat).entryList(QDir::Files), QStringList{u"old.txt"_s});
+    EXPECT_FALSE(QFileInfo::exists(Backupdata::SwapMarker(dat)));
+}
+
 TEST(Backupdata, DeleteFolderFilesTakesReadOnlyFilesAndLeavesSubfolders)
 {
     QTemporaryDir root;

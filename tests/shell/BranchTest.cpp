@@ -1,3 +1,4 @@
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -5,6 +6,7 @@
 #include "foundation/Usezlib.h"
 #include "packing/Packing.h"
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "shell/Paintmenu.h"
 
 #include <QApplication>
@@ -14,8 +16,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <optional>
+
 namespace {
-class Branches : public ShellTest {
+class BranchWork : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -23,36 +27,57 @@ protected:
         ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("tenpo.bin"), "本店\r\n"));
         ASSERT_TRUE(openDatabase());
     }
+    // Opens the only branch and changes its title.
+    static void openAndChange(TFrmCalendar &menu)
+    {
+        ASSERT_TRUE(menu.FormCreate());
+        ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+        QString error;
+        ASSERT_TRUE(Database->Execute(
+            QStringLiteral("UPDATE M_SYSTEM SET TITLE='変更した' WHERE SYS_NO=10010"), error));
+    }
+    // The title of the database that is open.
+    static QString title()
+    {
+        TRecordSet rs(Database);
+        QString error;
+        if (!rs.Open(QStringLiteral("SELECT TITLE FROM M_SYSTEM WHERE SYS_NO=10010"), error))
+            return error;
+        return rs.NVLValue(QStringLiteral("TITLE"));
+    }
     // An archive of a branch holding this installation's seed database.
     void makeBranch(const QString &name, bool withDatabase = true)
     {
         const QString folder = home.Path(QStringLiteral("src-") + name + u'/');
         QDir().mkpath(folder);
         if (withDatabase)
-            QFile::copy(TestFiles::SeedDir() + QStringLiteral("kelmora.bin"), folder + QStringLiteral("kelmora.bin"));
+            QFile::copy(TestFiles::SeedDir() + QStringLiteral("kelmora.bin"),
+                        folder + QStringLiteral("kelmora.bin"));
         TestFiles::WriteAll(folder + QStringLiteral("tenpo.bin"), name.toUtf8() + "\r\n");
         ASSERT_TRUE(PackArchive(nullptr, folder.toUtf8().constData(),
-                                Calendar::BranchArchive(name).toUtf8().constData(), "", 1));
+                                Branches::Archive(name).toUtf8().constData(), "", 1));
     }
 };
 } // namespace
 
-TEST_F(Branches, ListHoldsTheOwnNameThenTheArchivesSorted)
+TEST_F(BranchWork, ListHoldsTheOwnNameThenTheArchivesSorted)
 {
     for (const char *name : {"b", "A", "kelmora", "KELMORA"})
         TestFiles::WriteAll(home.Dat() + QString::fromLatin1(name) + QStringLiteral(".qel"), "x");
     TestFiles::WriteAll(home.Dat() + QStringLiteral("c.QEL"), "x");
     QStringList entries, names;
-    TFrmCalendar::FillBranchList(entries, names);
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("本店"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    Branches::List(entries, names);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("本店"), QStringLiteral("A"),
+                                    QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("0"), QStringLiteral("A"), QStringLiteral("b"),
+                                  QStringLiteral("c")}));
 
     QFile::remove(home.Dat() + QStringLiteral("tenpo.bin"));
-    TFrmCalendar::FillBranchList(entries, names);
+    Branches::List(entries, names);
     EXPECT_EQ(entries.first(), QStringLiteral("(ローカルデータ)"));
 }
 
-TEST_F(Branches, OpeningAndClosingABranchRoundTripsItsData)
+TEST_F(BranchWork, OpeningAndClosingABranchRoundTripsItsData)
 {
     makeBranch(QStringLiteral("支店A"));
     TFrmCalendar menu;
@@ -63,7 +88,8 @@ TEST_F(Branches, OpeningAndClosingABranchRoundTripsItsData)
     ASSERT_EQ(folder, Paths::OpenDir());
     EXPECT_EQ(CurrentDataFolder, folder);
     QString error;
-    ASSERT_TRUE(Database->Execute(QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の会社' WHERE SYS_NO=10010"), error));
+    ASSERT_TRUE(Database->Execute(
+        QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の会社' WHERE SYS_NO=10010"), error));
     ASSERT_TRUE(menu.CloseBranch(1));
     EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
     EXPECT_TRUE(QDir(Paths::OpenDir()).isEmpty());
@@ -77,13 +103,13 @@ TEST_F(Branches, OpeningAndClosingABranchRoundTripsItsData)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(Branches, BranchesThatCannotBeOpenedSayWhy)
+TEST_F(BranchWork, BranchesThatCannotBeOpenedSayWhy)
 {
     makeBranch(QStringLiteral("nodb"), false);
     makeBranch(QStringLiteral("gone"));
     TFrmCalendar menu;
     ASSERT_TRUE(menu.FormCreate());
-    QFile::remove(Calendar::BranchArchive(QStringLiteral("gone")));
+    QFile::remove(Branches::Archive(QStringLiteral("gone")));
     EXPECT_TRUE(menu.OpenBranch(1).isEmpty());
     EXPECT_TRUE(menu.OpenBranch(2).isEmpty());
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("支店データが存在しません。"),
@@ -97,7 +123,7 @@ TEST_F(Branches, BranchesThatCannotBeOpenedSayWhy)
     EXPECT_TRUE(Database->IsOpen());
 }
 
-TEST_F(Branches, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
+TEST_F(BranchWork, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
 {
     TFrmCalendar menu;
     ASSERT_TRUE(menu.FormCreate());
@@ -105,7 +131,8 @@ TEST_F(Branches, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
     TMenuPaintBox *item10 = menu.Menu()->Item(10);
     EXPECT_TRUE(item9->isHidden());
     EXPECT_EQ(item10->geometry(), item9->geometry());
-    EXPECT_EQ(menu.windowTitle(), QStringLiteral("[") + QApplication::applicationDisplayName() + QStringLiteral("] メニュー"));
+    EXPECT_EQ(menu.windowTitle(), QStringLiteral("[") + QApplication::applicationDisplayName() +
+                                      QStringLiteral("] メニュー"));
     EXPECT_EQ(menu.BranchCombo()->currentText(), QStringLiteral("本店"));
 
     // The explanation page follows the highlighted item, once per item.
@@ -117,23 +144,21 @@ TEST_F(Branches, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
     EXPECT_FALSE(item10->isHighlighted());
 }
 
-TEST_F(Branches, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)
+TEST_F(BranchWork, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)
 {
     makeBranch(QStringLiteral("支店B"));
-    const QString archive = Calendar::BranchArchive(QStringLiteral("支店B"));
+    const QString archive = Branches::Archive(QStringLiteral("支店B"));
     const QByteArray original = TestFiles::ReadAll(archive);
     TFrmCalendar menu;
-    ASSERT_TRUE(menu.FormCreate());
-    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
-    QString error;
-    ASSERT_TRUE(Database->Execute(QStringLiteral("UPDATE M_SYSTEM SET TITLE='変更した' WHERE SYS_NO=10010"), error));
+    openAndChange(menu);
     // The archive's place is taken by a folder: packing back must fail.
     QFile::remove(archive);
     QDir().mkpath(archive + QStringLiteral("/x"));
     messages.clear();
     EXPECT_FALSE(menu.CloseBranch(1));
     EXPECT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.bin"))) << "the branch's data stays";
+    EXPECT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.bin")))
+        << "the branch's data stays";
     EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
 
     // While it still cannot be saved, no branch opens over it.
@@ -144,14 +169,11 @@ TEST_F(Branches, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)
     QDir(archive).removeRecursively();
     ASSERT_TRUE(TestFiles::WriteAll(archive, original));
     ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
-    TRecordSet rs(Database);
-    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT TITLE FROM M_SYSTEM WHERE SYS_NO=10010"), error));
-    EXPECT_EQ(rs.NVLValue(QStringLiteral("TITLE")), QStringLiteral("変更した"));
-    rs.Close();
+    EXPECT_EQ(title(), QStringLiteral("変更した"));
     EXPECT_TRUE(menu.CloseBranch(1));
 }
 
-TEST_F(Branches, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
+TEST_F(BranchWork, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
 {
     // A container whose second file is damaged: the third would be lost if
     // the part that did unpack were ever packed back.
@@ -166,12 +188,13 @@ TEST_F(Branches, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
     inner += names;
     QByteArray bad = Usezlib::CompressBytes("damaged day file");
     bad[bad.size() - 1] = char(bad[bad.size() - 1] ^ 0x55);
-    for (const QByteArray &b : {Usezlib::CompressBytes(TestFiles::ReadAll(TestFiles::SeedDir() + QStringLiteral("kelmora.bin"))),
+    for (const QByteArray &b : {Usezlib::CompressBytes(TestFiles::ReadAll(
+                                    TestFiles::SeedDir() + QStringLiteral("kelmora.bin"))),
                                 bad, Usezlib::CompressBytes("intact day file")}) {
         putInt(inner, qint32(b.size()));
         inner += b;
     }
-    const QString archive = Calendar::BranchArchive(QStringLiteral("支店C"));
+    const QString archive = Branches::Archive(QStringLiteral("支店C"));
     const QByteArray container = Usezlib::CompressBytes(inner);
     ASSERT_TRUE(TestFiles::WriteAll(archive, container));
     TFrmCalendar menu;
@@ -181,4 +204,67 @@ TEST_F(Branches, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
     EXPECT_TRUE(texts().contains(QStringLiteral("支店データの初期化に失敗しました。")));
     EXPECT_EQ(TestFiles::ReadAll(archive), container);
     EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+}
+
+// On a full disk the branch can be neither packed back nor marked: the user is
+// told, and the changes stay where they are until a later close saves them.
+// The disk fills before the close, or once the branch's database is saved
+// (an archive write that fails unnoticed must not empty the working folder).
+TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
+{
+    for (const bool afterTheDatabase : {false, true}) {
+        SCOPED_TRACE(afterTheDatabase ? "after the branch's database" : "from the start");
+        makeBranch(QStringLiteral("支店D"));
+        TFrmCalendar menu;
+        openAndChange(menu);
+        messages.clear();
+        {
+            std::optional<FileSizeCap> full;
+            if (afterTheDatabase)
+                SafeFile::SetRenameHook([&](const QString &, const QString &to) {
+                    if (!full && to == Paths::OpenDir() + QStringLiteral("kelmora.bin"))
+                        full.emplace(0);
+                });
+            else
+                full.emplace(0);
+            EXPECT_FALSE(menu.CloseBranch(1));
+            SafeFile::SetRenameHook(nullptr);
+        }
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("その印を書き込めませんでした")))
+            << messages.last().text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Branches::PendingMarker()));
+        const QStringList kept = TestFiles::FilesIn(Paths::OpenDir());
+        EXPECT_TRUE(kept.contains(QStringLiteral("kelmora.tmp")) ||
+                    kept.contains(QStringLiteral("kelmora.bin")));
+
+        EXPECT_TRUE(menu.CloseBranch(1));
+        ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+        EXPECT_EQ(title(), QStringLiteral("変更した"));
+        EXPECT_TRUE(menu.CloseBranch(1));
+    }
+}
+
+// A branch saved back while this installation's database cannot open again
+// says so, instead of leaving the screens on no database without a word.
+TEST_F(BranchWork, AFailedSwitchBackToTheOwnDatabaseIsTold)
+{
+    makeBranch(QStringLiteral("支店E"));
+    TFrmCalendar menu;
+    openAndChange(menu);
+    const QString own = home.Dat() + QStringLiteral("kelmora.bin");
+    ASSERT_TRUE(QFile::rename(own, own + QStringLiteral(".away")));
+    messages.clear();
+    EXPECT_FALSE(menu.CloseBranch(1));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("このパソコンのデータベースに戻れませんでした。")))
+        << messages[0].text.toStdString();
+    EXPECT_FALSE(Database->IsOpen());
+
+    ASSERT_TRUE(QFile::rename(own + QStringLiteral(".away"), own));
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    EXPECT_EQ(title(), QStringLiteral("変更した")) << "the branch was saved";
+    EXPECT_TRUE(menu.CloseBranch(1));
+    EXPECT_TRUE(Database->IsOpen());
 }

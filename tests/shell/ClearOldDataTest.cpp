@@ -1,3 +1,4 @@
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Confdeldata.h"
 #include "tests/shell/ShellFixture.h"
@@ -216,14 +217,14 @@ protected:
             EXPECT_TRUE(db.CloseDatabase());
         }
         EXPECT_TRUE(PackArchive(nullptr, folder.toUtf8().constData(),
-                                Calendar::BranchArchive(name).toUtf8().constData(), "", 1));
+                                Branches::Archive(name).toUtf8().constData(), "", 1));
         return result;
     }
     // What a branch archive holds now: its remaining rows, then its day files.
     std::pair<QStringList, QStringList> branchContents(const QString &name)
     {
         const QString folder = home.Path(u"check-"_s + name + u'/');
-        EXPECT_TRUE(UnpackArchive(nullptr, Calendar::BranchArchive(name).toUtf8().constData(),
+        EXPECT_TRUE(UnpackArchive(nullptr, Branches::Archive(name).toUtf8().constData(),
                                   folder.toUtf8().constData(), "", 0));
         TQelDatabase db(folder + u"kelmora.bin"_s);
         EXPECT_TRUE(db.OpenDatabase());

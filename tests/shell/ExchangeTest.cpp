@@ -1,3 +1,5 @@
+#include "shell/Backupdata.h"
+#include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Calendar4.h"
 #include "shell/Scdeldata.h"
@@ -124,7 +126,7 @@ protected:
     QStringList branchEntries()
     {
         QStringList entries, names;
-        TFrmCalendar::FillBranchList(entries, names);
+        Branches::List(entries, names);
         return entries;
     }
 
@@ -195,7 +197,7 @@ TEST_F(Exchange, ExportOfThisInstallationImportsIntoAnotherAsABranch)
     EXPECT_FALSE(QFileInfo::exists(second->Path(u"iotmp"_s)));
 
     const QString opened = second->Path(u"branch/"_s);
-    ASSERT_TRUE(UnpackArchive(nullptr, Calendar::BranchArchive(u"本店"_s).toUtf8().constData(),
+    ASSERT_TRUE(UnpackArchive(nullptr, Branches::Archive(u"本店"_s).toUtf8().constData(),
                               opened.toUtf8().constData(), "", 0));
     TQelDatabase branch(opened + u"kelmora.bin"_s);
     ASSERT_TRUE(branch.OpenDatabase());
@@ -253,11 +255,11 @@ TEST_F(Exchange, AFailedReplacementLeavesTheOwnDataInPlace)
     const Case cases[] = {
         {"the imported database does not open", std::nullopt,
          u"【エラー】取込元のデータベースを開けません。"_s},
-        // A folder in dat/ where the file of a day must go stops the swap halfway.
-        {"the swap fails halfway", u"取込元の会社"_s,
-         u"【エラー】データの置き換えに失敗したため、元のデータに戻しました。"_s},
+        // A folder where the record of the swap must go stops it before it begins.
+        {"the swap cannot begin", u"取込元の会社"_s,
+         u"【エラー】データを置き換えられませんでした。現在のデータはそのままです。"_s},
     };
-    QDir().mkpath(home.Dat() + u"20990101.bin"_s);
+    QDir().mkpath(Backupdata::SwapMarker(home.Dat()) + u"/x"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString file = makeExport(

@@ -1,0 +1,120 @@
+// The staff master's lists for 1000 staff of five revisions each: the staff
+// list (LoadPreviewList) and the revision list of every member in turn
+// (LoadRirekiList), each against a plain QSqlQuery walk over the same rows
+// reading every column, in the same run.
+
+#include "bench/BenchUtil.h"
+#include "foundation/Confhitobuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkutil2.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int StaffCount = 1000;
+constexpr int Revisions = 5;
+
+void fillStaff()
+{
+    TSqlStatements batch;
+    for (int no = 1; no <= StaffCount; ++no) {
+        TMHito h;
+        TConfigHitoBuffer::ClearHito(h);
+        h.HITO_NO = no;
+        h.HITO_NAME = QStringLiteral("スタッフ%1").arg(no);
+        h.FURIGANA = QStringLiteral("すたっふ%1").arg(no % 97);
+        h.SYOZOKU = QStringLiteral("売場%1").arg(no % 7);
+        h.SikyuHoho.BankName = QStringLiteral("みずほ銀行");
+        h.KEIYAKU_SYMD = QStringLiteral("20200401");
+        h.JikyuTime = {0, 500, 900, 1700, 2200, 2400};
+        h.Jikyu[0] = {1200, 1000, 1000, 1100, 1250, 1250};
+        h.ShiftNo = {0, 1, 1, 1, 1, 1, 0};
+        for (int d = 1; d <= 5; ++d) {
+            h.UserTime[size_t(d)].Start = QStringLiteral("0900");
+            h.UserTime[size_t(d)].End = QStringLiteral("1800");
+        }
+        batch << TConfigHitoBuffer::BuildSqlInsHito(h);
+        for (int r = 0; r < Revisions; ++r) {
+            h.YYYYMMDD = QStringLiteral("%10401").arg(2020 + r);
+            h.Jikyu[0][1] += 10;
+            batch << TConfigHitoBuffer::BuildSqlInsRireki(h);
+        }
+    }
+    QString error;
+    Bench::Must(Fjutil::ExecuteSQLListTrans(batch, error), "filling the staff");
+}
+
+// Every column of every row of the statement, through Qt SQL alone.
+int plainWalk(const TSqlStatement &statement)
+{
+    QSqlQuery q(Database->Connection());
+    q.setForwardOnly(true);
+    q.prepare(statement.Sql());
+    for (const QVariant &v : statement.Values())
+        q.addBindValue(v);
+    Bench::Must(q.exec(), "plain query");
+    int cells = 0;
+    while (q.next()) {
+        const int columns = q.record().count();
+        for (int c = 0; c < columns; ++c)
+            cells += q.value(c).isNull() ? 0 : 1;
+    }
+    return cells;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!Bench::UseDataRoot(dir))
+        return 1;
+    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
+    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
+    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    fillStaff();
+
+    TConfigHitoBuffer buffer;
+    buffer.Open();
+    int sink = 0;
+
+    double plainMs = 1e300, loadMs = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        plainMs = std::min(plainMs, Bench::BestMs(3, [&] {
+                               sink += plainWalk(TSqlStatement("QM_LoadPreviewList1"));
+                           }));
+        loadMs = std::min(loadMs, Bench::BestMs(3, [&] { buffer.LoadPreviewList(); }));
+    }
+    Bench::Must(buffer.GetAllPreviewCount() == StaffCount, "the staff list");
+    Bench::Report("LoadPreviewList", loadMs, "plain walk of its rows", plainMs, 3.0);
+
+    const int shown = buffer.FilterPreviewList(11);
+    double plainRirekiMs = 1e300, rirekiMs = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        plainRirekiMs = std::min(plainRirekiMs, Bench::BestMs(1, [&] {
+                                     for (int i = 0; i < shown; ++i)
+                                         sink += plainWalk(TSqlStatement(
+                                             "QM_LoadRirekiList", {buffer.GetPreview(i)->HITO_NO}));
+                                 }));
+        rirekiMs = std::min(rirekiMs, Bench::BestMs(1, [&] {
+                                for (int i = 0; i < shown; ++i)
+                                    buffer.LoadRirekiList(i);
+                            }));
+    }
+    Bench::Must(buffer.GetRirekiCount() == Revisions, "the revision list");
+    Bench::Report("LoadRirekiList, every member", rirekiMs, "plain walk of its rows", plainRirekiMs,
+                  2.0);
+
+    buffer.Close();
+    Mkutil2::RSQDestroy();
+    Bench::Must(Dbunit::QelDatabaseCloseDatabase(), "close");
+    Dbunit::FreeDatabase();
+    return sink == -1;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/StringGrid.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <memory>
+
+class QMouseEvent;
+class QPainter;
+namespace Ui {
+class TconfkoyomiForm;
+}
+
+namespace Confkoyomi {
+
+// The date of a day cell: the platform's day number (days since 30 December
+// 1899), as the calendar grids keep it.
+int DateToDayNumber(const QDate &date);
+QDate DayNumberToDate(int number);
+// The cell (column = weekday, Sunday first; row 1 to 6) of each day of the
+// month, as the month grid lays it out.
+void DayCell(const QDate &date, int &col, int &row);
+// Deletes the month's day colours and its seeded marker, so that the next
+// load seeds it again from the holiday data. Neighbouring months stay.
+bool ResetMonth(int year, int month, QString &error);
+
+} // namespace Confkoyomi
+
+// The calendar day colours: a month grid on which a click moves a day on to
+// its next colour, black, blue, red and black again.
+class TconfkoyomiForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TconfkoyomiForm(QWidget *owner = nullptr);
+    ~TconfkoyomiForm() override;
+
+    void FormCreate();
+    void FormShow();
+    void SpbPrevClick(QObject *sender);
+    void MSMainDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
+                        TStringGrid::DrawState state);
+    void MSMainMouseDown(TStringGrid *sender, QMouseEvent *event);
+    void MSMainClick(TStringGrid *sender);
+    void BtnRollBackClick();
+
+    const QDate &ShownDate() const { return m_shownDate; }
+    void SetShownDate(const QDate &date) { m_shownDate = date; }
+    Ui::TconfkoyomiForm *Form() const { return ui.get(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showMonth();
+    void fillGrid();
+
+    std::unique_ptr<Ui::TconfkoyomiForm> ui;
+    QDate m_shownDate;
+    bool m_shown = false;
+};
+
+// Opens the screen modally over the owner; errors pass to the caller.
+void ShowConfKoyomi(QWidget *owner);

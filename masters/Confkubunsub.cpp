@@ -1,0 +1,135 @@
+#include "masters/Confkubunsub.h"
+#include "ui_Confkubunsub.h"
+
+#include "foundation/Confcomm.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil2.h"
+#include "masters/Confform.h"
+
+TconfkubunsubForm::TconfkubunsubForm(const TConfKubunArg &arg)
+    : QDialog(arg.Owner), ui(std::make_unique<Ui::TconfkubunsubForm>()), m_arg(arg)
+{
+    ui->setupUi(this);
+    ui->PnlMessage->hide();
+    // The colour of an employment type is kept but not offered.
+    ui->PnlColor->hide();
+    ui->PnlColor->setEnabled(false);
+    Confform::SetUpForm(this, false);
+    Confform::LimitBytes(ui->edtName, 20);
+    Confform::LimitBytes(ui->edtKigo, 2);
+    ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnColor->setIcon(Mkutil2::GlyphIcon(QStringLiteral("COLOR")));
+    for (QLineEdit *edit : {ui->edtName, ui->edtKigo}) {
+        connect(edit, &QLineEdit::textEdited, this, &TconfkubunsubForm::edtNameChange);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { edtNameExit(edit); });
+    }
+    connect(ui->btnExec, &QPushButton::clicked, this, &TconfkubunsubForm::btnExecClick);
+    connect(ui->btnRollback, &QPushButton::clicked, this, &TconfkubunsubForm::btnRollbackClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (m_arg.AddMode == 1)
+        ui->btnExec->setText(ui->LblAddCaption->text());
+    ui->LblFormTitle->setText(ui->LblFormTitle->text() + ui->btnExec->text());
+    ShowRecord();
+}
+
+TconfkubunsubForm::~TconfkubunsubForm() = default;
+
+void TconfkubunsubForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TconfkubunsubForm::FormShow()
+{
+    ShowRecord();
+}
+
+void TconfkubunsubForm::ShowRecord()
+{
+    ui->edtName->setText(m_arg.Kubun.KUBUN_NAME);
+    ui->edtKigo->setText(m_arg.Kubun.KUBUN_KIGO);
+    ui->btnExec->setEnabled(false);
+    ui->btnRollback->setEnabled(false);
+    ui->edtName->setFocus();
+}
+
+void TconfkubunsubForm::ReadRecord()
+{
+    m_arg.Kubun.KUBUN_NAME = ui->edtName->text();
+    m_arg.Kubun.KUBUN_KIGO = ui->edtKigo->text();
+}
+
+void TconfkubunsubForm::edtNameChange()
+{
+    ui->btnExec->setEnabled(!ui->edtName->text().isEmpty() && !ui->edtKigo->text().isEmpty());
+    ui->btnRollback->setEnabled(true);
+}
+
+void TconfkubunsubForm::edtNameExit(QLineEdit *edit)
+{
+    if (Confform::LeaveNameOrMark(edit, ui->edtName, ui->edtKigo))
+        edtNameChange();
+}
+
+bool TconfkubunsubForm::btnExecClick()
+{
+    edtNameExit(ui->edtName);
+    edtNameExit(ui->edtKigo);
+    ReadRecord();
+    QString error;
+    bool stored = false;
+    {
+        Confform::WaitCursor wait;
+        stored = m_arg.AddMode == 1
+                     ? Confcomm::InsertKubun(*m_arg.RecordSet, m_arg.Kubun, *m_arg.Sql, error)
+                     : Confcomm::UpdateKubun(*m_arg.RecordSet, m_arg.Kubun, *m_arg.Sql, error);
+    }
+    if (!stored) {
+        MKCommon->ErrorMsg(error);
+        return false;
+    }
+    m_saved = true;
+    if (m_arg.AddMode == 1) {
+        m_arg.List->append(m_arg.Kubun);
+        Confcomm::ClearKubun(m_arg.Kubun);
+        ShowRecord();
+    } else {
+        (*m_arg.List)[m_arg.Index] = m_arg.Kubun;
+        ui->btnExec->setEnabled(false);
+        accept();
+    }
+    return true;
+}
+
+void TconfkubunsubForm::btnRollbackClick()
+{
+    ShowRecord();
+}
+
+bool TconfkubunsubForm::FormCloseQuery()
+{
+    ui->pnlTitle->setFocus();
+    if (!ui->btnExec->isEnabled())
+        return true;
+    return Confform::AskSaveOnClose(ui->LblNotSaved->text(), [this] { return btnExecClick(); });
+}
+
+void TconfkubunsubForm::reject()
+{
+    if (FormCloseQuery())
+        QDialog::reject();
+}
+
+bool ShowConfKubunSub(const TConfKubunArg &arg)
+{
+    TconfkubunsubForm form(arg);
+    form.exec();
+    return form.Saved();
+}
