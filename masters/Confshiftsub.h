@@ -1,3 +1,4 @@
+// The dialog that adds or changes one shift pattern, with its time row.
 #pragma once
 
 #include "foundation/Dbunit.h"

@@ -1,3 +1,4 @@
+// The monthly labour-cost budgets: their edit buffer and screen.
 #pragma once
 
 #include <QDialog>

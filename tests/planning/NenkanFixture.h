@@ -1,3 +1,4 @@
+// The plan shop with a year of figures for the annual labour-cost view.
 #pragma once
 
 // The shop of PlanTest with a year of figures for the annual labour-cost
