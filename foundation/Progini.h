@@ -3,13 +3,8 @@
 
 #include <QString>
 
-#include <QStringList>
-
-#include <map>
 #include <memory>
-#include <set>
 
-class QObject;
 class TMemIniFile;
 
 // The program's own ini file in dat/, named like the program with ".ini".
