@@ -8,6 +8,7 @@
 #include "foundation/Mkutil2.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
+#include "platform/Logging.h"
 #include "platform/Sysutils.h"
 
 #include <QHash>
@@ -331,8 +332,10 @@ bool TConfigBuffer::SetMonth(quint16 year, quint16 month, QString &error, TQelDa
 
 int TConfigBuffer::FindMonthOfDate(quint16 &year, quint16 &month, const QDate &date)
 {
-    QString ignored;
-    LoadSystem(ignored);
+    // Without the settings the period follows the closing day already held.
+    QString error;
+    if (!LoadSystem(error))
+        qCWarning(kelmora).noquote() << error;
     Year = quint16(date.year());
     Month = quint16(date.month());
     CalcPeriod();

@@ -146,8 +146,8 @@ public:
     // error text for a month outside 1-12 (nothing changes then) and when any
     // of the month's queries failed: the cache then holds only part of the
     // month, and the screens must not open on it.
-    bool SetMonth(quint16 year, quint16 month, QString &error,
-                  TQelDataBuffer *schedule = QelDataBuffer);
+    [[nodiscard]] bool SetMonth(quint16 year, quint16 month, QString &error,
+                                TQelDataBuffer *schedule = QelDataBuffer);
     // The calendar whose day colours follow this cache's month and that
     // GetDayColor reads; null (the default): none, every day colour 0. The
     // calendar must outlive the cache or be unset first.
@@ -157,19 +157,19 @@ public:
     const TPRCommSource &PrintSource() const;
     // Reloads the settings and recomputes the period of the current month;
     // the containers stay. A failed read keeps the previous settings.
-    bool LoadSystem(QString &error);
+    [[nodiscard]] bool LoadSystem(QString &error);
     // The displayed month whose period holds the date, and the date's day
     // number in it. Settings and period follow; the containers are not
     // reloaded, so the caller goes on with SetMonth.
     int FindMonthOfDate(quint16 &year, quint16 &month, const QDate &date);
     void CalcPeriod();
-    bool LoadYosan(QString &error);
-    bool LoadKubun(QString &error);
-    bool LoadShift(QString &error);
-    bool LoadHoliday(QString &error);
+    [[nodiscard]] bool LoadYosan(QString &error);
+    [[nodiscard]] bool LoadKubun(QString &error);
+    [[nodiscard]] bool LoadShift(QString &error);
+    [[nodiscard]] bool LoadHoliday(QString &error);
     // Both give the schedule buffer (when not null) the rows of what they load.
-    bool LoadSagyo(QString &error, TQelDataBuffer *schedule);
-    bool LoadHito(QString &error, TQelDataBuffer *schedule);
+    [[nodiscard]] bool LoadSagyo(QString &error, TQelDataBuffer *schedule);
+    [[nodiscard]] bool LoadHito(QString &error, TQelDataBuffer *schedule);
     void UnifyHitoVersions();
     void ClearSagyo();
     void ClearHito();
@@ -240,7 +240,7 @@ private:
     struct HitoColumns;
     struct RowCache;
     void readHitoRow(TRecordSet &rs, const HitoColumns &columns, RowCache &cache, THito &hito);
-    bool openQuery(const TSqlStatement &sql, QString &error);
+    [[nodiscard]] bool openQuery(const TSqlStatement &sql, QString &error);
     // Makes the versions of one staff member from the rows read, which it
     // takes; rows is empty afterwards.
     void finishHito(std::vector<THito> &rows, TQelDataBuffer *schedule);

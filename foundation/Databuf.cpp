@@ -2,6 +2,7 @@
 
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 
@@ -292,17 +293,19 @@ TTempFileManager::TTempFileManager() = default;
 
 TTempFileManager::~TTempFileManager()
 {
-    if (!Folder.isEmpty())
-        DeleteTree(Folder);
+    // What cannot go now is removed with the abandoned folders of the next start.
+    if (!Folder.isEmpty() && !DeleteTree(Folder))
+        qCWarning(kelmora).noquote() << "working folder not removed:" << Folder;
 }
 
 void TTempFileManager::SetFolder(const QString &path)
 {
-    if (!Folder.isEmpty())
-        DeleteTree(Folder);
+    if (!Folder.isEmpty() && !DeleteTree(Folder))
+        qCWarning(kelmora).noquote() << "working folder not removed:" << Folder;
     Folder = withSlash(path);
     if (!Folder.isEmpty()) {
-        DeleteTree(Folder);
+        if (!DeleteTree(Folder))
+            qCWarning(kelmora).noquote() << "working folder not emptied:" << Folder;
         QDir().mkpath(Folder);
     }
 }
@@ -741,7 +744,9 @@ void TQelDataBuffer::ClearUndo()
     m_undoPosition = 0;
     m_undoLast = 0;
     m_unwrittenSnapshots.clear();
-    m_tempFiles.ClearFolder();
+    // A snapshot left behind is never read again: the positions are reset.
+    if (!m_tempFiles.ClearFolder())
+        qCWarning(kelmora).noquote() << "undo snapshots not removed:" << m_tempFiles.GetFolder();
 }
 
 // ---------------------------------------------------------------------------
@@ -763,7 +768,9 @@ void removeAbandonedFolders(const QString &tmp)
         QLockFile lock(lockPath(tmp, fi.fileName()));
         lock.setStaleLockTime(0);
         if (lock.tryLock(0)) {
-            TTempFileManager::DeleteTree(fi.absoluteFilePath());
+            if (!TTempFileManager::DeleteTree(fi.absoluteFilePath()))
+                qCWarning(kelmora).noquote()
+                    << "abandoned folder not removed:" << fi.absoluteFilePath();
             lock.unlock();
         }
     }

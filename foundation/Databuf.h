@@ -28,15 +28,15 @@ public:
     // The folder with a trailing '/', created again when something removed it.
     QString GetFolder();
     // Deletes everything inside the folder and keeps the folder.
-    bool ClearFolder();
+    [[nodiscard]] bool ClearFolder();
     // Removes the folder with its contents; it is made again by GetFolder.
-    bool DeleteFolder();
+    [[nodiscard]] bool DeleteFolder();
 
     // Both make read-only files and folders writable before deleting them.
     // Links are removed, never followed. A path that is no folder gives true.
-    static bool DeleteTree(const QString &path);
+    [[nodiscard]] static bool DeleteTree(const QString &path);
     // True only when every entry went; a failure does not stop the walk.
-    static bool DeleteContents(const QString &path);
+    [[nodiscard]] static bool DeleteContents(const QString &path);
 
 private:
     QString Folder;
@@ -144,10 +144,10 @@ public:
     // Day files and snapshots: the result is an error text, empty on success.
     // A missing file is no failure for the loaders and changes nothing; a
     // damaged one changes nothing either.
-    QString SaveDay(int row, const QString &file);
-    QString LoadDay(int row, const QString &file);
-    QString SaveAll(const QString &file);
-    QString LoadAll(const QString &file);
+    [[nodiscard]] QString SaveDay(int row, const QString &file);
+    [[nodiscard]] QString LoadDay(int row, const QString &file);
+    [[nodiscard]] QString SaveAll(const QString &file);
+    [[nodiscard]] QString LoadAll(const QString &file);
 
     // Undo history of the planning screens: snapshot n (n.bin in the
     // buffer's folder) is the buffer after the (n-1)-th change.

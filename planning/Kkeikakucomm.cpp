@@ -680,3 +680,197 @@ void GetShiftCellText(int staff, int day, bool symbolMode, QString &text, int &s
 }
 
 } // namespace Kkeikakucomm
+
+// --- the palette ---------------------------------------------------------------
+
+#include "planning/Khitokeikaku.h"
+#include "ui_Khitokeikaku.h"
+
+#include <QScreen>
+
+namespace {
+
+constexpr int PaletteModeDaily = 1;
+constexpr int PaletteModeStaffMonth = 2;
+constexpr int PaletteModeMonthly = 3;
+
+} // namespace
+
+void TFloatingWindowManager2::Open(TMoreStringGrid *grid, int mode, int targetIndex)
+{
+    m_grid = grid;
+    m_gridAlive = grid;
+    m_mode = mode;
+    m_targetIndex = targetIndex;
+    TKHitoKeikakuForm *palette = KHitoKeikakuForm;
+    if (!palette)
+        return;
+    // A modal plan window blocks every other window: the palette becomes its
+    // tool window, still floating on top.
+    QWidget *owner = grid ? grid->window() : nullptr;
+    if (palette->parentWidget() != owner) {
+        const QPoint at = palette->pos();
+        palette->setParent(owner, Qt::Tool | Qt::WindowStaysOnTopHint);
+        palette->move(at);
+    }
+    if (palette->Tag == 0) {
+        const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            palette->move(area.right() + 1 - palette->frameGeometry().width(), area.top());
+        }
+        palette->Tag = 1;
+    }
+    Ui::TKHitoKeikakuForm *ui = palette->Form();
+    if (mode == PaletteModeMonthly) {
+        ui->RbtnTanto->setChecked(true);
+        if (ui->RbtnSagyoWrite->isChecked() || ui->RbtnSagyoClear->isChecked())
+            palette->SbtnShiftWriteClick(ui->SbtnShiftWrite);
+    }
+    palette->ShowSagyoMethods(mode != PaletteModeMonthly);
+    const QLabel *info = mode == PaletteModeDaily        ? ui->LblInfoOpeOneDay
+                         : mode == PaletteModeStaffMonth ? ui->LblInfoOneMonth
+                                                         : ui->LblInfoMultiShift;
+    ui->StbInfo->showMessage(info->text());
+    palette->UpdateLook();
+    palette->show();
+    palette->raise();
+}
+
+void TFloatingWindowManager2::releasePalette()
+{
+    // The palette outlives every plan window: it leaves its owner before the
+    // owner goes.
+    TKHitoKeikakuForm *palette = KHitoKeikakuForm;
+    if (palette && palette->parentWidget()) {
+        const QPoint at = palette->pos();
+        palette->hide();
+        palette->setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        palette->move(at);
+    }
+}
+
+void TFloatingWindowManager2::Detach()
+{
+    if (KHitoKeikakuForm && KHitoKeikakuForm->isVisible())
+        KHitoKeikakuForm->hide();
+    releasePalette();
+    m_grid = nullptr;
+    m_gridAlive = nullptr;
+    m_mode = 0;
+    m_targetIndex = -1;
+}
+
+void TFloatingWindowManager2::Close()
+{
+    Detach();
+}
+
+void TFloatingWindowManager2::HidePalette()
+{
+    m_paletteHidden = KHitoKeikakuForm && KHitoKeikakuForm->isVisible();
+    if (m_paletteHidden)
+        KHitoKeikakuForm->hide();
+}
+
+void TFloatingWindowManager2::RestorePalette()
+{
+    if (m_paletteHidden && KHitoKeikakuForm)
+        KHitoKeikakuForm->show();
+    m_paletteHidden = false;
+}
+
+bool TFloatingWindowManager2::IsAttached() const
+{
+    return ConfigBuffer && !ConfigBuffer->HitoList.isEmpty() && Grid() && m_targetIndex != -1 &&
+           m_mode != 0;
+}
+
+bool TFloatingWindowManager2::IsShiftAssignActive() const
+{
+    return IsAttached() && KHitoKeikakuForm && KHitoKeikakuForm->isVisible() &&
+           KHitoKeikakuForm->IsShiftMode();
+}
+
+bool TFloatingWindowManager2::GetPaletteShift(int &shiftNo) const
+{
+    if (!IsShiftAssignActive())
+        return false;
+    shiftNo = KHitoKeikakuForm->GetShiftNo();
+    return true;
+}
+
+bool TFloatingWindowManager2::GetPaletteSagyo(int &sagyoNo) const
+{
+    if (!IsAttached() || !KHitoKeikakuForm || !KHitoKeikakuForm->isVisible() ||
+        KHitoKeikakuForm->IsShiftMode())
+        return false;
+    sagyoNo = KHitoKeikakuForm->GetSagyoNo();
+    return true;
+}
+
+void TFloatingWindowManager2::GetTargetRange(int &top, int &bottom, int &left, int &right) const
+{
+    TMoreStringGrid *grid = Grid();
+    top = bottom = grid ? grid->Row() : -1;
+    const TGridRect sel = grid ? grid->Selection() : TGridRect{};
+    left = std::min(sel.Left, sel.Right);
+    right = std::max(sel.Left, sel.Right);
+}
+
+int TFloatingWindowManager2::staffOfRow(int row)
+{
+    const QList<int> &list = ConfigBuffer->HitoList;
+    return row >= 1 && row <= list.size() ? list[row - 1] : 0;
+}
+
+bool TFloatingWindowManager2::ApplyToCell()
+{
+    if (!IsAttached() || !KHitoKeikakuForm || !KHitoKeikakuForm->isVisible())
+        return false;
+    TKHitoKeikakuForm *palette = KHitoKeikakuForm;
+    // A write method whose list shows nothing has nothing to write; only the
+    // clear methods clear.
+    if (palette->HasNothingToWrite())
+        return false;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    GetTargetRange(top, bottom, left, right);
+    if (top < 1)
+        return false;
+    bool changed = false;
+    if (palette->IsShiftMode()) {
+        const int shift = palette->GetShiftNo();
+        const int sagyo = palette->GetSagyoNo();
+        // Each cell of the range as (staff, day); modes 1 and 2 once per row.
+        std::vector<std::pair<int, int>> cells;
+        for (int row = top; row <= bottom; ++row) {
+            if (m_mode == PaletteModeMonthly) {
+                for (int col = std::max(left, 1); col <= right; ++col)
+                    cells.emplace_back(staffOfRow(row), col);
+            } else if (m_mode == PaletteModeDaily) {
+                cells.emplace_back(staffOfRow(row), m_targetIndex);
+            } else {
+                cells.emplace_back(m_targetIndex, row);
+            }
+        }
+        for (const auto &[staff, day] : cells)
+            if (staff > 0 && !CheckPaidLeave(staff, day, shift))
+                return false;
+        for (const auto &[staff, day] : cells)
+            if (staff > 0 && ApplyShiftToDay(staff, day, sagyo, shift))
+                changed = true;
+    } else if (m_mode != PaletteModeMonthly) {
+        const int sagyo = palette->GetSagyoNo();
+        for (int row = top; row <= bottom; ++row) {
+            const int staff = m_mode == PaletteModeDaily ? staffOfRow(row) : m_targetIndex;
+            const int day = m_mode == PaletteModeDaily ? m_targetIndex : row;
+            if (staff > 0 && ApplySagyoToDay(staff, day, sagyo, right, std::max(left, 1)))
+                changed = true;
+        }
+    }
+    if (changed) {
+        SetModified(true);
+        m_grid->Kick();
+    }
+    return changed;
+}

@@ -3,6 +3,7 @@
 
 #include "foundation/Fjutil.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -104,7 +105,50 @@ public:
     // Over one day's column of the monthly shift grid.
     void ApplyWeeklyPatternDayColumn(TMoreStringGrid *grid, int day);
 
+    // --- the palette -----------------------------------------------------------
+
+    // Attaches the palette to a plan grid and shows it: mode 1 the daily plan
+    // (rows staff, columns slots of day targetIndex), 2 one staff member's
+    // month (rows days, columns slots of staff targetIndex), 3 the monthly
+    // shift grid (rows staff, columns days; targetIndex 0). The palette
+    // becomes a tool window of the grid's window, so that it takes clicks
+    // while that window runs modally.
+    void Open(TMoreStringGrid *grid, int mode, int targetIndex);
+    // Hides the palette and forgets the grid.
+    void Detach();
+    void Close();
+    // Around dialogs: hides a visible palette and shows it again afterwards.
+    void HidePalette();
+    void RestorePalette();
+    void SetTargetIndex(int index) { m_targetIndex = index; }
+    void SetDayIndex(int index) { m_dayIndex = index; }
+    bool IsAttached() const;
+    bool IsShiftAssignActive() const;
+    bool GetPaletteShift(int &shiftNo) const;
+    bool GetPaletteSagyo(int &sagyoNo) const;
+    // The grid's current row; its selection's columns from left to right.
+    void GetTargetRange(int &top, int &bottom, int &left, int &right) const;
+    // The palette's choice applied to the target cells on a mouse release;
+    // true when anything changed (one undo step, then the grid is kicked).
+    bool ApplyToCell();
+
+    TMoreStringGrid *Grid() const { return m_gridAlive ? m_grid : nullptr; }
+    int Mode() const { return m_mode; }
+    int TargetIndex() const { return m_targetIndex; }
+    int DayIndex() const { return m_dayIndex; }
+
 private:
+    // The staff member of a row of the attached grid (modes 1 and 3); 0 when none.
+    static int staffOfRow(int row);
+    void releasePalette();
+
+    TMoreStringGrid *m_grid = nullptr;
+    QPointer<QObject> m_gridAlive; // null once the grid is gone
+    int m_mode = 0;
+    int m_targetIndex = -1;
+    int m_dayIndex = -1;
+    bool m_paletteHidden = false;
+
     // The one place where the rules look up a staff member's version.
     static const THito *findHito(int day, int staff);
     void placeShift(int staff, int day, int sagyo, TShiftMap map, int shiftNo, bool working);

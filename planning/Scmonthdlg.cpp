@@ -4,6 +4,7 @@
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"
@@ -365,4 +366,207 @@ void ReportClearedPlanDays()
                        "内容を確認した上で操作を行ってください。"),
         {month, line, QString()}));
     ConfigBuffer->PlanModified = true;
+}
+
+// --- the month dialog ----------------------------------------------------------
+
+#include "ui_Scmonthdlg.h"
+
+#include "foundation/Confcomm.h"
+#include "foundation/Formhelp.h"
+#include "foundation/Mkutil2.h"
+#include "planning/Khitokeikaku.h"
+#include "platform/Logging.h"
+
+#include <QPainter>
+
+TFrmMonthDialog::TFrmMonthDialog(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TFrmMonthDialog>()),
+      m_system(std::make_unique<TMSystem>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui->LbMonth->setItemDelegate(new TOwnerDrawDelegate(
+        this, 22, [this](QPainter *p, const auto &o, const auto &i) { LbMonthDrawItem(p, o, i); }));
+    connect(ui->SpbBack, &QToolButton::clicked, this, [this] { SpbBackClick(); });
+    connect(ui->SpbFore, &QToolButton::clicked, this, [this] { SpbForeClick(); });
+    connect(ui->BtnGo, &QPushButton::clicked, this, [this] { BtnGoClick(); });
+    connect(ui->BtnNo, &QPushButton::clicked, this, &QDialog::reject);
+    // A double click below the last item hits no item and does nothing.
+    connect(ui->LbMonth, &QListWidget::itemDoubleClicked, this, [this] {
+        if (ui->BtnGo->isEnabled())
+            BtnGoClick();
+    });
+    FormCreate();
+}
+
+TFrmMonthDialog::~TFrmMonthDialog() = default;
+
+void TFrmMonthDialog::FormCreate()
+{
+    Mkcommc::ApplyCaptionsWithTitle(this);
+    ui->SpbBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->BtnGo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnNo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
+    m_rs = std::make_unique<TRecordSet>(Database);
+    Date = QDateTime::currentDateTime();
+    // The closing day and month naming; without them the defaults serve.
+    QString ignored;
+    if (!Confcomm::ReadSystem(*m_rs, *m_system, ignored))
+        qCInfo(kelmora).noquote() << ignored;
+    m_year = QDate::currentDate().year();
+}
+
+void TFrmMonthDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFrmMonthDialog::FormShow()
+{
+    quint16 year = 0;
+    quint16 month = 0;
+    if (FirstChoice) {
+        ui->LblCurGatudo->setText(ui->LblNoGatudo->text());
+        ConfigBuffer->FindMonthOfDate(year, month, Date.date());
+    } else {
+        ui->LblCurGatudo->setText(Mkcommc::GetBusinessMonthText());
+        year = ConfigBuffer->Year;
+        month = ConfigBuffer->Month;
+    }
+    m_year = year;
+    showYear();
+    ui->LbMonth->setCurrentRow(month - 1);
+}
+
+void TFrmMonthDialog::showYear()
+{
+    ui->LblYMD->setText(Era::FormatDateTime(QStringLiteral("ggge'年'"), QDate(m_year, 1, 1)));
+    ui->LbMonth->viewport()->update();
+}
+
+void TFrmMonthDialog::SpbBackClick()
+{
+    --m_year;
+    showYear();
+    ui->LbMonth->setCurrentRow(0);
+}
+
+void TFrmMonthDialog::SpbForeClick()
+{
+    ++m_year;
+    showYear();
+    ui->LbMonth->setCurrentRow(0);
+}
+
+void TFrmMonthDialog::periodOf(int month, QDate &start, QDate &end) const
+{
+    int days = 0;
+    Fjutil::GetClosingPeriod(m_year, month, m_system->ClosingDay, m_system->MonthBase, start, end,
+                             days);
+}
+
+QString TFrmMonthDialog::MonthItemText(int index) const
+{
+    const int m = index + 1;
+    QDate start;
+    QDate end;
+    periodOf(m, start, end);
+    return QString::asprintf(
+        "%s年%2d月分 (%s)",
+        qUtf8Printable(Era::FormatDateTime(QStringLiteral("ggge"), QDate(m_year, m, 1))), m,
+        qUtf8Printable(Fjutil::FormatPeriodText(start, end)));
+}
+
+void TFrmMonthDialog::LbMonthDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index)
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool focused = option.state & QStyle::State_HasFocus;
+    int color = ColorSettings.InputColor;
+    if (selected)
+        color = focused ? ColorSettings.FocusedColor : ColorSettings.SelectedColor;
+    painter->save();
+    painter->fillRect(option.rect, Fjutil::BgrToColor(color));
+    painter->setPen(Qt::black);
+    painter->drawText(option.rect.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      MonthItemText(index.row()));
+    painter->restore();
+}
+
+void TFrmMonthDialog::BtnGoClick()
+{
+    const int m = ui->LbMonth->currentRow() + 1;
+    if (m < 1)
+        return;
+    QDate start;
+    QDate end;
+    periodOf(m, start, end);
+    const int n = CountAvailableStaff(*m_rs, start.toString(QStringLiteral("yyyyMMdd")),
+                                      end.toString(QStringLiteral("yyyyMMdd")));
+    if (n < 0)
+        return; // the database error was shown; nothing loads over it
+    if (n == 0) {
+        MKCommon->InfoMsg(
+            QStringLiteral("%1年%2月(%3～%4)に勤務可能なスタッフが登録されていません。\r\n"
+                           "選択した月を操作するには、事前に勤務可能なスタッフを登録してくださ"
+                           "い。")
+                .arg(m_year)
+                .arg(m)
+                .arg(start.toString(QStringLiteral("yyyy/M/d")),
+                     end.toString(QStringLiteral("yyyy/M/d"))));
+        return;
+    }
+    if (!FirstChoice && m_year == ConfigBuffer->Year && m == ConfigBuffer->Month) {
+        accept();
+        return;
+    }
+    if (!FirstChoice && !QuerySavePlan(0))
+        return;
+    if (parentWidget())
+        parentWidget()->repaint();
+    repaint();
+    // A month that did not load keeps the dialog open: the cache holds only
+    // part of it, and no screen may open on that.
+    if (!LoadPlanMonthWithWaiter(m_year, m, Date))
+        return;
+    m_loaded = true;
+    accept();
+}
+
+bool ShowMonthDialog(QWidget *owner, QDateTime &date, bool firstChoice)
+{
+    TFrmMonthDialog dialog(owner);
+    dialog.Date = date;
+    dialog.FirstChoice = firstChoice;
+    dialog.exec();
+    date = dialog.Date;
+    return dialog.Loaded();
+}
+
+int CountAvailableStaff(TRecordSet &rs, const QString &firstDate, const QString &lastDate)
+{
+    QString error;
+    if (!rs.Open(TSqlStatement("QK_ValidHitoCount", {lastDate, firstDate}), error)) {
+        MKCommon->ErrorMsg(error);
+        return -1;
+    }
+    int count = 0;
+    try {
+        while (!rs.IsEOF()) {
+            ++count;
+            rs.MoveNext();
+        }
+    } catch (const Exception &e) {
+        rs.Close();
+        MKCommon->ErrorMsg(e.Message());
+        return -1;
+    }
+    rs.Close();
+    return count;
 }

@@ -49,3 +49,69 @@ TSqlStatement BuildDayYoteiText(int day, QStringList &work, QStringList &lines);
 // Clears the planned days of staff who are no longer available on them and
 // tells the user how many.
 void ReportClearedPlanDays();
+
+// --- the month dialog ----------------------------------------------------------
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <memory>
+
+class QModelIndex;
+class QPainter;
+class QStyleOptionViewItem;
+class TRecordSet;
+struct TMSystem;
+
+namespace Ui {
+class TFrmMonthDialog;
+}
+
+// "月度選択": picks the business month to work on, refuses a month without
+// available staff, asks about unsaved changes and loads the chosen month.
+// First choice (from the menu) starts on today's month; change mode (the
+// month buttons of the plan views) on the loaded one.
+class TFrmMonthDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmMonthDialog(QWidget *owner = nullptr);
+    ~TFrmMonthDialog() override;
+
+    Ui::TFrmMonthDialog *Form() const { return ui.get(); }
+
+    QDateTime Date;
+    bool FirstChoice = true;
+    bool Loaded() const { return m_loaded; }
+    int ShownYear() const { return m_year; }
+
+    // The text of month item i (0-11) of the shown year.
+    QString MonthItemText(int index) const;
+    void LbMonthDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index);
+    void SpbBackClick();
+    void SpbForeClick();
+    void BtnGoClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void showYear();
+    void periodOf(int month, QDate &start, QDate &end) const;
+
+    std::unique_ptr<Ui::TFrmMonthDialog> ui;
+    std::unique_ptr<TRecordSet> m_rs;
+    std::unique_ptr<TMSystem> m_system;
+    int m_year = 0;
+    bool m_loaded = false;
+    bool m_shown = false;
+};
+
+// Opens the dialog modally; true when a month was loaded, date then at 00:00.
+bool ShowMonthDialog(QWidget *owner, QDateTime &date, bool firstChoice);
+// The staff available at some time between the two dates ("yyyymmdd"). A
+// database error is shown and gives -1, never a count: no month may load
+// over it.
+int CountAvailableStaff(TRecordSet &rs, const QString &firstDate, const QString &lastDate);

@@ -22,7 +22,7 @@ namespace Backupdata {
 // Deletes every file directly in the folder (not its subfolders), making each
 // writable first. True when every deletion succeeded, also for a folder
 // without files.
-bool DeleteFolderFiles(const QString &folder);
+[[nodiscard]] bool DeleteFolderFiles(const QString &folder);
 
 // True when the path is the folder itself or lies anywhere below it. Links
 // and "..", where they exist, are resolved first.
@@ -42,7 +42,8 @@ QString CopyOutOfProgramFolders(const QString &path, std::unique_ptr<QTemporaryD
 // opens. The unpacked copy is scratch and goes again; the file is not changed.
 // cannotWrite, when given, tells a failure to write the scratch copy (a full
 // disk) from a file that is no database.
-bool DatabaseOpens(const QString &packedFile, QString &error, bool *cannotWrite = nullptr);
+[[nodiscard]] bool DatabaseOpens(const QString &packedFile, QString &error,
+                                 bool *cannotWrite = nullptr);
 
 // Whether the archive's packed stream reads whole to its end; nothing is
 // written.
@@ -84,9 +85,9 @@ enum class SwapOutcome {
     RolledBack, // the new data did not open; the old data is back in place
     Stranded,   // neither is in place; the old data lies in keptFolder
 };
-bool SwapDataFolder(const QString &staging, const QString &dataFolder,
-                    const std::function<bool(QString &error)> &reopen, QString &error,
-                    SwapOutcome *outcome = nullptr, QString *keptFolder = nullptr);
+[[nodiscard]] bool SwapDataFolder(const QString &staging, const QString &dataFolder,
+                                  const std::function<bool(QString &error)> &reopen, QString &error,
+                                  SwapOutcome *outcome = nullptr, QString *keptFolder = nullptr);
 
 enum class SwapRecovery { None, RolledBack, Finished, Failed };
 // Run at start before anything touches the data folder: a swap that a kill

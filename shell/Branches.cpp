@@ -3,6 +3,7 @@
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "packing/Packing.h"
+#include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "shell/Backupdata.h"
@@ -83,6 +84,20 @@ bool ReturnToOwn(QString &error)
     return false;
 }
 
+namespace {
+
+// Empties the working folder after its branch is packed back or was never
+// opened. What cannot go stays until the next branch is opened, which
+// refuses to open over it.
+void clearWorkFolder()
+{
+    if (!OpenDataFolder->ClearFolder())
+        qCWarning(kelmora).noquote()
+            << "working folder not emptied:" << OpenDataFolder->GetFolder();
+}
+
+} // namespace
+
 OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle, QString &folder,
                 QString &error)
 {
@@ -92,7 +107,12 @@ OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle,
     // folder is about to be emptied.
     if (!SavePending(owner, error))
         return OpenResult::Pending;
-    OpenDataFolder->ClearFolder();
+    // Files left from another branch would be packed into this one's archive.
+    if (!OpenDataFolder->ClearFolder()) {
+        error = QStringLiteral("作業フォルダ %1 を空にできませんでした。")
+                    .arg(QDir::toNativeSeparators(OpenDataFolder->GetFolder()));
+        return OpenResult::CannotOpen;
+    }
     if (name == QLatin1String(OwnName)) {
         if (!ReturnToOwn(error))
             return OpenResult::CannotOpen;
@@ -109,7 +129,7 @@ OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle,
         UnpackArchive(owner, archive.toUtf8().constData(), work.toUtf8().constData(),
                       unpackTitle.toUtf8().constData(), 0);
     if (!unpacked || !QFileInfo::exists(work + QStringLiteral("kelmora.bin"))) {
-        OpenDataFolder->ClearFolder();
+        clearWorkFolder();
         return OpenResult::Damaged;
     }
     if (Dbunit::QelDatabaseChangeFile(work + QStringLiteral("kelmora.bin"))) {
@@ -117,8 +137,10 @@ OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle,
         return OpenResult::Opened;
     }
     // Back to this installation's own database, which the other screens expect.
-    ReturnToOwn(error);
-    OpenDataFolder->ClearFolder();
+    QString backError;
+    if (!ReturnToOwn(backError))
+        error += u'\n' + backError;
+    clearWorkFolder();
     return OpenResult::CannotOpen;
 }
 
@@ -147,7 +169,7 @@ bool PackBack(QWidget *owner, const QString &name, const QString &packTitle, QSt
         return false;
     }
     QFile::remove(PendingMarker());
-    OpenDataFolder->ClearFolder();
+    clearWorkFolder();
     if (!switched) {
         error = switchError;
         return false;

@@ -46,18 +46,20 @@ OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle,
 // and the own database becomes current. False with the error text when the
 // branch could not be packed back; its working folder is then kept and
 // marked, and packed back before any other branch opens or at the end.
-bool Close(QWidget *owner, const QString &name, const QString &packTitle, QString &error);
+[[nodiscard]] bool Close(QWidget *owner, const QString &name, const QString &packTitle,
+                         QString &error);
 
 // Opens the current database again after work on its closed file; false
 // with the error text to show.
-bool Reopen(QString &error);
+[[nodiscard]] bool Reopen(QString &error);
 // Makes this installation's database current; false with the error text.
-bool ReturnToOwn(QString &error);
+[[nodiscard]] bool ReturnToOwn(QString &error);
 // Packs the working folder back into the branch's archive (its database
 // first) and switches to this installation's database; false with the reason.
-bool PackBack(QWidget *owner, const QString &name, const QString &packTitle, QString &error);
+[[nodiscard]] bool PackBack(QWidget *owner, const QString &name, const QString &packTitle,
+                            QString &error);
 // Packs back a branch that an earlier close could not; true when there was none.
-bool SavePending(QWidget *owner, QString &error);
+[[nodiscard]] bool SavePending(QWidget *owner, QString &error);
 // As SavePending, and when that still fails moves the working folder out of
 // the way (into the data root) and says where, so that emptying it loses
 // nothing. Returns the text to show, or empty when all went well.

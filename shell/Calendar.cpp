@@ -3,6 +3,7 @@
 
 #include "backup/backupimp.h"
 #include "foundation/Captions.h"
+#include "foundation/Monthchoice.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
@@ -15,6 +16,8 @@
 #include "masters/Confwizard.h"
 #include "packing/Packing.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Scmonthdlg.h"
+#include "planning/Sckeikaku.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -172,8 +175,17 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(3, [this] { WithinBranch([this] { ShowConfWizard(this); }); });
     m_menu->SetAction(8, [this] { WithinBranch([this] { ShowCalendarDetailToday(this); }); });
     m_menu->SetAction(12, [this] { close(); });
+    m_menu->SetAction(5, [this] {
+        WithinBranch([this] {
+            const int day = Mkcommc::SelectMonthFromMenu(QDateTime::currentDateTime());
+            if (day > 0) {
+                ShowKeikaku(this, day);
+                QuerySavePlan(1);
+            }
+        });
+    });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {4, 5, 6, 7})
+    for (int n : {4, 6, 7})
         m_menu->Item(n)->setEnabled(false);
     return true;
 }

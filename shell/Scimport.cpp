@@ -171,7 +171,8 @@ ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
     }
     QString error;
     Backupdata::SwapOutcome outcome = Backupdata::SwapOutcome::Unchanged;
-    Backupdata::SwapDataFolder(
+    // The outcome decides the message; the cause goes to the log.
+    const bool swapped = Backupdata::SwapDataFolder(
         staging, dat,
         [](QString &openError) {
             if (Dbunit::QelDatabaseOpenDatabase())
@@ -180,6 +181,8 @@ ReplaceResult ReplaceDataFolder(const QString &staging, QString &keptFolder)
             return false;
         },
         error, &outcome, &keptFolder);
+    if (!swapped)
+        qCWarning(kelmora).noquote() << error;
     switch (outcome) {
     case Backupdata::SwapOutcome::Swapped:
         return ReplaceResult::Replaced;

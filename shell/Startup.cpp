@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "foundation/Captions.h"
+#include "foundation/Monthchoice.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
@@ -13,7 +14,9 @@
 #include "foundation/Progini.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
+#include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Scmonthdlg.h"
 #include "planning/Scnenkan.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
@@ -123,6 +126,11 @@ void InitUnits()
     Scnenkan::SetBranchNameHook([] {
         return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
     });
+    Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
+    Mkcommc::SetPaletteCloseHook([] {
+        FloatingWindowManager2->Close();
+        FloatingKeyWindowManager->Close();
+    });
 }
 
 void FreeUnits()
@@ -133,6 +141,8 @@ void FreeUnits()
     Scnenkan::FreeNenkanCounter();
     Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
+    Mkcommc::SetMonthDialogHook({});
+    Mkcommc::SetPaletteCloseHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
     Confcomm::DestroyConfigHitoBuffer();
@@ -284,11 +294,14 @@ int WinMain()
             // A menu that could not be made (or a first start left
             // unregistered) ends the start-up here, before the loop runs.
             if (FrmDummy->FormCreate()) {
+                Khitokeikaku::CreatePalette();
                 // For timing the start-up: end as soon as the menu is painted.
                 if (qEnvironmentVariableIsSet("KELMORA_QUIT_AFTER_START") && FrmCalendar)
                     FrmCalendar->installEventFilter(new QuitAfterPaint(FrmCalendar));
                 QApplication::exec();
             }
+            FloatingWindowManager2->Close();
+            Khitokeikaku::FreePalette();
             delete FrmDummy;
             FrmDummy = nullptr;
         }

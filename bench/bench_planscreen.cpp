@@ -1,0 +1,204 @@
+// The monthly shift grid of the plan screen for 300 staff over 31 days: a
+// full repaint of its three grids against the same grids drawing only their
+// cell texts, the full recount, and a row's whole-month assignment from the
+// palette (snapshot, partial recount, repaint) against one undo snapshot of
+// the same buffer.
+
+#include "bench/BenchUtil.h"
+#include "foundation/Confbuf.h"
+#include "foundation/Confcomm.h"
+#include "foundation/Confkoyomi.h"
+#include "foundation/Databuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Extgrids.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Captions.h"
+#include "foundation/Mkutil2.h"
+#include "foundation/Mkutil3.h"
+#include "planning/Khitokeikaku.h"
+#include "planning/Kkeikakucomm.h"
+#include "planning/Scshift.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+constexpr int StaffCount = 300;
+constexpr int Year = 2024;
+constexpr int Month = 3; // 31 days with the default closing day
+constexpr int DayShift = 10;
+constexpr int NightShift = 11;
+
+QString FillError;
+
+void exec(const QString &sql, const QVariantList &values = {})
+{
+    if (FillError.isEmpty())
+        Bench::Must(Database->Execute(sql, values, FillError), "filling the shop");
+}
+
+void fillShop()
+{
+    Database->BeginTrans();
+    exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (2, 'レジ', 'レ', 65535, '', 0, 2)"));
+    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', '0900,1800,1200,1300,,,,,', "
+                        "60, 10, 12648384, 2, NULL)"),
+         {DayShift});
+    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, 11, "
+                        "16769216, 2, NULL)"),
+         {NightShift});
+    for (int h = 1; h <= StaffCount; ++h) {
+        exec(QStringLiteral(
+                 "INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, HAISHIN_NO) "
+                 "VALUES (?, ?, ?, 1, 0)"),
+             {h, QStringLiteral("スタッフ%1").arg(h), QStringLiteral("すたっふ%1").arg(h)});
+        exec(QStringLiteral(
+                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
+                 "YUKYU_KIN, "
+                 "WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, TUE_SHIFT_NO, "
+                 "WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, USER_RESTTIME, "
+                 "MYSAGYO_NO, "
+                 "TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, '20230401', 1, 1, 750, 7000, "
+                 "40, "
+                 "'0000,2400,2400,2400,2400,2400', '1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', "
+                 "3, ?, ?, ?, ?, ?, ?, '0,0,0,0,0,0,0', 2, 0, '20230401', '99999999')"),
+             {h, DayShift, DayShift, DayShift, DayShift, DayShift, NightShift});
+    }
+    Database->CommitTrans();
+}
+
+// Paints every cell of the grid into an image large enough to show it whole.
+void paintWhole(TMoreStringGrid *grid, QImage &image)
+{
+    QPainter painter(&image);
+    grid->viewport()->render(&painter);
+}
+
+// A grid like the given one whose cells draw only their texts.
+void copyShape(const TMoreStringGrid *from, TMoreStringGrid &to)
+{
+    to.SetColCount(from->ColCount());
+    to.SetRowCount(from->RowCount());
+    to.SetFixedCols(from->FixedCols());
+    to.SetFixedRows(from->FixedRows());
+    for (int c = 0; c < from->ColCount(); ++c)
+        to.SetColWidths(c, from->ColWidths(c));
+    for (int r = 0; r < from->RowCount(); ++r) {
+        to.SetRowHeights(r, from->RowHeights(r));
+        for (int c = 0; c < from->ColCount(); ++c)
+            to.SetCells(c, r, from->Cells(c, r));
+    }
+    to.FullCustomDrawing = true;
+    to.SetDefaultDrawing(false);
+    QObject::connect(
+        &to, &TStringGrid::OnDrawCell,
+        [](TStringGrid *g, QPainter *p, int c, int r, const QRect &rect, TStringGrid::DrawState) {
+            p->fillRect(rect, Qt::white);
+            p->drawText(rect, Qt::AlignCenter, g->Cells(c, r));
+        });
+    to.resize(from->size());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!Bench::UseDataRoot(dir))
+        return 1;
+    Seams::SetMessageResponder([](const Seams::Message &) { return int(Seams::IdYes); });
+    Mkcomm::InitMKCommon();
+    Mkutil3::InitKickAndKill();
+    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
+    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "opening the database");
+    Fjutil::InitFJUtilCaptions();
+    Mkcommc::InitCaptionManager();
+    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    Confcomm::DefaultColorSettings(ColorSettings);
+    Databuf::InitQelDataBuffer();
+    Confkoyomi::InitKoyomi();
+    Koyomi->Open();
+    Confbuf::InitConfigBuffer();
+    Kkeikakucomm::InitKkeikakucomm();
+    CurrentDataFolder = Paths::DatDir();
+    fillShop();
+    QString error;
+    Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
+    const int days = ConfigBuffer->DayCount;
+    for (int s : ConfigBuffer->HitoList)
+        for (int d = 1; d <= days; ++d)
+            FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? DayShift : NightShift);
+    std::printf("month: %lld staff, %d days\n", qlonglong(ConfigBuffer->HitoList.size()), days);
+
+    Khitokeikaku::CreatePalette();
+    {
+        TFrmShift view;
+        const auto grid = [&view](const char *name) {
+            return view.findChild<TMoreStringGrid *>(QString::fromLatin1(name));
+        };
+        TMoreStringGrid *main = grid("MSMain");
+        view.resize(1400, 6800); // every row and column on screen
+        view.show();
+        view.EnterView(1, 0);
+        QApplication::processEvents();
+        TMoreStringGrid *grids[] = {main, grid("MSRight"), grid("MSBottom")};
+        std::vector<QImage> images;
+        std::vector<std::unique_ptr<TMoreStringGrid>> plain;
+        for (TMoreStringGrid *g : grids) {
+            images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
+                                QImage::Format_ARGB32_Premultiplied);
+            plain.push_back(std::make_unique<TMoreStringGrid>());
+            copyShape(g, *plain.back());
+            plain.back()->show();
+        }
+        QApplication::processEvents();
+        const double fullMs = Bench::BestMs(5, [&] {
+            for (std::size_t i = 0; i < 3; ++i)
+                paintWhole(grids[i], images[i]);
+        });
+        const double textMs = Bench::BestMs(5, [&] {
+            for (std::size_t i = 0; i < 3; ++i)
+                paintWhole(plain[i].get(), images[i]);
+        });
+        Bench::Report("repaint of the three grids", fullMs, "cell texts only", textMs, 3.0);
+        std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", fullMs);
+
+        const double recountMs = Bench::BestMs(5, [&] { view.RecountAll(); });
+        std::printf("%-28s %9.2f ms\n", "RecountAll", recountMs);
+
+        // The assignment on a window of an ordinary screen's size.
+        view.resize(1280, 900);
+        QApplication::processEvents();
+        view.OpenPalette();
+        KHitoKeikakuForm->findChild<QToolButton *>(QStringLiteral("SbtnShiftWrite"))->click();
+        auto *syukkin = KHitoKeikakuForm->findChild<QRadioButton *>(QStringLiteral("RbtnSyukkin"));
+        auto *list = KHitoKeikakuForm->findChild<QListWidget *>(QStringLiteral("LboxShift"));
+        const int row = 150;
+        int shift = DayShift;
+        const double applyMs = Bench::BestMs(5, [&] {
+            shift = shift == DayShift ? NightShift : DayShift;
+            syukkin->setChecked(true);
+            list->setCurrentItem(list->findItems(QString::number(shift), Qt::MatchExactly).first());
+            main->FocusCell(1, row, true);
+            main->FocusCell(days, row, false);
+            FloatingWindowManager2->ApplyToCell();
+            for (TMoreStringGrid *g : grids)
+                g->viewport()->repaint();
+        });
+        const double snapshotMs = Bench::BestMs(5, [&] { QelDataBuffer->SaveUndo(); });
+        Bench::Report("row assignment (month)", applyMs, "one SaveUndo", snapshotMs, 1.3);
+    }
+    Khitokeikaku::FreePalette();
+    return 0;
+}

@@ -1,0 +1,134 @@
+// The plan screen (TFrmKeikaku) with its three tabs and common toolbar.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QRect>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCursor;
+class QLabel;
+class TFrmShift;
+
+namespace Ui {
+class TFrmKeikaku;
+}
+
+// What the plan screen needs of each of its three views: the day and staff
+// member it stands on (carried over on a tab switch), its rebuild on entry,
+// the palette attached to its grid, and the scroll to the business start
+// hour after the display setting. A view also has buttons named SpbCopyFrom,
+// SpbDaySelect, SpbShiftEdit, SpbUndo and SpbRedo that the frame's toolbar
+// reaches through ForwardClickByName.
+class TPlanView {
+public:
+    virtual ~TPlanView() = default;
+    virtual QWidget *ViewForm() = 0;
+    virtual int CurrentDay() const = 0;
+    virtual int CurrentHito() const = 0;
+    // Takes the day and staff member and rebuilds the view (its OnShow).
+    virtual void EnterView(int day, int hito) = 0;
+    // Attaches the palette to the view's grid in the view's mode.
+    virtual void OpenPalette() = 0;
+    // The first column of the business start hour, after the display setting.
+    virtual void ScrollToColumn(int /*column*/) {}
+};
+
+// "予定表": the plan screen with its three tabs (monthly shift grid, daily
+// plan, one staff member's month) and the common toolbar, most of whose
+// buttons go to the view shown.
+class TFrmKeikaku : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmKeikaku(QWidget *owner = nullptr);
+    ~TFrmKeikaku() override;
+
+    Ui::TFrmKeikaku *Form() const { return ui.get(); }
+    TFrmShift *ShiftView() const { return m_shift; }
+    // The view of tab 0-2; null for a view this program does not have.
+    TPlanView *View(int tab) const { return m_views[std::size_t(tab)]; }
+    int ShownTab() const { return m_shown; }
+
+    int DayIndex = 1;
+
+    // The OnClick of all three tab buttons.
+    void SbtnScshiftClick(QObject *sender);
+    void SpbSaveClick();
+    void SpbForwardClick(QObject *sender);
+    void SpbShiftEditClick();
+    void SbtnConfigClick();
+    // Sets the month and period above the toolbar.
+    void SetHeader();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void setTabLook(int tab, bool active);
+
+    std::unique_ptr<Ui::TFrmKeikaku> ui;
+    TFrmShift *m_shift = nullptr;
+    std::array<TPlanView *, 3> m_views{};
+    int m_shown = 0;
+    bool m_formShown = false;
+};
+
+// The open plan screen, null when none.
+extern TFrmKeikaku *FrmKeikaku;
+
+// Opens the plan screen modally over the loaded month at the day; nothing when
+// the month has no staff or no work types.
+void ShowKeikaku(QWidget *owner, int dayIndex);
+// Clicks the first button of the view named like the sender; an exception
+// of its handler is shown.
+void ForwardClickByName(QWidget *view, const QObject *sender);
+
+// The print selection dialog of the printed reports (owner, report mode,
+// preselected key, a value); nothing until the reports set it.
+void ShowPrintSelect(QWidget *owner, int mode, const QString &key, int value);
+
+class QAbstractButton;
+
+namespace Sckeikaku {
+
+// Connects a button's click to a handler that ForwardClickByName can also call
+// directly, so that an exception of the handler reaches the forwarder (and a
+// click of the user's shows it) instead of passing through Qt's signals.
+void ConnectClick(QAbstractButton *button, std::function<void()> handler);
+
+void SetPrintSelectHook(std::function<void(QWidget *, int, const QString &, int)> hook);
+// The views of the daily plan (tab 1) and of one staff member's month
+// (tab 2), made with the frame as parent; their tabs stay disabled while none
+// is set.
+void SetViewFactory(int tab, std::function<TPlanView *(TFrmKeikaku *frame)> factory);
+// The screen cursors of the plan views: 5 clears shift patterns, 6 work types.
+QCursor PlanCursor(int number);
+
+} // namespace Sckeikaku
+
+// One small hint window with a colour of its own, shared by the plan views
+// (a tool tip has one colour for all).
+namespace PlanHint {
+
+// Shows the text centred on the global rectangle area (box = text + 6 px each
+// way) or below the mouse point when area is empty; it hides when the mouse
+// leaves the area.
+void Show(const QString &text, const QColor &color, const QRect &area, const QPoint &mouse);
+void Hide();
+// Hides the hint once the mouse (global position) left its area.
+void HideOutside(const QPoint &mouse);
+// Frees the hint window (when the plan screen goes).
+void Free();
+// The label itself (tests).
+QLabel *Label();
+
+} // namespace PlanHint

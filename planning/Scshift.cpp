@@ -1,0 +1,956 @@
+#include "planning/Scshift.h"
+
+#include "ui_Scshift.h"
+
+#include "foundation/Confbuf.h"
+#include "foundation/Captions.h"
+#include "foundation/Formhelp.h"
+#include "foundation/Monthchoice.h"
+#include "foundation/Confcomm.h"
+#include "foundation/Databuf.h"
+#include "foundation/Extgrids.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
+#include "foundation/Masters.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil2.h"
+#include "planning/Khitokeikaku.h"
+#include "planning/Kkeikakucomm.h"
+#include "planning/Scmonthdlg.h"
+
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+std::function<void(QWidget *, int, int)> StaffInfoHook;
+
+// Colours of the grid (0x00BBGGRR as the settings keep them).
+constexpr int Highlight = 0xFF8000;
+constexpr int HeaderBack = 0xFFFFF0;
+constexpr int Unavailable = 0xE3E3E3;
+constexpr int CornerBack = 0xF0F0F0;
+constexpr int CurrentCountBack = 0xF0FFE6;
+constexpr int MainLines = 0xDCDCDC;
+constexpr int CountLines = 0xE6E6E6;
+constexpr int NarrowWidth = 18;
+constexpr int WideWidth = 40;
+constexpr int NameWidth = 198;
+constexpr int HeaderHeight = 40;
+constexpr int RowHeight = 20;
+constexpr int CountWidth = 30;
+// Patterns with fixed roles: 2 counts as 1; 4 is paid leave.
+constexpr int PatternOne = 1;
+constexpr int PatternTwo = 2;
+constexpr int PaidLeave = 4;
+
+QColor bgr(int color)
+{
+    return Fjutil::BgrToColor(color);
+}
+
+void frame(QPainter *p, const QRect &r, int width, const QColor &color)
+{
+    p->save();
+    p->setPen(QPen(color, width));
+    p->setBrush(Qt::NoBrush);
+    const int inset = width / 2;
+    p->drawRect(r.adjusted(inset, inset, -inset - 1 + width % 2, -inset - 1 + width % 2));
+    p->restore();
+}
+
+void text(QPainter *p, const QRect &r, int flags, const QString &s, const QColor &color = Qt::black)
+{
+    p->setPen(color);
+    p->drawText(r, flags, s);
+}
+
+} // namespace
+
+void Scshift::SetStaffInfoHook(std::function<void(QWidget *, int, int)> hook)
+{
+    StaffInfoHook = std::move(hook);
+}
+
+TFrmShift::TFrmShift(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TFrmShift>())
+{
+    ui->setupUi(this);
+    for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom}) {
+        grid->FullCustomDrawing = true;
+        grid->SetDefaultDrawing(false);
+        grid->SetDefaultRowHeight(RowHeight);
+        grid->CrossDrawH = grid->CrossDrawV = false;
+        connect(grid, &TStringGrid::OnClick, this, &TFrmShift::MSMainClick);
+        connect(grid, &TStringGrid::OnTopLeftChanged, this, &TFrmShift::MSMainTopLeftChanged);
+        grid->viewport()->installEventFilter(this);
+    }
+    ui->MSMain->SetOptions(TStringGrid::RangeSelect);
+    ui->MSMain->SetGridLineColor(bgr(MainLines));
+    ui->MSRight->SetGridLineColor(bgr(CountLines));
+    ui->MSBottom->SetGridLineColor(bgr(CountLines));
+    ui->MSMain->setMouseTracking(true);
+    ui->MSMain->viewport()->setMouseTracking(true);
+    connect(ui->MSMain, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rect,
+                   TStringGrid::DrawState st) {
+                MSMainDrawCell(s, p, c, r, rect);
+                if (c >= 1 && r >= 1 && !m_empty &&
+                    (st & (TStringGrid::StateSelected | TStringGrid::StateFocused)))
+                    frame(p, rect, 2, bgr(Highlight));
+            });
+    connect(ui->MSRight, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rect,
+                   TStringGrid::DrawState) { MSRightDrawCell(s, p, c, r, rect); });
+    connect(ui->MSBottom, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rect,
+                   TStringGrid::DrawState) { MSBottomDrawCell(s, p, c, r, rect); });
+    connect(ui->MSMain, &TStringGrid::OnMouseDown, this, &TFrmShift::MSMainMouseDown);
+    connect(ui->MSMain, &TStringGrid::OnMouseMove, this, &TFrmShift::MSMainMouseMove);
+    connect(ui->MSMain, &TStringGrid::OnMouseUp, this, &TFrmShift::MSMainMouseUp);
+    connect(ui->MSMain, &TMoreStringGrid::OnKickByOther, this, &TFrmShift::MSMainKickByOther);
+    connect(ui->MSBottom, &TStringGrid::OnMouseDown, this, &TFrmShift::MSBottomMouseDown);
+    connect(ui->CmbSelect, &QComboBox::activated, this, [this] { CmbSelectChange(); });
+    connect(ui->SpbCopyFrom, &QToolButton::clicked, this, [this] { SpbCopyFromClick(); });
+    connect(ui->SpbShiftEdit, &QToolButton::clicked, this,
+            [this] { SpbShiftEditClick(ui->SpbShiftEdit); });
+    connect(ui->SpbDaySelect, &QToolButton::clicked, this, [this] { SpbDaySelectClick(); });
+    connect(ui->SpbUndo, &QToolButton::clicked, this, [this] { SpbUndoClick(); });
+    connect(ui->SpbRedo, &QToolButton::clicked, this, [this] { SpbRedoClick(); });
+    connect(ui->SpbPrint, &QToolButton::clicked, this, [this] { SpbPrintClick(); });
+    connect(ui->SpbSort, &QToolButton::clicked, this, [this] { SpbSortClick(); });
+    connect(ui->SbtnChangeDisp, &QToolButton::clicked, this, [this] { SbtnChangeDispClick(); });
+    // The count panes at the right stay as wide as each other.
+    connect(ui->SplRight, &QSplitter::splitterMoved, this,
+            [this] { ui->SplBottomRight->setSizes(ui->SplRight->sizes()); });
+    connect(ui->SplBottomRight, &QSplitter::splitterMoved, this,
+            [this] { ui->SplRight->setSizes(ui->SplBottomRight->sizes()); });
+    PPMKojin = new QMenu(this);
+    PPMKojin->setObjectName(QStringLiteral("PPMKojin"));
+    QAction *kojin = PPMKojin->addAction(QStringLiteral("個人情報表示(&P)"));
+    kojin->setObjectName(QStringLiteral("MnuKojin"));
+    PPMMain = new QMenu(this);
+    PPMMain->setObjectName(QStringLiteral("PPMMain"));
+    QAction *kojin2 = PPMMain->addAction(QStringLiteral("個人情報表示(&P)"));
+    kojin2->setObjectName(QStringLiteral("MnuKojin2"));
+    connect(kojin, &QAction::triggered, this, [this] { MnuKojinClick(); });
+    connect(kojin2, &QAction::triggered, this, [this] { MnuKojinClick(); });
+    FormCreate();
+}
+
+TFrmShift::~TFrmShift()
+{
+    if (FloatingWindowManager2)
+        FloatingWindowManager2->Close();
+}
+
+void TFrmShift::FormCreate()
+{
+    Mkcommc::ApplyCaptionsWithTitleAndDate(this);
+    for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom})
+        grid->AssignFont(ui->LblDummy->font());
+    ui->SpbPrint->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SpbDaySelect->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CHANGE")));
+    ui->SpbSort->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SORT00")));
+    ui->SbtnChangeDisp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
+    ui->ImgDummy->setPixmap(Mkutil2::GlyphIcon(QStringLiteral("WIZARD")).pixmap(32, 32));
+    ui->CmbSelect->setItemDelegate(new TOwnerDrawDelegate(
+        ui->CmbSelect, 20,
+        [this](QPainter *p, const auto &o, const auto &i) { CmbSelectDrawItem(p, o, i); }));
+    ui->SplRight->setStretchFactor(0, 1);
+    ui->SplBottomRight->setStretchFactor(0, 1);
+    ui->SplBottom->setStretchFactor(0, 1);
+    FillSagyoFilter();
+}
+
+// --- the view of the plan screen -------------------------------------------------
+
+void TFrmShift::EnterView(int day, int hito)
+{
+    DayIndex = day;
+    HitoNo = hito;
+    FormShow();
+}
+
+void TFrmShift::OpenPalette()
+{
+    FloatingWindowManager2->Open(ui->MSMain, 3, 0);
+}
+
+void TFrmShift::FormShow()
+{
+    CmbSelectChange();
+}
+
+// --- building -----------------------------------------------------------------------
+
+void TFrmShift::FillSagyoFilter()
+{
+    const int chosen = ui->CmbSelect->currentData().toInt();
+    ui->CmbSelect->clear();
+    ui->CmbSelect->addItem(ui->LblCaption05->text(), 0);
+    for (int no : ConfigBuffer->SagyoList) {
+        TMSagyo sagyo;
+        const QString label =
+            ConfigBuffer->GetSagyo(no, sagyo)
+                ? sagyo.SAGYO_KIGO + QStringLiteral(" (") + sagyo.SAGYO_NAME + u')'
+                : ui->LblGrid05->text();
+        ui->CmbSelect->addItem(label, no);
+    }
+    const int index = ui->CmbSelect->findData(chosen);
+    ui->CmbSelect->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void TFrmShift::CmbSelectChange()
+{
+    const int sagyo = ui->CmbSelect->currentData().toInt();
+    if (sagyo == 0) {
+        ConfigBuffer->SortHitoList(std::max(DayIndex, 1));
+        Rebuild(int(ConfigBuffer->HitoList.size()));
+    } else {
+        Rebuild(ConfigBuffer->SortHitoListBySagyo(sagyo, 1));
+    }
+}
+
+void TFrmShift::cacheLooks()
+{
+    m_shiftLook.clear();
+    m_sagyoLook.clear();
+    m_kubunLook.clear();
+    m_position.clear();
+    for (qsizetype i = 0; i < ConfigBuffer->ShiftList.size(); ++i) {
+        const int no = ConfigBuffer->ShiftList[i];
+        m_position.insert(no, int(i));
+        TMShift shift;
+        if (ConfigBuffer->GetShift(no, shift))
+            m_shiftLook.insert(no, {bgr(shift.COLOR), shift.SHIFT_KIGO, shift.SHIFT_NAME,
+                                    ConfigBuffer->IsWorkShift(no)});
+    }
+    for (int no : ConfigBuffer->SagyoList) {
+        TMSagyo sagyo;
+        if (ConfigBuffer->GetSagyo(no, sagyo))
+            m_sagyoLook.insert(no, {bgr(sagyo.COLOR), sagyo.SAGYO_KIGO, sagyo.SAGYO_NAME, true});
+    }
+}
+
+void TFrmShift::Rebuild(int n)
+{
+    QelDataBuffer->ClearUndo();
+    QelDataBuffer->SaveUndo();
+    const int days = Kkeikakucomm::LastDay();
+    const int patterns = int(ConfigBuffer->ShiftList.size());
+    for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom})
+        grid->BeginUpdate();
+    m_building = true;
+    m_empty = n <= 0;
+    m_shownCount = std::max(n, 0);
+    cacheLooks();
+    const int rows = std::max(m_shownCount, 1) + 1;
+
+    TMoreStringGrid *main = ui->MSMain;
+    main->SetColCount(days + 1);
+    main->SetRowCount(rows);
+    main->SetFixedCols(1);
+    main->SetFixedRows(1);
+    main->SetDefaultColWidth(m_wide ? WideWidth : NarrowWidth);
+    main->SetDefaultRowHeight(RowHeight);
+    main->SetColWidths(0, NameWidth);
+    main->SetRowHeights(0, HeaderHeight);
+    main->SetCells(0, 0, ui->LblCaption01->text());
+    for (int d = 1; d <= days; ++d)
+        main->SetCells(d, 0, QString::number(ConfigBuffer->DayToDate(d).day()));
+    for (int r = 1; r < rows; ++r)
+        main->SetCells(0, r, m_empty ? QString() : QString::number(StaffOfRow(r)));
+    ui->LblComboComment->setText(Mkcommc::ReplaceCategoryWords(QStringLiteral("<SHO>")) +
+                                 QStringLiteral("で絞込みが行えます(") +
+                                 ConfigBuffer->PeriodStart.toString(QStringLiteral("M/d")) +
+                                 QStringLiteral("時点)"));
+
+    TMoreStringGrid *right = ui->MSRight;
+    right->SetColCount(patterns + 1);
+    right->SetRowCount(rows);
+    right->SetFixedCols(0);
+    right->SetFixedRows(1);
+    right->SetDefaultColWidth(CountWidth);
+    right->SetDefaultRowHeight(RowHeight);
+    right->SetRowHeights(0, HeaderHeight);
+
+    TMoreStringGrid *bottom = ui->MSBottom;
+    bottom->SetColCount(days + 1);
+    bottom->SetRowCount(patterns + 2);
+    bottom->SetFixedCols(1);
+    bottom->SetFixedRows(1);
+    bottom->SetDefaultColWidth(m_wide ? WideWidth : NarrowWidth);
+    bottom->SetDefaultRowHeight(RowHeight);
+    bottom->SetColWidths(0, NameWidth);
+    bottom->SetRowHeights(0, HeaderHeight);
+    bottom->SetCells(0, 0, ui->LblCaption03->text());
+    bottom->SetCells(0, patterns + 1, ui->LblCaption04->text());
+    for (int d = 1; d <= days; ++d)
+        bottom->SetCells(d, 0, main->Cells(d, 0));
+    for (int i = 0; i < patterns; ++i) {
+        const int no = ConfigBuffer->ShiftList[i];
+        const auto it = m_shiftLook.constFind(no);
+        // Rest patterns and pattern 2 (counted with 1) have no line of their own.
+        const bool shown = it != m_shiftLook.constEnd() && it->working && no != PatternTwo;
+        right->SetCells(i, 0, QString::number(no));
+        right->SetColWidths(i, shown ? CountWidth : 0);
+        bottom->SetCells(0, i + 1, QString::number(no));
+        bottom->SetRowHeights(i + 1, shown ? RowHeight : 0);
+    }
+
+    RecountAll();
+
+    if (DayIndex > 0 && DayIndex <= days)
+        main->SetCol(DayIndex);
+    m_building = false;
+    if (HitoNo > 0) {
+        const qsizetype c = ConfigBuffer->HitoList.indexOf(HitoNo);
+        if (c >= 0)
+            main->SetRow(c < m_shownCount ? int(c) + 1 : 1);
+    }
+    HitoNo = StaffOfRow(main->Row());
+    for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom}) {
+        grid->EndUpdate();
+        grid->InvalidateGrid();
+    }
+}
+
+int TFrmShift::StaffOfRow(int row) const
+{
+    return row >= 1 && row <= m_shownCount && row <= ConfigBuffer->HitoList.size()
+               ? ConfigBuffer->HitoList[row - 1]
+               : 0;
+}
+
+int TFrmShift::PatternPosition(int shiftNo) const
+{
+    return m_position.value(shiftNo, -1);
+}
+
+// --- counting -----------------------------------------------------------------------
+
+int TFrmShift::countAt(const TMoreStringGrid *grid, int col, int row) const
+{
+    return grid->Cells(col, row).toInt();
+}
+
+void TFrmShift::addCount(TMoreStringGrid *grid, int col, int row)
+{
+    grid->SetCells(col, row, QString::number(grid->Cells(col, row).toInt() + 1));
+}
+
+void TFrmShift::refreshCell(int day, int row)
+{
+    ui->MSMain->SetCells(day, row,
+                         QString::number(QelDataBuffer->GetHitoDayState(StaffOfRow(row), day)));
+}
+
+void TFrmShift::countCell(int row, int day, bool right, bool bottom)
+{
+    const int staff = StaffOfRow(row);
+    const int state = QelDataBuffer->GetHitoDayState(staff, day);
+    const int pos = m_position.value(state, -1);
+    // Days the staff member is not available, and days without a listed
+    // pattern, count nowhere.
+    if (pos < 0 || !ConfigBuffer->IsHitoValid(day, staff))
+        return;
+    if (right)
+        addCount(ui->MSRight, pos, row);
+    if (bottom)
+        addCount(ui->MSBottom, day, pos + 1);
+}
+
+void TFrmShift::RecountAll()
+{
+    const int days = Kkeikakucomm::LastDay();
+    TMoreStringGrid *bottom = ui->MSBottom;
+    for (int r = 1; r < bottom->RowCount(); ++r)
+        for (int d = 1; d <= days; ++d)
+            bottom->SetCells(d, r, QString());
+    for (int r = 1; r <= m_shownCount; ++r) {
+        for (int c = 0; c < ui->MSRight->ColCount(); ++c)
+            ui->MSRight->SetCells(c, r, QString());
+        for (int d = 1; d <= days; ++d) {
+            refreshCell(d, r);
+            countCell(r, d, true, true);
+        }
+    }
+    if (m_empty)
+        for (int d = 1; d <= days; ++d)
+            ui->MSMain->SetCells(d, 1, QString());
+    repaintCounts();
+}
+
+void TFrmShift::RecountColumns(int left, int right, int top, int bottom)
+{
+    const int days = Kkeikakucomm::LastDay();
+    left = std::max(left, 1);
+    // A shift past midnight changes what the next day carries over.
+    right = std::min(right + 1, days);
+    for (int d = left; d <= right; ++d) {
+        for (int r = 1; r < ui->MSBottom->RowCount(); ++r)
+            ui->MSBottom->SetCells(d, r, QString());
+        for (int r = 1; r <= m_shownCount; ++r) {
+            refreshCell(d, r);
+            countCell(r, d, false, true);
+        }
+    }
+    for (int r = std::max(top, 1); r <= std::min(bottom, m_shownCount); ++r) {
+        for (int c = 0; c < ui->MSRight->ColCount(); ++c)
+            ui->MSRight->SetCells(c, r, QString());
+        for (int d = 1; d <= days; ++d) {
+            refreshCell(d, r);
+            countCell(r, d, true, false);
+        }
+    }
+    ui->MSMain->InvalidateGrid();
+    repaintCounts();
+}
+
+void TFrmShift::repaintCounts()
+{
+    ui->MSMain->InvalidateGrid();
+    ui->MSRight->InvalidateGrid();
+    ui->MSBottom->InvalidateGrid();
+}
+
+int TFrmShift::DisplayedRightCount(int col, int row) const
+{
+    const int patterns = int(ConfigBuffer->ShiftList.size());
+    if (col == patterns) {
+        const int pos = PatternPosition(PaidLeave);
+        return pos < 0 ? 0 : countAt(ui->MSRight, pos, row);
+    }
+    int n = countAt(ui->MSRight, col, row);
+    if (col == PatternPosition(PatternOne) && PatternPosition(PatternTwo) >= 0)
+        n += countAt(ui->MSRight, PatternPosition(PatternTwo), row);
+    return n;
+}
+
+int TFrmShift::DisplayedBottomCount(int col, int row) const
+{
+    const int patterns = int(ConfigBuffer->ShiftList.size());
+    if (row == patterns + 1) {
+        const int pos = PatternPosition(PaidLeave);
+        return pos < 0 ? 0 : countAt(ui->MSBottom, col, pos + 1);
+    }
+    int n = countAt(ui->MSBottom, col, row);
+    if (row == PatternPosition(PatternOne) + 1 && PatternPosition(PatternTwo) >= 0)
+        n += countAt(ui->MSBottom, col, PatternPosition(PatternTwo) + 1);
+    return n;
+}
+
+int TFrmShift::DayHeadCount(int day) const
+{
+    if (m_empty)
+        return 0;
+    int n = 0;
+    for (int r = 1; r <= m_shownCount; ++r) {
+        const auto it = m_shiftLook.constFind(ui->MSMain->Cells(day, r).toInt());
+        if (it != m_shiftLook.constEnd() && it->working)
+            ++n;
+    }
+    return n;
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
+                               const QRect &rect)
+{
+    TStringGrid *grid = sender;
+    const int h = grid->RowHeights(1) > 0 ? grid->RowHeights(1) : RowHeight;
+    if (row == 0 && col == 0) {
+        canvas->fillRect(rect, bgr(CornerBack));
+        const QString sho = Mkcommc::ReplaceCategoryWords(QStringLiteral("<SHO>"));
+        const QString first = MKCommon->CutString(sho, 4);
+        const QRect sq1(rect.left(), rect.top(), h, rect.height());
+        const QRect sq2(rect.left() + h, rect.top(), h, rect.height());
+        const QRect half1(sq1.left(), sq1.top(), sq1.width(), sq1.height() / 2);
+        text(canvas, half1, Qt::AlignCenter, first);
+        text(canvas, half1.translated(0, sq1.height() / 2), Qt::AlignCenter, sho.mid(first.size()));
+        text(canvas, QRect(sq2.left(), sq2.top(), h, rect.height() / 2), Qt::AlignCenter,
+             ui->LblGrid03->text());
+        text(canvas, QRect(sq2.left(), sq2.top() + rect.height() / 2, h, rect.height() / 2),
+             Qt::AlignCenter, ui->LblGrid04->text());
+        const QRect rest(rect.left() + 2 * h, rect.top(), rect.width() - 2 * h - 4, rect.height());
+        text(canvas, rest, Qt::AlignCenter, grid->Cells(0, 0));
+        text(canvas, QRect(rest.left(), rest.top(), rest.width(), rest.height() / 2),
+             Qt::AlignRight | Qt::AlignVCenter, ui->LblGrid09->text());
+        text(canvas,
+             QRect(rest.left(), rest.top() + rest.height() / 2, rest.width(), rest.height() / 2),
+             Qt::AlignRight | Qt::AlignVCenter, ui->LblGrid10->text());
+        return;
+    }
+    if (row == 0) {
+        const bool current = col == grid->Col();
+        canvas->fillRect(rect, bgr(current ? ColorSettings.InputColor : HeaderBack));
+        const QRect upper(rect.left(), rect.top(), rect.width(), rect.height() / 2);
+        const QRect lower(rect.left(), upper.bottom() + 1, rect.width(),
+                          rect.height() - upper.height());
+        if (ConfigBuffer->IsHoliday(col))
+            canvas->fillRect(upper, bgr(ColorSettings.ClosedDayColor));
+        QString day = grid->Cells(col, 0);
+        if (m_wide) {
+            const QDate date = ConfigBuffer->DayToDate(col);
+            day += Mkcommc::GetWeekdayText(date.dayOfWeek() % 7 + 1);
+        }
+        text(canvas, upper, Qt::AlignCenter, day, bgr(ConfigBuffer->GetDayColor(col)));
+        const int n = DayHeadCount(col);
+        if (n > 0)
+            text(canvas, lower, Qt::AlignCenter,
+                 m_wide ? QString::asprintf("%2d人", n) : QString::asprintf("%2d", n));
+        if (current)
+            frame(canvas, rect, 2, bgr(Highlight));
+        return;
+    }
+    if (m_empty) {
+        canvas->fillRect(rect, bgr(Unavailable));
+        if (col == 0) {
+            const QRect name(rect.left() + 2 * h, rect.top(), rect.width() - 2 * h, rect.height());
+            canvas->fillRect(name, bgr(Highlight));
+            text(canvas, name, Qt::AlignCenter, ui->LblNobody->text(), Qt::white);
+        }
+        return;
+    }
+    const int staff = StaffOfRow(row);
+    if (col == 0) {
+        const bool current = row == grid->Row();
+        const THito *hito = ConfigBuffer->FindHito(1, staff);
+        const QColor unknown = current ? bgr(ColorSettings.SelectedColor) : bgr(HeaderBack);
+        const QRect sq1(rect.left(), rect.top(), h, rect.height());
+        const QRect sq2(rect.left() + h, rect.top(), h, rect.height());
+        const auto square = [&](const QRect &r, const QHash<int, Look> &looks, int no, bool kubun) {
+            QString kigo;
+            QColor color = unknown;
+            if (kubun) {
+                TMKubun k;
+                if (ConfigBuffer->GetKubun(no, k)) {
+                    kigo = k.KUBUN_KIGO;
+                    color = bgr(k.COLOR);
+                }
+            } else if (const auto it = looks.constFind(no); it != looks.constEnd()) {
+                kigo = it->kigo;
+                color = it->color;
+            }
+            canvas->fillRect(r, color);
+            text(canvas, r, Qt::AlignCenter, kigo);
+            canvas->setPen(bgr(MainLines));
+            canvas->drawLine(r.topRight(), r.bottomRight());
+        };
+        square(sq1, m_sagyoLook, hito ? hito->MYSAGYO_NO : 0, false);
+        square(sq2, m_kubunLook, hito ? hito->KUBUN_NO : 0, true);
+        const QRect button(rect.left() + 2 * h, rect.top(), rect.width() - 2 * h, rect.height());
+        const bool pressed = m_wander.state == 8 && m_pressedRow == row;
+        canvas->fillRect(button, current ? bgr(Highlight) : bgr(HeaderBack));
+        canvas->setPen(pressed ? QColor(0x80, 0x80, 0x80) : Qt::white);
+        canvas->drawLine(button.topLeft(), button.topRight());
+        canvas->drawLine(button.topLeft(), button.bottomLeft());
+        canvas->setPen(pressed ? Qt::white : QColor(0x80, 0x80, 0x80));
+        canvas->drawLine(button.bottomLeft(), button.bottomRight());
+        canvas->drawLine(button.topRight(), button.bottomRight());
+        text(canvas, button.adjusted(4 + (pressed ? 1 : 0), pressed ? 1 : 0, -2, 0),
+             Qt::AlignLeft | Qt::AlignVCenter, hito ? hito->HITO_NAME : QString(),
+             current ? Qt::white : Qt::black);
+        return;
+    }
+    QString cell;
+    int sagyo = 0;
+    Kkeikakucomm::GetShiftCellText(staff, col, !ui->SbtnChangeDisp->isChecked(), cell, sagyo);
+    const int state = grid->Cells(col, row).toInt();
+    QColor back = bgr(Unavailable);
+    if (ConfigBuffer->IsHitoValid(col, staff)) {
+        const auto it = m_shiftLook.constFind(state);
+        back = it != m_shiftLook.constEnd() ? it->color : bgr(ColorSettings.InputColor);
+    }
+    canvas->fillRect(rect, back);
+    text(canvas, rect, Qt::AlignCenter, cell);
+}
+
+void TFrmShift::MSRightDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
+                                const QRect &rect)
+{
+    const int patterns = int(ConfigBuffer->ShiftList.size());
+    if (row == 0) {
+        canvas->fillRect(rect, bgr(HeaderBack));
+        QString label;
+        if (col == 0)
+            label = ui->LblGrid08->text();
+        else if (col == patterns)
+            label = m_shiftLook.value(PaidLeave).kigo;
+        else
+            label = m_shiftLook.value(sender->Cells(col, 0).toInt()).kigo;
+        text(canvas, rect, Qt::AlignCenter, label);
+        return;
+    }
+    const bool current = row == ui->MSMain->Row();
+    canvas->fillRect(rect, bgr(current ? CurrentCountBack : ColorSettings.InputColor));
+    if (m_empty || row > m_shownCount)
+        return;
+    const int n = DisplayedRightCount(col, row);
+    const bool onlyPositive = col == patterns || col == PatternPosition(PatternOne);
+    if (n > 0 || !onlyPositive)
+        text(canvas, rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+             QString::number(n));
+}
+
+void TFrmShift::MSBottomDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
+                                 const QRect &rect)
+{
+    const int patterns = int(ConfigBuffer->ShiftList.size());
+    if (row == 0) {
+        if (col == 0) {
+            canvas->fillRect(rect, bgr(CornerBack));
+            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 sender->Cells(0, 0));
+            return;
+        }
+        int back = HeaderBack;
+        if (ConfigBuffer->IsHoliday(col))
+            back = ColorSettings.ClosedDayColor;
+        else if (col == ui->MSMain->Col())
+            back = ColorSettings.InputColor;
+        canvas->fillRect(rect, bgr(back));
+        QString day = sender->Cells(col, 0);
+        if (m_wide)
+            day += Mkcommc::GetWeekdayText(ConfigBuffer->DayToDate(col).dayOfWeek() % 7 + 1);
+        text(canvas, rect, Qt::AlignCenter, day, bgr(ConfigBuffer->GetDayColor(col)));
+        return;
+    }
+    if (col == 0) {
+        canvas->fillRect(rect, bgr(HeaderBack));
+        const int no = row == patterns + 1 ? PaidLeave : sender->Cells(0, row).toInt();
+        if (row == 1) {
+            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 ui->LblGrid06->text());
+        } else if (const auto it = m_shiftLook.constFind(no); it != m_shiftLook.constEnd()) {
+            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, it->name);
+            text(canvas, rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, it->kigo);
+        } else {
+            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 sender->Cells(0, row));
+        }
+        return;
+    }
+    const bool current = col == ui->MSMain->Col();
+    canvas->fillRect(rect, bgr(current ? CurrentCountBack : ColorSettings.InputColor));
+    if (m_empty)
+        return;
+    const int n = DisplayedBottomCount(col, row);
+    const bool onlyPositive = row == patterns + 1 || row == PatternPosition(PatternOne) + 1;
+    if (n > 0 || !onlyPositive)
+        text(canvas, rect, Qt::AlignCenter, QString::number(n));
+}
+
+void TFrmShift::CmbSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    const QRect r = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->fillRect(r, selected ? bgr(ColorSettings.SelectedColor) : QColor(Qt::white));
+    const int no = index.data(Qt::UserRole).toInt();
+    if (no == 0) {
+        text(painter, r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             ui->LblCaption05->text());
+    } else {
+        const auto it = m_sagyoLook.constFind(no);
+        TMSagyo sagyo;
+        const bool known = ConfigBuffer->GetSagyo(no, sagyo);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::black);
+        painter->setBrush(known ? bgr(sagyo.COLOR) : QColor(Qt::white));
+        painter->drawRoundedRect(QRect(r.left() + 2, r.top() + 2, r.height() - 5, r.height() - 5),
+                                 3, 3);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        Q_UNUSED(it);
+        text(painter, r.adjusted(r.height() + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             known ? sagyo.SAGYO_KIGO + QStringLiteral(" (") + sagyo.SAGYO_NAME + u')'
+                   : ui->LblGrid05->text());
+    }
+    painter->restore();
+}
+
+// --- mouse, scrolling and hints -----------------------------------------------------
+
+void TFrmShift::MSMainClick(TStringGrid *)
+{
+    if (m_building)
+        return;
+    HitoNo = StaffOfRow(ui->MSMain->Row());
+    DayIndex = ui->MSMain->Col();
+    ui->MSMain->InvalidateRow(0);
+    ui->MSMain->InvalidateCol(0);
+    ui->MSRight->InvalidateGrid();
+    ui->MSBottom->InvalidateGrid();
+}
+
+void TFrmShift::MSMainTopLeftChanged(TStringGrid *sender)
+{
+    if (m_scrolling)
+        return;
+    m_scrolling = true;
+    if (sender == ui->MSMain) {
+        ui->MSRight->SetTopRow(ui->MSMain->TopRow());
+        ui->MSBottom->SetLeftCol(ui->MSMain->LeftCol());
+    } else if (sender == ui->MSRight) {
+        ui->MSMain->SetTopRow(ui->MSRight->TopRow());
+    } else if (sender == ui->MSBottom) {
+        ui->MSMain->SetLeftCol(ui->MSBottom->LeftCol());
+    }
+    m_scrolling = false;
+}
+
+void TFrmShift::MSMainMouseDown(TStringGrid *, QMouseEvent *event)
+{
+    TMoreStringGrid *grid = ui->MSMain;
+    int col = -1, row = -1;
+    const QPoint pos = event->position().toPoint();
+    grid->MouseToCell(pos.x(), pos.y(), col, row);
+    m_wander.mouseCol = col;
+    m_wander.mouseRow = row;
+    const int h = grid->RowHeights(1) > 0 ? grid->RowHeights(1) : RowHeight;
+    if (event->button() == Qt::LeftButton) {
+        if (row >= 1 && col >= 1) {
+            m_wander.state = 1;
+        } else if (row >= 1 && col == 0 && !m_empty &&
+                   pos.x() - grid->CellRect(0, row).left() > 2 * h) {
+            m_wander.state = 8;
+            m_pressedRow = row;
+            grid->InvalidateCell(0, row);
+        } else if (row == 0) {
+            SetWideColumns(true);
+        }
+        return;
+    }
+    if (event->button() != Qt::RightButton)
+        return;
+    if (row >= 1)
+        HitoNo = StaffOfRow(row);
+    if (row >= 1 && col == 0 && !m_empty) {
+        grid->SetRow(row);
+        PPMKojin->popup(event->globalPosition().toPoint());
+    } else if (row >= 1 && col >= 1 && !m_empty) {
+        grid->FocusCell(col, row, true);
+        DayIndex = col;
+        PPMMain->popup(event->globalPosition().toPoint());
+    } else if (row == 0) {
+        SetWideColumns(false);
+    }
+}
+
+void TFrmShift::MSMainMouseMove(TStringGrid *, QMouseEvent *event)
+{
+    TMoreStringGrid *grid = ui->MSMain;
+    const QPoint pos = event->position().toPoint();
+    PlanHint::HideOutside(grid->viewport()->mapToGlobal(pos));
+    int col = -1, row = -1;
+    grid->MouseToCell(pos.x(), pos.y(), col, row);
+    QCursor cursor(Qt::PointingHandCursor);
+    int shift = -1;
+    if (col >= 1 && row >= 1 && !m_empty) {
+        const int staff = StaffOfRow(row);
+        if (!ConfigBuffer->IsDayLocked(staff, col) && ConfigBuffer->IsHitoValid(col, staff) &&
+            FloatingWindowManager2->GetPaletteShift(shift) && shift == 0)
+            cursor = Sckeikaku::PlanCursor(5);
+    }
+    grid->viewport()->setCursor(cursor);
+}
+
+void TFrmShift::MSMainMouseUp(TStringGrid *, QMouseEvent *event)
+{
+    TMoreStringGrid *grid = ui->MSMain;
+    const int state = m_wander.state;
+    m_wander.state = 0;
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (state == 1 && !m_empty) {
+        FloatingWindowManager2->ApplyToCell();
+    } else if (state == 8) {
+        const int pressed = m_pressedRow;
+        m_pressedRow = -1;
+        grid->InvalidateCell(0, pressed);
+        int col = -1, row = -1;
+        const QPoint pos = event->position().toPoint();
+        grid->MouseToCell(pos.x(), pos.y(), col, row);
+        if (col == 0 && row == pressed) {
+            HitoNo = StaffOfRow(row);
+            showStaffInfo();
+        }
+    }
+    grid->viewport()->update();
+}
+
+void TFrmShift::MSMainKickByOther(TMoreStringGrid *)
+{
+    const TGridRect sel = ui->MSMain->Selection();
+    RecountColumns(std::min(sel.Left, sel.Right), std::max(sel.Left, sel.Right),
+                   std::min(sel.Top, sel.Bottom), std::max(sel.Top, sel.Bottom));
+}
+
+void TFrmShift::MSBottomMouseDown(TStringGrid *, QMouseEvent *event)
+{
+    int col = -1, row = -1;
+    const QPoint pos = event->position().toPoint();
+    ui->MSBottom->MouseToCell(pos.x(), pos.y(), col, row);
+    if (row == 0)
+        SetWideColumns(event->button() == Qt::LeftButton);
+}
+
+void TFrmShift::SetWideColumns(bool wide)
+{
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    for (TMoreStringGrid *grid : {ui->MSMain, ui->MSBottom}) {
+        grid->SetDefaultColWidth(wide ? WideWidth : NarrowWidth);
+        grid->SetColWidths(0, NameWidth);
+        grid->SetRowHeights(0, HeaderHeight);
+    }
+    // Rows of patterns without a line stay hidden.
+    for (int i = 0; i < ConfigBuffer->ShiftList.size(); ++i)
+        ui->MSBottom->SetRowHeights(i + 1, ui->MSRight->ColWidths(i) > 0 ? RowHeight : 0);
+    ui->MSMain->SetDefaultRowHeight(RowHeight);
+    ui->MSMain->SetRowHeights(0, HeaderHeight);
+    // Away and back, so that the current column scrolls into view.
+    const int col = ui->MSMain->Col();
+    const bool building = m_building;
+    m_building = true;
+    if (ui->MSMain->ColCount() > 2)
+        ui->MSMain->SetCol(col == 1 ? 2 : 1);
+    ui->MSMain->SetCol(col);
+    m_building = building;
+    repaintCounts();
+}
+
+bool TFrmShift::ShowHint(TStringGrid *grid, const QPoint &pos)
+{
+    if (grid != ui->MSMain && grid != ui->MSBottom)
+        return false;
+    int col = -1, row = -1;
+    grid->MouseToCell(pos.x(), pos.y(), col, row);
+    const QPoint global = grid->viewport()->mapToGlobal(pos);
+    const QRect cell = grid->CellRect(col, row);
+    const QRect area(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    const QColor hintColor(0xFF, 0xFF, 0xE1);
+    if (row == 0 && col >= 1) {
+        PlanHint::Show(GRIDHINT_TIME, hintColor, area, global);
+        return true;
+    }
+    if (grid != ui->MSMain || m_empty || row < 1 || col < 0)
+        return false;
+    const int staff = StaffOfRow(row);
+    const int h = grid->RowHeights(row);
+    if (col == 0) {
+        if (pos.x() - cell.left() <= 2 * h)
+            return false;
+        PlanHint::Show(GRIDHINT_DISPHITO, hintColor, area.adjusted(2 * h, 0, 0, 0), global);
+        return true;
+    }
+    int shift = 0;
+    if (ConfigBuffer->IsDayLocked(staff, col) || !ConfigBuffer->IsHitoValid(col, staff) ||
+        !FloatingWindowManager2->GetPaletteShift(shift) || shift == 0)
+        return false;
+    const auto it = m_shiftLook.constFind(shift);
+    if (it == m_shiftLook.constEnd())
+        return false;
+    PlanHint::Show(u'[' + it->kigo + u']', it->color, area, global);
+    return true;
+}
+
+bool TFrmShift::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom})
+            if (watched == grid->viewport() &&
+                ShowHint(grid, static_cast<QHelpEvent *>(event)->pos()))
+                return true;
+    } else if (event->type() == QEvent::Leave) {
+        PlanHint::Hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmShift::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Mkcommc::ClosePaletteIfMinimized(this);
+}
+
+void TFrmShift::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ui->SplBottomRight->setSizes(ui->SplRight->sizes());
+}
+
+// --- buttons ------------------------------------------------------------------------
+
+void TFrmShift::SpbShiftEditClick(QObject *sender)
+{
+    if (sender == ui->SpbShiftEdit)
+        OpenPalette();
+}
+
+void TFrmShift::SpbCopyFromClick()
+{
+    if (m_empty)
+        return;
+    FloatingWindowManager2->ApplyWeeklyPatternAll(ui->MSMain);
+    RecountAll();
+}
+
+void TFrmShift::SpbUndoClick()
+{
+    const QString error = QelDataBuffer->Undo();
+    if (!error.isEmpty())
+        MKCommon->ErrorMsg(error);
+    RecountAll();
+}
+
+void TFrmShift::SpbRedoClick()
+{
+    const QString error = QelDataBuffer->Redo();
+    if (!error.isEmpty())
+        MKCommon->ErrorMsg(error);
+    RecountAll();
+}
+
+void TFrmShift::SpbDaySelectClick()
+{
+    QDateTime date(ConfigBuffer->DayToDate(std::max(ui->MSMain->Col(), 1)), QTime(0, 0));
+    if (!ShowMonthDialog(this, date, false))
+        return;
+    DayIndex = ConfigBuffer->DateToDay(date.date());
+    FillSagyoFilter();
+    CmbSelectChange();
+    ConfigBuffer->ShowPendingMessage();
+}
+
+void TFrmShift::SpbPrintClick()
+{
+    FloatingWindowManager2->HidePalette();
+    ShowPrintSelect(this, 1, QString(), ui->SbtnChangeDisp->isChecked() ? 1 : 0);
+    FloatingWindowManager2->RestorePalette();
+}
+
+void TFrmShift::SbtnChangeDispClick()
+{
+    ui->MSMain->InvalidateGrid();
+}
+
+void TFrmShift::MnuKojinClick()
+{
+    if (!m_empty)
+        showStaffInfo();
+}
+
+void TFrmShift::showStaffInfo()
+{
+    if (StaffInfoHook)
+        StaffInfoHook(this, HitoNo, ui->MSMain->Col());
+}

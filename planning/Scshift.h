@@ -1,0 +1,149 @@
+// The monthly shift grid, the first tab of the plan screen, and its counts.
+#pragma once
+
+#include "foundation/Sharedstate.h"
+#include "planning/Sckeikaku.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QHelpEvent;
+class QMenu;
+class QMouseEvent;
+class QPainter;
+class QStyleOptionViewItem;
+class QModelIndex;
+class TMoreStringGrid;
+class TStringGrid;
+
+namespace Ui {
+class TFrmShift;
+}
+
+// The first tab of the plan screen: one row per staff member, one column per
+// day of the business month, each cell the shift pattern planned that day;
+// per-staff pattern counts at the right (MSRight) and per-day counts below
+// (MSBottom). Patterns are painted with the palette in its monthly mode.
+class TFrmShift : public QWidget, public TPlanView {
+    Q_OBJECT
+public:
+    explicit TFrmShift(QWidget *parent = nullptr);
+    ~TFrmShift() override;
+
+    Ui::TFrmShift *Form() const { return ui.get(); }
+
+    // --- the plan screen's view ---------------------------------------------
+    QWidget *ViewForm() override { return this; }
+    int CurrentDay() const override { return DayIndex; }
+    int CurrentHito() const override { return HitoNo; }
+    void EnterView(int day, int hito) override;
+    void OpenPalette() override;
+
+    // The remembered day column and staff number, carried between tabs.
+    int DayIndex = 0;
+    int HitoNo = 0;
+
+    // --- building and counting ----------------------------------------------
+    // CmbSelect: "0" and then every work type of the month.
+    void FillSagyoFilter();
+    // A fresh undo history, the grids for the first n staff of the list, the
+    // counts, and the remembered cell again.
+    void Rebuild(int n);
+    void RecountAll();
+    // The counts after the palette changed the current row: the selection's
+    // days (and the day after them, which a shift past midnight reaches),
+    // and the selection's rows.
+    void RecountColumns(int left, int right, int top, int bottom);
+    void SetWideColumns(bool wide);
+    bool IsWide() const { return m_wide; }
+    bool IsEmpty() const { return m_empty; }
+    // Shown staff; the shown staff member of a MSMain row (0 when none).
+    int ShownCount() const { return m_shownCount; }
+    int StaffOfRow(int row) const;
+    // A pattern's position in the month's pattern list; -1 when not listed.
+    int PatternPosition(int shiftNo) const;
+    // The count MSRight shows for (pattern column, row) and MSBottom for
+    // (day, pattern row), with pattern 2 inside pattern 1.
+    int DisplayedRightCount(int col, int row) const;
+    int DisplayedBottomCount(int col, int row) const;
+    // Shown staff on a working pattern that day (the day head count).
+    int DayHeadCount(int day) const;
+
+    // --- handlers -------------------------------------------------------------
+    void FormShow();
+    void CmbSelectChange();
+    void MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row, const QRect &rect);
+    void MSRightDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
+                         const QRect &rect);
+    void MSBottomDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
+                          const QRect &rect);
+    void MSMainClick(TStringGrid *sender);
+    void MSMainTopLeftChanged(TStringGrid *sender);
+    void MSMainMouseDown(TStringGrid *sender, QMouseEvent *event);
+    void MSMainMouseMove(TStringGrid *sender, QMouseEvent *event);
+    void MSMainMouseUp(TStringGrid *sender, QMouseEvent *event);
+    void MSMainKickByOther(TMoreStringGrid *sender);
+    void MSBottomMouseDown(TStringGrid *sender, QMouseEvent *event);
+    void CmbSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index);
+    void SpbCopyFromClick();
+    void SpbShiftEditClick(QObject *sender);
+    void SpbDaySelectClick();
+    void SpbUndoClick();
+    void SpbRedoClick();
+    void SpbPrintClick();
+    void SpbSortClick() {}
+    void SbtnChangeDispClick();
+    void MnuKojinClick();
+    // The coloured hint of a grid cell at the viewport position; false when
+    // the grid shows its own hint there.
+    bool ShowHint(TStringGrid *grid, const QPoint &pos);
+
+    QMenu *PPMKojin = nullptr;
+    QMenu *PPMMain = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Look {
+        QColor color;
+        QString kigo;
+        QString name;
+        bool working = false;
+    };
+    void FormCreate();
+    void cacheLooks();
+    void countCell(int row, int day, bool right, bool bottom);
+    void addCount(TMoreStringGrid *grid, int col, int row);
+    void refreshCell(int day, int row);
+    void repaintCounts();
+    void showStaffInfo();
+    int countAt(const TMoreStringGrid *grid, int col, int row) const;
+
+    std::unique_ptr<Ui::TFrmShift> ui;
+    TEventWander m_wander;
+    QHash<int, int> m_position; // pattern number -> position in the month's list
+    QHash<int, Look> m_shiftLook;
+    QHash<int, Look> m_sagyoLook;
+    QHash<int, Look> m_kubunLook;
+    int m_shownCount = 0;
+    bool m_building = false;
+    bool m_empty = false;
+    bool m_wide = false;
+    bool m_scrolling = false;
+    int m_pressedRow = -1;
+};
+
+namespace Scshift {
+
+// The staff information view (owner, staff number, day) that the name button
+// and the popup menus open; set by the unit that brings it.
+void SetStaffInfoHook(std::function<void(QWidget *owner, int hitoNo, int day)> hook);
+
+} // namespace Scshift
