@@ -42,6 +42,36 @@ void DayCell(const QDate &date, int &col, int &row)
     row = 1 + offset / 7;
 }
 
+QString DayKey(const QString &cellText)
+{
+    const int number = cellText.toInt();
+    return number == 0 ? QString() : DayNumberToDate(number).toString(QStringLiteral("yyyyMMdd"));
+}
+
+void FillMonthGrid(TMoreStringGrid *grid, const QDate &date)
+{
+    for (int row = 1; row < grid->RowCount(); ++row)
+        grid->SetRowTexts(row, {});
+    const QDate first(date.year(), date.month(), 1);
+    for (QDate d = first; d.month() == first.month(); d = d.addDays(1)) {
+        int col = 0, row = 0;
+        DayCell(d, col, row);
+        grid->SetCells(col, row, QString::number(DateToDayNumber(d)));
+    }
+}
+
+void DrawWeekdayHeading(TMoreStringGrid *grid, QPainter *painter, int col, const QRect &rect)
+{
+    int head = ColorSettings.WeekdayHeadColor;
+    if (col == 0)
+        head = ColorSettings.SundayHeadColor;
+    else if (col == 6)
+        head = ColorSettings.SaturdayHeadColor;
+    painter->fillRect(rect,
+                      Fjutil::BgrToColor(col == grid->Col() ? ColorSettings.FocusedColor : head));
+    grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+}
+
 bool ResetMonth(int year, int month, QString &error)
 {
     // The marker row holds the month itself, the day rows lie between
@@ -62,17 +92,6 @@ bool ResetMonth(int year, int month, QString &error)
 
 } // namespace Confkoyomi
 
-namespace {
-
-QString dateKey(const QString &cellText)
-{
-    const int number = cellText.toInt();
-    return number == 0 ? QString()
-                       : Confkoyomi::DayNumberToDate(number).toString(QStringLiteral("yyyyMMdd"));
-}
-
-} // namespace
-
 TconfkoyomiForm::TconfkoyomiForm(QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TconfkoyomiForm>())
 {
@@ -84,14 +103,15 @@ TconfkoyomiForm::TconfkoyomiForm(QWidget *owner)
     grid->SetOptions({});
     grid->SetDoubleBuffered(true);
     grid->setCursor(Qt::PointingHandCursor);
-    connect(grid, &TStringGrid::OnDrawCell, this, [this](TStringGrid *sender, QPainter *painter, int col, int row,
-                              const QRect &rect, TStringGrid::DrawState state) {
-        MSMainDrawCell(sender, painter, col, row, rect, state);
-    });
-    connect(grid, &TStringGrid::OnMouseDown, this, [this](TStringGrid *sender, QMouseEvent *event) {
-        MSMainMouseDown(sender, event);
-    });
-    connect(grid, &TStringGrid::OnClick, this, [this](TStringGrid *sender) { MSMainClick(sender); });
+    connect(grid, &TStringGrid::OnDrawCell, this,
+            [this](TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
+                   TStringGrid::DrawState state) {
+                MSMainDrawCell(sender, painter, col, row, rect, state);
+            });
+    connect(grid, &TStringGrid::OnMouseDown, this,
+            [this](TStringGrid *sender, QMouseEvent *event) { MSMainMouseDown(sender, event); });
+    connect(grid, &TStringGrid::OnClick, this,
+            [this](TStringGrid *sender) { MSMainClick(sender); });
     connect(ui->SpbPrev, &QToolButton::clicked, this, [this] { SpbPrevClick(ui->SpbPrev); });
     connect(ui->SpbNext, &QToolButton::clicked, this, [this] { SpbPrevClick(ui->SpbNext); });
     connect(ui->BtnRollBack, &QPushButton::clicked, this, &TconfkoyomiForm::BtnRollBackClick);
@@ -153,15 +173,7 @@ void TconfkoyomiForm::showMonth()
 
 void TconfkoyomiForm::fillGrid()
 {
-    TMoreStringGrid *grid = ui->MSMain;
-    for (int row = 1; row < grid->RowCount(); ++row)
-        grid->SetRowTexts(row, {});
-    const QDate first(m_shownDate.year(), m_shownDate.month(), 1);
-    for (QDate d = first; d.month() == first.month(); d = d.addDays(1)) {
-        int col = 0, row = 0;
-        Confkoyomi::DayCell(d, col, row);
-        grid->SetCells(col, row, QString::number(Confkoyomi::DateToDayNumber(d)));
-    }
+    Confkoyomi::FillMonthGrid(ui->MSMain, m_shownDate);
 }
 
 void TconfkoyomiForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, int col, int row,
@@ -171,14 +183,7 @@ void TconfkoyomiForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, int
     const QString text = grid->Cells(col, row);
     QString shown = text;
     if (row < grid->FixedRows()) {
-        int head = ColorSettings.WeekdayHeadColor;
-        if (col == 0)
-            head = ColorSettings.SundayHeadColor;
-        else if (col == 6)
-            head = ColorSettings.SaturdayHeadColor;
-        painter->fillRect(
-            rect, Fjutil::BgrToColor(col == grid->Col() ? ColorSettings.FocusedColor : head));
-        grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
+        Confkoyomi::DrawWeekdayHeading(grid, painter, col, rect);
     } else {
         if (text.isEmpty()) {
             painter->fillRect(rect, QColor(0xE3, 0xE3, 0xE3));
@@ -189,7 +194,7 @@ void TconfkoyomiForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, int
         }
         grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::SolidLine);
     }
-    const QString key = row < grid->FixedRows() ? QString() : dateKey(text);
+    const QString key = row < grid->FixedRows() ? QString() : Confkoyomi::DayKey(text);
     const QPen pen = painter->pen();
     painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
     grid->DrawCC(rect, shown);
@@ -206,7 +211,7 @@ void TconfkoyomiForm::MSMainMouseDown(TStringGrid *sender, QMouseEvent *event)
         return;
     if (col != sender->Col() && row != sender->Row())
         return;
-    const QString key = dateKey(sender->Cells(col, row));
+    const QString key = Confkoyomi::DayKey(sender->Cells(col, row));
     if (key.isEmpty() || !Koyomi)
         return;
     Koyomi->SetColorNo(key);

@@ -10,6 +10,7 @@
 
 class QMouseEvent;
 class QPainter;
+class TMoreStringGrid;
 namespace Ui {
 class TconfkoyomiForm;
 }
@@ -23,6 +24,15 @@ QDate DayNumberToDate(int number);
 // The cell (column = weekday, Sunday first; row 1 to 6) of each day of the
 // month, as the month grid lays it out.
 void DayCell(const QDate &date, int &col, int &row);
+// The date "yyyymmdd" of a day cell's text; empty for a cell without a day.
+QString DayKey(const QString &cellText);
+// Lays the month of the date out in rows 1 to 6 of a month grid, each day
+// cell holding its day number; the other cells are emptied.
+void FillMonthGrid(TMoreStringGrid *grid, const QDate &date);
+// Paints a weekday heading: the focused colour over the current column, else
+// the Sunday, Saturday or weekday heading colour, with a black right and
+// bottom border.
+void DrawWeekdayHeading(TMoreStringGrid *grid, QPainter *painter, int col, const QRect &rect);
 // Deletes the month's day colours and its seeded marker, so that the next
 // load seeds it again from the holiday data. Neighbouring months stay.
 bool ResetMonth(int year, int month, QString &error);

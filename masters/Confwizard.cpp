@@ -12,6 +12,7 @@
 #include "masters/Confkoyomi.h"
 #include "masters/Confkubun.h"
 #include "masters/Confpassword.h"
+#include "masters/Confsagyo.h"
 #include "masters/Confshift.h"
 #include "planning/Confyosan.h"
 #include "platform/CommaText.h"
@@ -27,9 +28,15 @@ namespace {
 
 using Opener = void (*)(QWidget *);
 
-// The screen of each row of the list; rows without one are not built yet.
+// The screen of each row of the list.
 constexpr Opener Openers[Confwizard::SettingCount] = {
-    ShowConfKihon, ShowConfYosan, ShowConfPassword, ShowConfKubun, ShowConfShift, ShowConfKoyomi, nullptr,
+    ShowConfKihon,
+    ShowConfYosan,
+    ShowConfPassword,
+    ShowConfKubun,
+    ShowConfShift,
+    ShowConfKoyomi,
+    [](QWidget *owner) { ShowConfSagyo(owner); },
 };
 
 QString categoryCaption()

@@ -8,6 +8,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Masters.h"
 #include "foundation/Formhelp.h"
+#include "planning/Captionhooks.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -239,10 +240,13 @@ void Khitokeikaku::CreatePalette()
 {
     if (!KHitoKeikakuForm)
         KHitoKeikakuForm = new TKHitoKeikakuForm;
+    // A rename of the work-type category in the work-type list reaches the palette.
+    Captionhooks::SetPaletteRefresher([] { RefreshPaletteCaptions(); });
 }
 
 void Khitokeikaku::FreePalette()
 {
+    Captionhooks::SetPaletteRefresher({});
     delete KHitoKeikakuForm;
     KHitoKeikakuForm = nullptr;
 }

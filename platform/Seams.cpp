@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -25,6 +27,12 @@ FileResponder &fileResponder()
 ColorResponder &colorResponder()
 {
     static ColorResponder responder;
+    return responder;
+}
+
+TextResponder &textResponder()
+{
+    static TextResponder responder;
     return responder;
 }
 } // namespace
@@ -49,6 +57,23 @@ QColor AskColor(QWidget *parent, const QColor &initial)
     if (colorResponder())
         return colorResponder()(initial);
     return QColorDialog::getColor(initial, parent);
+}
+
+void SetTextResponder(TextResponder responder)
+{
+    textResponder() = std::move(responder);
+}
+
+std::optional<QString> AskText(QWidget *parent, const TextRequest &request)
+{
+    if (textResponder())
+        return textResponder()(request);
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, request.title, request.prompt,
+                                               QLineEdit::Normal, request.initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 int ShowMessage(QWidget *parent, const Message &message)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -54,5 +55,18 @@ using ColorResponder = std::function<QColor(const QColor &initial)>;
 // invalid colour when the user cancelled.
 QColor AskColor(QWidget *parent, const QColor &initial);
 void SetColorResponder(ColorResponder responder);
+
+struct TextRequest {
+    QString title;
+    QString prompt;
+    QString initial; // the text the box starts with
+};
+
+// The text confirmed, or no value when the user cancelled.
+using TextResponder = std::function<std::optional<QString>(const TextRequest &request)>;
+
+// A one-line input box.
+std::optional<QString> AskText(QWidget *parent, const TextRequest &request);
+void SetTextResponder(TextResponder responder);
 
 } // namespace Seams

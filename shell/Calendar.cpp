@@ -15,6 +15,7 @@
 #include "foundation/Mkutil3.h"
 #include "masters/Confwizard.h"
 #include "packing/Packing.h"
+#include "planning/Captionhooks.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Sckeikaku.h"
@@ -110,10 +111,16 @@ TFrmCalendar::TFrmCalendar(QWidget *owner)
     ui->ImgTitle->installEventFilter(this);
     Calendar::TrackMouseOff(this, m_menu, {ui->StbInfo1, ui->StbInfo2, ui->ImgTitle});
     ui->CBTenpo->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // A renamed work-type category shows here at once.
+    Captionhooks::SetMenuRefresher([this] {
+        Mkcommc::ApplyCaptionsWithTitle(this);
+        ShowMenuExplanation(nullptr);
+    });
 }
 
 TFrmCalendar::~TFrmCalendar()
 {
+    Captionhooks::SetMenuRefresher({});
     if (Koyomi)
         Koyomi->Close();
 }

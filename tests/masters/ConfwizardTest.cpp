@@ -54,24 +54,14 @@ TEST_F(SettingsList, BuiltRowsOpenTheirScreenAndReturnWithTheRowSelected)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(SettingsList, RowsWithoutTheirScreenAreGreyedAndOpenNothing)
+TEST_F(SettingsList, EveryRowHasItsScreenAndRowsBesideTheListOpenNothing)
 {
+    for (int row = 0; row < Confwizard::SettingCount; ++row)
+        EXPECT_TRUE(Confwizard::IsSettingAvailable(row)) << row;
     TconfwizardForm list;
     list.show();
-    Ui::TconfwizardForm *ui = list.Form();
     ModalCloser closer;
-    for (int row : {6}) {
-        SCOPED_TRACE(row);
-        ui->MSMain->FocusCell(0, row);
-        EXPECT_FALSE(ui->BtnOpen->isEnabled());
-        // The explanation still shows.
-        EXPECT_FALSE(ui->LblExplain->text().isEmpty());
-        list.BtnOpenClick();
-        QTest::mouseDClick(ui->MSMain->viewport(), Qt::LeftButton, {},
-                           ui->MSMain->CellRect(0, row).center());
-        EXPECT_TRUE(list.isVisible());
-    }
-    for (int row : {-1, 6, 7})
+    for (int row : {-1, Confwizard::SettingCount})
         RunSettingScreen(&list, row);
     QTest::qWait(20);
     EXPECT_TRUE(closer.opened.isEmpty());
