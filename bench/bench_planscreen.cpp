@@ -5,6 +5,8 @@
 // the same buffer.
 
 #include "bench/BenchUtil.h"
+#include "bench/GridBench.h"
+#include "bench/PlanBench.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
@@ -76,38 +78,6 @@ void fillShop()
     Database->CommitTrans();
 }
 
-// Paints every cell of the grid into an image large enough to show it whole.
-void paintWhole(TMoreStringGrid *grid, QImage &image)
-{
-    QPainter painter(&image);
-    grid->viewport()->render(&painter);
-}
-
-// A grid like the given one whose cells draw only their texts.
-void copyShape(const TMoreStringGrid *from, TMoreStringGrid &to)
-{
-    to.SetColCount(from->ColCount());
-    to.SetRowCount(from->RowCount());
-    to.SetFixedCols(from->FixedCols());
-    to.SetFixedRows(from->FixedRows());
-    for (int c = 0; c < from->ColCount(); ++c)
-        to.SetColWidths(c, from->ColWidths(c));
-    for (int r = 0; r < from->RowCount(); ++r) {
-        to.SetRowHeights(r, from->RowHeights(r));
-        for (int c = 0; c < from->ColCount(); ++c)
-            to.SetCells(c, r, from->Cells(c, r));
-    }
-    to.FullCustomDrawing = true;
-    to.SetDefaultDrawing(false);
-    QObject::connect(
-        &to, &TStringGrid::OnDrawCell,
-        [](TStringGrid *g, QPainter *p, int c, int r, const QRect &rect, TStringGrid::DrawState) {
-            p->fillRect(rect, Qt::white);
-            p->drawText(rect, Qt::AlignCenter, g->Cells(c, r));
-        });
-    to.resize(from->size());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,23 +85,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!Bench::UseDataRoot(dir))
+    if (!Bench::StartPlanning(dir))
         return 1;
-    Seams::SetMessageResponder([](const Seams::Message &) { return int(Seams::IdYes); });
-    Mkcomm::InitMKCommon();
-    Mkutil3::InitKickAndKill();
-    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "opening the database");
-    Fjutil::InitFJUtilCaptions();
-    Mkcommc::InitCaptionManager();
-    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    Confcomm::DefaultColorSettings(ColorSettings);
-    Databuf::InitQelDataBuffer();
-    Confkoyomi::InitKoyomi();
-    Koyomi->Open();
-    Confbuf::InitConfigBuffer();
-    Kkeikakucomm::InitKkeikakucomm();
-    CurrentDataFolder = Paths::DatDir();
     fillShop();
     QString error;
     Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
@@ -159,17 +114,17 @@ int main(int argc, char **argv)
             images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
                                 QImage::Format_ARGB32_Premultiplied);
             plain.push_back(std::make_unique<TMoreStringGrid>());
-            copyShape(g, *plain.back());
+            Bench::CopyShape(g, *plain.back());
             plain.back()->show();
         }
         QApplication::processEvents();
         const double fullMs = Bench::BestMs(5, [&] {
             for (std::size_t i = 0; i < 3; ++i)
-                paintWhole(grids[i], images[i]);
+                Bench::PaintWhole(grids[i], images[i]);
         });
         const double textMs = Bench::BestMs(5, [&] {
             for (std::size_t i = 0; i < 3; ++i)
-                paintWhole(plain[i].get(), images[i]);
+                Bench::PaintWhole(plain[i].get(), images[i]);
         });
         Bench::Report("repaint of the three grids", fullMs, "cell texts only", textMs, 3.0);
         std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", fullMs);

@@ -12,15 +12,18 @@
 #include "foundation/Mkutil2.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Schitosagyoday.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scsettingdlg.h"
 #include "planning/Scshift.h"
 #include "platform/Exception.h"
+#include "platform/StringGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -153,6 +156,8 @@ void TFrmKeikaku::FormCreate()
     for (int tab = 1; tab <= 2; ++tab) {
         if (ViewFactories[std::size_t(tab)])
             m_views[std::size_t(tab)] = ViewFactories[std::size_t(tab)](this);
+        else if (tab == 1)
+            m_views[1] = new TFrmHitoSagyoDay(hosts[1]);
         if (TPlanView *view = m_views[std::size_t(tab)])
             hosts[tab]->layout()->addWidget(view->ViewForm());
         else
@@ -409,6 +414,20 @@ void PlanHint::HideOutside(const QPoint &mouse)
 {
     if (HintLabel && HintLabel->isVisible() && !HintArea.contains(mouse))
         Hide();
+}
+
+bool PlanHint::FilterGridEvent(QObject *watched, QEvent *event,
+                               std::initializer_list<TStringGrid *> grids,
+                               const std::function<bool(TStringGrid *, const QPoint &)> &show)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (TStringGrid *grid : grids)
+            if (watched == grid->viewport() && show(grid, static_cast<QHelpEvent *>(event)->pos()))
+                return true;
+    } else if (event->type() == QEvent::Leave) {
+        Hide();
+    }
+    return false;
 }
 
 void PlanHint::Free()

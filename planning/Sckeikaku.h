@@ -7,9 +7,12 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QCursor;
+class QEvent;
+class TStringGrid;
 class QLabel;
 class TFrmShift;
 
@@ -128,6 +131,12 @@ void Hide();
 void HideOutside(const QPoint &mouse);
 // Frees the hint window (when the plan screen goes).
 void Free();
+// The event filter of a plan view over its grids' viewports: a tool-tip
+// event over one of the grids goes to show (grid, viewport position), which
+// answers whether it showed a hint; leaving a viewport hides the hint. True
+// when the event was taken.
+bool FilterGridEvent(QObject *watched, QEvent *event, std::initializer_list<TStringGrid *> grids,
+                     const std::function<bool(TStringGrid *, const QPoint &)> &show);
 // The label itself (tests).
 QLabel *Label();
 

@@ -76,6 +76,12 @@ void Scshift::SetStaffInfoHook(std::function<void(QWidget *, int, int)> hook)
     StaffInfoHook = std::move(hook);
 }
 
+void Scshift::ShowStaffInfo(QWidget *owner, int hitoNo, int day)
+{
+    if (StaffInfoHook)
+        StaffInfoHook(owner, hitoNo, day);
+}
+
 TFrmShift::TFrmShift(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TFrmShift>())
 {
     ui->setupUi(this);
@@ -864,14 +870,10 @@ bool TFrmShift::ShowHint(TStringGrid *grid, const QPoint &pos)
 
 bool TFrmShift::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip) {
-        for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom})
-            if (watched == grid->viewport() &&
-                ShowHint(grid, static_cast<QHelpEvent *>(event)->pos()))
-                return true;
-    } else if (event->type() == QEvent::Leave) {
-        PlanHint::Hide();
-    }
+    if (PlanHint::FilterGridEvent(
+            watched, event, {ui->MSMain, ui->MSRight, ui->MSBottom},
+            [this](TStringGrid *grid, const QPoint &pos) { return ShowHint(grid, pos); }))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -145,5 +145,8 @@ namespace Scshift {
 // The staff information view (owner, staff number, day) that the name button
 // and the popup menus open; set by the unit that brings it.
 void SetStaffInfoHook(std::function<void(QWidget *owner, int hitoNo, int day)> hook);
+// Opens the staff information view through that hook (nothing while unset);
+// the other plan views use it too.
+void ShowStaffInfo(QWidget *owner, int hitoNo, int day);
 
 } // namespace Scshift

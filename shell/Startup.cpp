@@ -25,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "results/Hitodaityo.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
@@ -115,6 +116,7 @@ void InitUnits()
     Databuf::InitQelDataBuffer();
     Confbuf::InitConfigBuffer();
     Confcomm::CreateConfigHitoBuffer();
+    Hitodaityo::CreateHitoDaityoBuf();
     Confkoyomi::InitKoyomi();
     // The program's month colours the calendar of the menu window.
     ConfigBuffer->SetCalendar(Koyomi);
@@ -145,6 +147,7 @@ void FreeUnits()
     Mkcommc::SetPaletteCloseHook({});
     Kkeikakucomm::FreeKkeikakucomm();
     Confkoyomi::FreeKoyomi();
+    Hitodaityo::FreeHitoDaityoBuf();
     Confcomm::DestroyConfigHitoBuffer();
     Confbuf::FreeConfigBuffer();
     Databuf::FreeQelDataBuffer();

@@ -1,0 +1,45 @@
+#pragma once
+
+// Grid helpers of the screen benchmarks: painting a grid whole and a grid of
+// the same shape that draws only its cell texts, the baseline of a repaint.
+
+#include "foundation/Extgrids.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace Bench {
+
+// Paints every cell of the grid into an image large enough to show it whole.
+inline void PaintWhole(TMoreStringGrid *grid, QImage &image)
+{
+    QPainter painter(&image);
+    grid->viewport()->render(&painter);
+}
+
+// A grid like the given one whose cells draw only their texts.
+inline void CopyShape(const TMoreStringGrid *from, TMoreStringGrid &to)
+{
+    to.SetColCount(from->ColCount());
+    to.SetRowCount(from->RowCount());
+    to.SetFixedCols(from->FixedCols());
+    to.SetFixedRows(from->FixedRows());
+    for (int c = 0; c < from->ColCount(); ++c)
+        to.SetColWidths(c, from->ColWidths(c));
+    for (int r = 0; r < from->RowCount(); ++r) {
+        to.SetRowHeights(r, from->RowHeights(r));
+        for (int c = 0; c < from->ColCount(); ++c)
+            to.SetCells(c, r, from->Cells(c, r));
+    }
+    to.FullCustomDrawing = true;
+    to.SetDefaultDrawing(false);
+    QObject::connect(
+        &to, &TStringGrid::OnDrawCell,
+        [](TStringGrid *g, QPainter *p, int c, int r, const QRect &rect, TStringGrid::DrawState) {
+            p->fillRect(rect, Qt::white);
+            p->drawText(rect, Qt::AlignCenter, g->Cells(c, r));
+        });
+    to.resize(from->size());
+}
+
+} // namespace Bench

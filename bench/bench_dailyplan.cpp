@@ -1,0 +1,149 @@
+// The daily plan of the plan screen for 300 staff and 50 work types: one
+// kick after a change (the staff and work-type recounts and the repaint of
+// the four grids on a window of an ordinary screen's size) against the same
+// grids drawing only their cell texts.
+
+#include "bench/BenchUtil.h"
+#include "bench/GridBench.h"
+#include "bench/PlanBench.h"
+#include "foundation/Confbuf.h"
+#include "foundation/Confcomm.h"
+#include "foundation/Confkoyomi.h"
+#include "foundation/Databuf.h"
+#include "foundation/Dbunit.h"
+#include "foundation/Extgrids.h"
+#include "foundation/Fjutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkcommc.h"
+#include "foundation/Mkutil2.h"
+#include "foundation/Mkutil3.h"
+#include "planning/Khitokeikaku.h"
+#include "planning/Kkeikakucomm.h"
+#include "planning/Schitosagyoday.h"
+#include "platform/Paths.h"
+#include "platform/Seams.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int StaffCount = 300;
+constexpr int SagyoCount = 50;
+constexpr int FirstSagyo = 2;
+constexpr int Year = 2024;
+constexpr int Month = 3;
+constexpr int DayShift = 10;
+constexpr int NightShift = 11;
+constexpr int ShownDay = 13;
+
+QString FillError;
+
+void exec(const QString &sql, const QVariantList &values = {})
+{
+    if (FillError.isEmpty())
+        Bench::Must(Database->Execute(sql, values, FillError), "filling the shop");
+}
+
+void fillShop()
+{
+    Database->BeginTrans();
+    for (int w = 0; w < SagyoCount; ++w)
+        exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (?, ?, ?, ?, '', 0, ?)"),
+             {FirstSagyo + w, QStringLiteral("作業%1").arg(w), QString(QChar(0x30A2 + w)),
+              0x40C0FF + w * 0x010203, FirstSagyo + w});
+    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', '0900,1800,1200,1300,,,,,', "
+                        "60, 10, 12648384, 2, NULL)"),
+         {DayShift});
+    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, 11, "
+                        "16769216, 2, NULL)"),
+         {NightShift});
+    for (int h = 1; h <= StaffCount; ++h) {
+        exec(QStringLiteral("INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, "
+                            "HAISHIN_NO) VALUES (?, ?, ?, 1, 0)"),
+             {h, QStringLiteral("スタッフ%1").arg(h), QStringLiteral("すたっふ%1").arg(h)});
+        exec(QStringLiteral(
+                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
+                 "YUKYU_KIN, WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, "
+                 "TUE_SHIFT_NO, WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, "
+                 "USER_RESTTIME, MYSAGYO_NO, TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, "
+                 "'20230401', 1, 1, 750, 7000, 40, '0000,2400,2400,2400,2400,2400', "
+                 "'1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', 3, ?, ?, ?, ?, ?, ?, "
+                 "'0,0,0,0,0,0,0', ?, 0, '20230401', '99999999')"),
+             {h, DayShift, DayShift, DayShift, DayShift, DayShift, NightShift,
+              FirstSagyo + h % SagyoCount});
+    }
+    Database->CommitTrans();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!Bench::StartPlanning(dir))
+        return 1;
+    fillShop();
+    QString error;
+    Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
+    // The week around the shown day planned, a night shift now and then.
+    for (int s : ConfigBuffer->HitoList)
+        for (int d = ShownDay - 7; d <= ShownDay + 7; ++d)
+            FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? DayShift : NightShift);
+    std::printf("day %d: %lld staff, %lld work types\n", ShownDay,
+                qlonglong(ConfigBuffer->HitoList.size()),
+                qlonglong(ConfigBuffer->SagyoList.size()));
+
+    Khitokeikaku::CreatePalette();
+    {
+        TFrmHitoSagyoDay view;
+        const auto grid = [&view](const char *name) {
+            return view.findChild<TMoreStringGrid *>(QString::fromLatin1(name));
+        };
+        view.resize(1280, 900);
+        view.show();
+        view.EnterView(ShownDay, 0);
+        QApplication::processEvents();
+        TMoreStringGrid *grids[] = {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"),
+                                    grid("MSHitoSide")};
+        std::vector<QImage> images;
+        std::vector<std::unique_ptr<TMoreStringGrid>> plain;
+        for (TMoreStringGrid *g : grids) {
+            images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
+                                QImage::Format_ARGB32_Premultiplied);
+            plain.push_back(std::make_unique<TMoreStringGrid>());
+            Bench::CopyShape(g, *plain.back());
+            plain.back()->SetTopRow(g->TopRow());
+            plain.back()->SetLeftCol(g->LeftCol());
+            plain.back()->show();
+        }
+        QApplication::processEvents();
+        const double kickMs = Bench::BestMs(5, [&] {
+            grids[0]->Kick();
+            for (std::size_t i = 0; i < 4; ++i)
+                Bench::PaintWhole(grids[i], images[i]);
+        });
+        const double textMs = Bench::BestMs(5, [&] {
+            for (std::size_t i = 0; i < 4; ++i)
+                Bench::PaintWhole(plain[i].get(), images[i]);
+        });
+        Bench::Report("kick: recount + repaint", kickMs, "cell texts only", textMs, 3.0);
+        std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", kickMs);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double one = Bench::BestMs(5, [&] { Bench::PaintWhole(grids[i], images[i]); });
+            const double base =
+                Bench::BestMs(5, [&] { Bench::PaintWhole(plain[i].get(), images[i]); });
+            std::printf("  %-26s %9.2f ms   texts only %9.2f ms\n",
+                        qPrintable(grids[i]->objectName()), one, base);
+        }
+        const double recountMs = Bench::BestMs(5, [&] {
+            view.RecountHito();
+            view.RecountSagyo();
+        });
+        std::printf("%-28s %9.2f ms\n", "RecountHito + RecountSagyo", recountMs);
+    }
+    Khitokeikaku::FreePalette();
+    return 0;
+}

@@ -1,0 +1,398 @@
+#include "results/Hitodaityo.h"
+
+#include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
+#include "platform/CommaText.h"
+#include "results/Payyear.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+THitoDaityoBuf *HitoDaityoBuf = nullptr;
+
+const std::array<const char *, THitoDaityo::HourCount> THitoDaityo::HourColumns = {
+    "KINTAI_HEI", "KINTAI_KYU1", "KINTAI_KYU2", "KINTAI_YUKYU"};
+const std::array<const char *, THitoDaityo::AmountCount> THitoDaityo::AmountColumns = {
+    "SIKYU_KIHON",       "SIKYU_TEATEVALUE0", "SIKYU_TEATEVALUE1",   "SIKYU_TEATEVALUE2",
+    "SIKYU_TEATEVALUE3", "SIKYU_TEATEVALUE4", "SIKYU_HOLIDAYTEATE1", "SIKYU_HOLIDAYTEATE2",
+    "SIKYUVALUE1",       "SIKYUVALUE2",       "SIKYUVALUE3",         "SIKYUVALUE4",
+    "SIKYUVALUE5",       "KAZEISIKYU",        "HIKAZEISIKYU",        "SIKYU_TYOSEI",
+    "SIKYUGOKEI",        "KOJO_KENKOHOKEN",   "KOJO_KOSEINENKIN",    "KOJO_KOYOHOKEN",
+    "HOKENGOKEI",        "KAZEITAISYO",       "KOJO_SYOTOKUZEI",     "KOJO_JUMINZEI",
+    "KOJOVALUE1",        "KOJOVALUE2",        "KOJOVALUE3",          "KOJOVALUE4",
+    "KOJOVALUE5",        "KOJO_TYOSEI",       "KOJOGOKEI",           "SASIHIKISIKYU"};
+const std::array<const char *, THitoDaityo::NameCount> THitoDaityo::NameColumns = {
+    "SIKYU_TEATENAME0", "SIKYU_TEATENAME1", "SIKYU_TEATENAME2",
+    "SIKYU_TEATENAME3", "SIKYU_TEATENAME4", "SIKYUNAME1",
+    "SIKYUNAME2",       "SIKYUNAME3",       "SIKYUNAME4",
+    "SIKYUNAME5",       "KOJONAME1",        "KOJONAME2",
+    "KOJONAME3",        "KOJONAME4",        "KOJONAME5",
+    "SYOZOKU",          "KANRI_NO",         "SIMEI",
+    "FURIGANA",         "COMPANYNAME",      "KOYOKEITAI"};
+
+namespace {
+
+template <size_t N> int indexOf(const std::array<const char *, N> &columns, const QString &column)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (column == QLatin1StringView(columns[i]))
+            return int(i);
+    return -1;
+}
+
+QString alias(const char *column)
+{
+    return u'F' + QLatin1StringView(column);
+}
+
+// A row of the year's query by position: the key, the 36 numbers, the 21
+// names, in the order of the all-columns list.
+void readYearRow(const TRecordSet &rs, THitoDaityo &row)
+{
+    row.HITO_NO = rs.Value(0).toInt();
+    row.YYYYMM = rs.Value(1).toString();
+    row.DELETEHITODATE = rs.Value(2).toString();
+    int c = 3;
+    for (double &h : row.Hours)
+        h = rs.Value(c++).toDouble();
+    for (qint64 &a : row.Amounts)
+        a = rs.Value(c++).toLongLong();
+    for (QString &n : row.Names)
+        n = rs.Value(c++).toString();
+}
+
+QString yearText(int year)
+{
+    return QString::asprintf("%4.4d", year);
+}
+
+} // namespace
+
+double THitoDaityo::Hour(const QString &column) const
+{
+    const int i = indexOf(HourColumns, column);
+    return i < 0 ? 0.0 : Hours[size_t(i)];
+}
+
+qint64 THitoDaityo::Amount(const QString &column) const
+{
+    const int i = indexOf(AmountColumns, column);
+    return i < 0 ? 0 : Amounts[size_t(i)];
+}
+
+QString THitoDaityo::Name(const QString &column) const
+{
+    const int i = indexOf(NameColumns, column);
+    return i < 0 ? QString() : Names[size_t(i)];
+}
+
+void THitoDaityo::AddAmounts(const THitoDaityo &other)
+{
+    for (int i = 0; i < HourCount; ++i)
+        Hours[i] += other.Hours[i];
+    for (int i = 0; i < AmountCount; ++i)
+        Amounts[i] += other.Amounts[i];
+}
+
+void THitoDaityo::ClearAmounts()
+{
+    Hours.fill(0.0);
+    Amounts.fill(0);
+}
+
+int LedgerYearIndex(const QString &yyyymm)
+{
+    const QString suffix = yyyymm.mid(4);
+    bool isMonth = false;
+    const int month = suffix.toInt(&isMonth);
+    if (isMonth && suffix.size() == 2 && month >= 1 && month <= 12)
+        return month <= 6 ? month - 1 : month + 2;
+    static const std::pair<const char16_t *, int> lettered[] = {
+        {u"B1", 6}, {u"T1", 7}, {u"S1", 8}, {u"B2", 15}, {u"T2", 16}, {u"S2", 17}, {u"SS", 18}};
+    for (const auto &[text, index] : lettered)
+        if (suffix == QStringView(text))
+            return index;
+    return -1;
+}
+
+// ----- column lists ------------------------------------------------------------
+
+QString THitoDaityoBuf::GetSumColumns()
+{
+    QStringList parts;
+    for (const char *c : THitoDaityo::HourColumns)
+        parts << QStringLiteral("SUM(%1) AS %2").arg(QLatin1StringView(c), alias(c));
+    for (const char *c : THitoDaityo::AmountColumns)
+        parts << QStringLiteral("SUM(%1) AS %2").arg(QLatin1StringView(c), alias(c));
+    return parts.join(u',');
+}
+
+QString THitoDaityoBuf::GetValueColumns()
+{
+    QStringList parts;
+    for (const char *c : THitoDaityo::HourColumns)
+        parts << QStringLiteral("%1 AS %2").arg(QLatin1StringView(c), alias(c));
+    for (const char *c : THitoDaityo::AmountColumns)
+        parts << QStringLiteral("%1 AS %2").arg(QLatin1StringView(c), alias(c));
+    return parts.join(u',');
+}
+
+QString THitoDaityoBuf::GetNameColumns()
+{
+    QStringList parts;
+    for (const char *c : THitoDaityo::NameColumns)
+        parts << QLatin1StringView(c);
+    return parts.join(u',');
+}
+
+QString THitoDaityoBuf::GetAllColumns()
+{
+    return QStringLiteral("HITO_NO,YYYYMM,DELETEHITODATE,") + GetValueColumns() + u',' +
+           GetNameColumns();
+}
+
+// ----- rows --------------------------------------------------------------------
+
+void THitoDaityoBuf::AddInsertSql(const THitoDaityo &row, TSqlStatements &list) const
+{
+    QVariantList values{row.HITO_NO, Hitodaityo::LedgerText(row.YYYYMM),
+                        Hitodaityo::LedgerText(row.DELETEHITODATE)};
+    for (double h : row.Hours)
+        values << QString::number(h, 'f', 2);
+    for (qint64 a : row.Amounts)
+        values << a;
+    for (const QString &n : row.Names)
+        values << Hitodaityo::LedgerText(n);
+    list.append(TSqlStatement("DTY_INS_ROW", values));
+}
+
+void THitoDaityoBuf::AddSums(const TRecordSet &recordSet, THitoDaityo &row) const
+{
+    for (int i = 0; i < THitoDaityo::HourCount; ++i)
+        row.Hours[i] += recordSet.NVLAsDouble(alias(THitoDaityo::HourColumns[i]), 0.0);
+    for (int i = 0; i < THitoDaityo::AmountCount; ++i)
+        row.Amounts[i] += recordSet.Value(alias(THitoDaityo::AmountColumns[i])).toLongLong();
+}
+
+void THitoDaityoBuf::ReadNames(const TRecordSet &recordSet, THitoDaityo &row) const
+{
+    for (int i = 0; i < THitoDaityo::NameCount; ++i)
+        row.Names[i] = recordSet.NVLValue(QLatin1StringView(THitoDaityo::NameColumns[i]));
+}
+
+void THitoDaityoBuf::ReadRow(const TRecordSet &recordSet, THitoDaityo &row) const
+{
+    row = THitoDaityo();
+    row.HITO_NO = recordSet.NVLAsInt(QStringLiteral("HITO_NO"), 0);
+    row.YYYYMM = recordSet.NVLValue(QStringLiteral("YYYYMM"));
+    row.DELETEHITODATE = recordSet.NVLValue(QStringLiteral("DELETEHITODATE"));
+    ReadNames(recordSet, row);
+    AddSums(recordSet, row);
+}
+
+// ----- month, sums and year ------------------------------------------------------
+
+bool THitoDaityoBuf::RebuildMonth(int hitoNo, const QString &deleteHitoDate, QString &error,
+                                  TSqlStatements &list, TRecordSet &recordSet, int payMonth,
+                                  int storedPayYear) const
+{
+    THitoDaityo row;
+    row.HITO_NO = hitoNo;
+    row.YYYYMM = QString::asprintf("%4.4d%2.2d", Payyear::GregorianYear(storedPayYear), payMonth);
+    row.DELETEHITODATE = deleteHitoDate;
+
+    int daily = 0, monthly = 0;
+    if (!Fjutil::SelectInt(recordSet,
+                           TSqlStatement("DTY_CNT_SLIPS", {hitoNo, storedPayYear, payMonth, 0}),
+                           daily, error) ||
+        !Fjutil::SelectInt(recordSet,
+                           TSqlStatement("DTY_CNT_SLIPS", {hitoNo, storedPayYear, payMonth, 1}),
+                           monthly, error))
+        return false;
+
+    list.append(TSqlStatement("DTY_DEL_MONTH", {hitoNo, row.YYYYMM, deleteHitoDate}));
+    if (daily + monthly == 0)
+        return true;
+
+    const QVariantList month{hitoNo, storedPayYear, payMonth};
+    if (daily > 0) {
+        if (!recordSet.Open(TSqlStatement("DTY_SUM_DAILY", month), error))
+            return false;
+        if (!recordSet.IsEOF())
+            AddSums(recordSet, row);
+        recordSet.Close();
+    }
+    if (monthly > 0) {
+        if (!recordSet.Open(TSqlStatement("DTY_SEL_MONTHLY", month), error))
+            return false;
+        for (; !recordSet.IsEOF(); recordSet.MoveNext())
+            AddSums(recordSet, row);
+        recordSet.Close();
+    }
+    if (!recordSet.Open(TSqlStatement("DTY_SEL_SLIP_NAMES", month), error))
+        return false;
+    if (!recordSet.IsEOF())
+        ReadNames(recordSet, row);
+    recordSet.Close();
+    AddInsertSql(row, list);
+    return true;
+}
+
+void THitoDaityoBuf::CalcHalfYearSums(int hitoNo, const QString &deleteHitoDate,
+                                      TSqlStatements &list, int year) const
+{
+    const QString y = yearText(year);
+    list.append(TSqlStatement("DTY_DEL_SUMS", {hitoNo, deleteHitoDate, y + u'S'}));
+    struct Sum {
+        const char *key, *first, *last, *lettered[4];
+    };
+    static const Sum sums[] = {{"S1", "01", "06", {"B1", "T1", "B1", "T1"}},
+                               {"S2", "07", "12", {"B2", "T2", "B2", "T2"}},
+                               {"SS", "01", "12", {"B1", "T1", "B2", "T2"}}};
+    for (const Sum &s : sums) {
+        QVariantList values{
+            y + QLatin1StringView(s.key), hitoNo, deleteHitoDate, y + QStringLiteral("01"),
+            y + QStringLiteral("12"),     hitoNo, deleteHitoDate, y + QLatin1StringView(s.first),
+            y + QLatin1StringView(s.last)};
+        for (const char *l : s.lettered)
+            values << y + QLatin1StringView(l);
+        list.append(TSqlStatement("DTY_INS_SUM", values));
+    }
+}
+
+bool THitoDaityoBuf::LoadYear(int hitoNo, const QString &deleteHitoDate, QString &error,
+                              THitoDaityoYear &rows, int year) const
+{
+    rows.fill(THitoDaityo());
+    TRecordSet rs(Database);
+    if (!rs.Open(TSqlStatement("DTY_SEL_YEAR", {hitoNo, deleteHitoDate, yearText(year)}), error))
+        return false;
+    THitoDaityo names; // the first pay month's names label the sums
+    bool anyMonth = false;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        THitoDaityo row;
+        readYearRow(rs, row);
+        const int index = LedgerYearIndex(row.YYYYMM);
+        if (index < 0 || index == 8 || index == 17 || index == 18)
+            continue; // stored sums are computed afresh below
+        if (!anyMonth && index != 6 && index != 7 && index != 15 && index != 16) {
+            names = row;
+            anyMonth = true;
+        }
+        rows[size_t(index)] = row;
+    }
+    if (!anyMonth)
+        return true;
+    static const struct {
+        int sum;
+        int from, to;
+    } halves[] = {{8, 0, 7}, {17, 9, 16}};
+    THitoDaityo &total = rows[18];
+    total = names;
+    total.ClearAmounts();
+    total.YYYYMM = yearText(year) + QStringLiteral("SS");
+    for (const auto &h : halves) {
+        THitoDaityo &sum = rows[size_t(h.sum)];
+        sum = names;
+        sum.ClearAmounts();
+        sum.YYYYMM = yearText(year) + (h.sum == 8 ? QStringLiteral("S1") : QStringLiteral("S2"));
+        for (int i = h.from; i <= h.to; ++i)
+            sum.AddAmounts(rows[size_t(i)]);
+        total.AddAmounts(sum);
+    }
+    return true;
+}
+
+// ----- keys and the year staff list -------------------------------------------------
+
+namespace Hitodaityo {
+
+void CreateHitoDaityoBuf()
+{
+    if (!HitoDaityoBuf)
+        HitoDaityoBuf = new THitoDaityoBuf;
+}
+
+void FreeHitoDaityoBuf()
+{
+    delete HitoDaityoBuf;
+    HitoDaityoBuf = nullptr;
+}
+
+QString QuoteLedgerText(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("' '") : Dbunit::Quote(text);
+}
+
+QString LedgerText(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+QString PackLedgerKey(int year, int hitoNo, const QString &deleteHitoDate)
+{
+    return QString::asprintf("%4.4d%10.10d", year, hitoNo) + deleteHitoDate;
+}
+
+bool UnpackLedgerKey(const QString &key, int &year, int &hitoNo, QString &deleteHitoDate)
+{
+    if (key.size() < 14)
+        return false;
+    for (int i = 0; i < 14; ++i)
+        if (!key.at(i).isDigit() || key.at(i).unicode() > u'9')
+            return false;
+    bool okYear = false, okHito = false;
+    const int y = key.left(4).toInt(&okYear);
+    const int h = key.mid(4, 10).toInt(&okHito);
+    if (!okYear || !okHito)
+        return false;
+    year = y;
+    hitoNo = h;
+    deleteHitoDate = key.mid(14);
+    return true;
+}
+
+int LoadYearStaffList(int year, QStringList &list, QString &error)
+{
+    list.clear();
+    TRecordSet staff(Database);
+    if (!staff.Open(TSqlStatement("DTY_SEL_YEAR_STAFF", {yearText(year)}), error))
+        return -1;
+    struct Entry {
+        QString key, reading, text;
+    };
+    std::vector<Entry> entries;
+    TRecordSet names(Database);
+    for (; !staff.IsEOF(); staff.MoveNext()) {
+        const int hitoNo = staff.NVLAsInt(QStringLiteral("HITO_NO"), 0);
+        const QString deleted = staff.NVLValue(QStringLiteral("DELETEHITODATE"));
+        QStringList items{PackLedgerKey(year, hitoNo, deleted)};
+        QString ignored;
+        if (names.Open(TSqlStatement("DTY_SEL_STAFF_NAMES",
+                                     {hitoNo, deleted, hitoNo, deleted, yearText(year)}),
+                       ignored) &&
+            !names.IsEOF()) {
+            for (const char *c : {"KOYOKEITAI", "KANRI_NO", "SIMEI", "SYOZOKU", "FURIGANA"})
+                items << names.NVLValue(QLatin1StringView(c));
+        } else {
+            for (int i = 0; i < 5; ++i)
+                items << QString();
+        }
+        names.Close();
+        items << QString();
+        entries.push_back({items.at(0), items.at(5), CommaText::Join(items)});
+    }
+    QCollator collator{QLocale(QLocale::Japanese)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const int c = collator.compare(a.reading, b.reading);
+        return c != 0 ? c < 0 : a.key < b.key;
+    });
+    for (const Entry &e : entries)
+        list << e.text;
+    return int(list.size());
+}
+
+} // namespace Hitodaityo

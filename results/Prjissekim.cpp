@@ -1,0 +1,323 @@
+#include "results/Prjissekim.h"
+
+#include "foundation/Jikyutype.h"
+#include "platform/Clock.h"
+#include "platform/CommaText.h"
+
+namespace Prjissekim {
+
+QString GetJissekiKubunName(int kubun)
+{
+    switch (kubun) {
+    case 0:
+        return QStringLiteral("　　");
+    case 1:
+        return QStringLiteral("出勤");
+    case 2:
+        return QStringLiteral("有休");
+    case 3:
+        return QStringLiteral("休み");
+    case 4:
+        return QStringLiteral("欠勤");
+    default:
+        return QStringLiteral("？？");
+    }
+}
+
+} // namespace Prjissekim
+
+namespace {
+
+// Minutes are stored with two decimals (480 minutes as 480.00).
+QString minutesText(int minutes)
+{
+    return QString::number(minutes, 'f', 2);
+}
+
+QVariant timePair(const QString &start, const QString &end)
+{
+    return Dbunit::TextOrNull(start + u',' + end);
+}
+
+// A stored "start,end" pair; a NULL or shorter text gives empty times.
+void splitPair(const QString &stored, QString &start, QString &end)
+{
+    QStringList parts = CommaText::Split(stored);
+    while (parts.size() < 2)
+        parts.append(QString());
+    start = parts.at(0);
+    end = parts.at(1);
+}
+
+} // namespace
+
+// ----- THitoJisseki ------------------------------------------------------------
+
+THitoJisseki::THitoJisseki()
+{
+    CalcTimes();
+}
+
+void THitoJisseki::ReadFromRecordSet(const TRecordSet &recordSet)
+{
+    HITO_NO = recordSet.NVLAsInt(QStringLiteral("HITO_NO"), -1);
+    YYYYMMDD = recordSet.NVLValue(QStringLiteral("YYYYMMDD"));
+    JFLAG = recordSet.NVLAsInt(QStringLiteral("JFLAG"), 0);
+    JJIKYUTYPE = recordSet.NVLAsInt(QStringLiteral("JJIKYUTYPE"), 0);
+    JKUBUN = recordSet.NVLAsInt(QStringLiteral("JKUBUN"), 0);
+    NEED_SAIKEISAN = recordSet.NVLAsInt(QStringLiteral("NEED_SAIKEISAN"), 0) != 0;
+    Loaded = true;
+    TKinmuTime &t = m_times.Time;
+    splitPair(recordSet.NVLValue(QStringLiteral("JKINMUSE")), t.Start, t.End);
+    static const QString breakColumns[3] = {
+        QStringLiteral("JKYUKEISE1"), QStringLiteral("JKYUKEISE2"), QStringLiteral("JKYUKEISE3")};
+    for (int i = 0; i < 3; ++i)
+        splitPair(recordSet.NVLValue(breakColumns[i]), t.RestStart[i], t.RestEnd[i]);
+    CalcTimes();
+}
+
+void THitoJisseki::CalcTimes()
+{
+    m_times.Recalc();
+}
+
+void THitoJisseki::ClearTimes()
+{
+    m_times.Time = TKinmuTime();
+}
+
+void THitoJisseki::SetKubun(int kubun)
+{
+    JKUBUN = kubun;
+    if (kubun != 1) {
+        ClearTimes();
+        CalcTimes();
+    }
+    Modified = true;
+}
+
+void THitoJisseki::SetJikyuType(int type)
+{
+    if (type == JJIKYUTYPE)
+        return;
+    JJIKYUTYPE = type;
+    Modified = true;
+}
+
+void THitoJisseki::setTime(QString &stored, const QString &text)
+{
+    if (stored == text)
+        return;
+    stored = text;
+    CalcTimes();
+    Modified = true;
+}
+
+void THitoJisseki::SetStart(const QString &text)
+{
+    setTime(m_times.Time.Start, text);
+}
+
+void THitoJisseki::SetEnd(const QString &text)
+{
+    setTime(m_times.Time.End, text);
+}
+
+void THitoJisseki::SetKyukeiStart(int i, const QString &text)
+{
+    setTime(m_times.Time.RestStart.at(i), text);
+}
+
+void THitoJisseki::SetKyukeiEnd(int i, const QString &text)
+{
+    setTime(m_times.Time.RestEnd.at(i), text);
+}
+
+QString THitoJisseki::GetStateText() const
+{
+    QString state;
+    if (JFLAG & JissekiFlag::Committed)
+        state = QStringLiteral("確定済");
+    else if (JFLAG & JissekiFlag::Printed)
+        state = QStringLiteral("印刷済");
+    else if (JFLAG & JissekiFlag::Calculated)
+        state = QStringLiteral("計算済");
+    const bool stale = JFLAG != 0 && (Modified || NEED_SAIKEISAN);
+    return (stale ? u'*' : u' ') + state;
+}
+
+QString THitoJisseki::GetKubunText() const
+{
+    return Prjissekim::GetJissekiKubunName(JKUBUN);
+}
+
+QString THitoJisseki::GetJikyuTypeText() const
+{
+    return IsShukkin() ? Jikyutype::GetJikyuTypeName(JJIKYUTYPE, true) : QString();
+}
+
+// The values the insert and the update share, in their order: JFLAG to
+// JKINMUTIME.
+QVariantList THitoJisseki::rowValues() const
+{
+    const TKinmuTime &t = m_times.Time;
+    return {JFLAG,
+            JJIKYUTYPE,
+            JKUBUN,
+            timePair(t.Start, t.End),
+            timePair(t.RestStart[0], t.RestEnd[0]),
+            timePair(t.RestStart[1], t.RestEnd[1]),
+            timePair(t.RestStart[2], t.RestEnd[2]),
+            minutesText(KinmuMinutes()),
+            minutesText(KyukeiMinutes()),
+            minutesText(JitsudoMinutes()),
+            Dbunit::TextOrNull(SlotText())};
+}
+
+TSqlStatement THitoJisseki::GetInsertSql() const
+{
+    const int today = Clock::TodayNumber();
+    QVariantList values{HITO_NO, Dbunit::TextOrNull(YYYYMMDD)};
+    values += rowValues();
+    values += {today, today};
+    return TSqlStatement("JSK_INS_JISSEKI", values);
+}
+
+// A results save leaves JFLAG_DATE alone: that date belongs to the slip's
+// state, which the slip list shows as the day of the commit.
+TSqlStatement THitoJisseki::GetUpdateSql() const
+{
+    QVariantList values = rowValues();
+    values += {Clock::TodayNumber(), HITO_NO, Dbunit::TextOrNull(YYYYMMDD)};
+    return TSqlStatement("JSK_UPD_JISSEKI", values);
+}
+
+TSqlStatement THitoJisseki::GetDeleteSql() const
+{
+    return TSqlStatement("JSK_DEL_JISSEKI", {HITO_NO, Dbunit::TextOrNull(YYYYMMDD)});
+}
+
+std::optional<TSqlStatement> THitoJisseki::GetSaveSql() const
+{
+    if (!Modified)
+        return std::nullopt;
+    if (JKUBUN == 0)
+        return GetDeleteSql();
+    return Loaded ? GetUpdateSql() : GetInsertSql();
+}
+
+// ----- THitoJissekiBuf ---------------------------------------------------------
+
+THitoJissekiBuf::THitoJissekiBuf() = default;
+
+THitoJissekiBuf::~THitoJissekiBuf()
+{
+    Close();
+}
+
+void THitoJissekiBuf::Open()
+{
+    if (m_open)
+        return;
+    m_recordSet = std::make_unique<TRecordSet>(Database);
+    m_blank = std::make_unique<THitoJisseki>();
+    m_batch.clear();
+    ClearRows();
+    m_open = true;
+}
+
+void THitoJissekiBuf::Close()
+{
+    if (!m_open)
+        return;
+    ClearRows();
+    m_batch.clear();
+    m_recordSet.reset();
+    m_blank.reset();
+    m_open = false;
+}
+
+void THitoJissekiBuf::ClearRows()
+{
+    m_rows.clear();
+    m_dates.clear();
+}
+
+THitoJisseki *THitoJissekiBuf::GetItem(int i)
+{
+    if (i < 0 || i >= Count()) {
+        if (!m_blank)
+            m_blank = std::make_unique<THitoJisseki>();
+        return m_blank.get();
+    }
+    return m_rows[size_t(i)].get();
+}
+
+bool THitoJissekiBuf::Load(int hitoNo, const QStringList &dates, QString &error)
+{
+    if (dates.isEmpty()) {
+        error = QStringLiteral("読み込み対象が全く指定されていません。");
+        return false;
+    }
+    Open();
+    ClearRows();
+    QHash<QString, int> rowOfDate;
+    rowOfDate.reserve(dates.size());
+    m_rows.reserve(size_t(dates.size()));
+    for (const QString &date : dates) {
+        auto row = std::make_unique<THitoJisseki>();
+        row->HITO_NO = hitoNo;
+        row->YYYYMMDD = date;
+        rowOfDate.insert(date, int(m_rows.size()));
+        m_rows.push_back(std::move(row));
+        m_dates.append(date);
+    }
+    TRecordSet &rs = *m_recordSet;
+    if (!rs.Open(TSqlStatement("JSK_SEL_JISSEKI", {hitoNo, Dbunit::TextOrNull(dates.first()),
+                                                   Dbunit::TextOrNull(dates.last())}),
+                 error))
+        return false;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const auto found = rowOfDate.constFind(rs.NVLValue(QStringLiteral("YYYYMMDD")));
+        if (found != rowOfDate.constEnd())
+            m_rows[size_t(*found)]->ReadFromRecordSet(rs);
+    }
+    rs.Close();
+    return true;
+}
+
+bool THitoJissekiBuf::Save(QString &error)
+{
+    m_batch.clear();
+    for (const auto &row : m_rows) {
+        if (auto statement = row->GetSaveSql())
+            m_batch.append(std::move(*statement));
+    }
+    const bool ok = Fjutil::ExecuteSQLListTrans(m_batch, error);
+    m_batch.clear();
+    return ok;
+}
+
+void THitoJissekiBuf::CalcTotals()
+{
+    KinmuSum = KyukeiSum = JitsudoSum = 0;
+    for (const auto &row : m_rows) {
+        KinmuSum += row->KinmuMinutes();
+        KyukeiSum += row->KyukeiMinutes();
+        JitsudoSum += row->JitsudoMinutes();
+    }
+}
+
+bool THitoJissekiBuf::IsModified() const
+{
+    for (const auto &row : m_rows)
+        if (row->Modified)
+            return true;
+    return false;
+}
+
+void THitoJissekiBuf::ClearModified()
+{
+    for (const auto &row : m_rows)
+        row->Modified = false;
+}
