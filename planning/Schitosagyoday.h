@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Mkcommc.h"
+#include "foundation/Sharedstate.h"
 #include "planning/Sckeikaku.h"
 
 #include <QWidget>

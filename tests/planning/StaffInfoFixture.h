@@ -9,6 +9,7 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Confhitobuf.h"
+#include "foundation/Progini.h"
 
 class StaffScreens : public PlanTest {
 protected:
