@@ -1,3 +1,4 @@
+// The start-up of the plan screen benchmarks.
 #pragma once
 
 // The start-up of the plan screen benchmarks: a data root with the seed

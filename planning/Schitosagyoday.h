@@ -1,3 +1,4 @@
+// The daily plan: one day in quarter hours, staff against work types.
 #pragma once
 
 #include "foundation/Sharedstate.h"
