@@ -1,5 +1,6 @@
 // The program kelmora.
 
+#include "distribution/Smtpsession.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -7,5 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // libcurl is set up once, before the mail worker thread may use it.
+    Smtpsession::GlobalInit();
     return Startup::WinMain();
 }

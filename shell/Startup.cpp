@@ -12,12 +12,15 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "foundation/Progini.h"
+#include "masters/Confshift.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
+#include "planning/Kdisphito.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scnenkan.h"
+#include "planning/Scshift.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
 #include "platform/FileState.h"
@@ -25,6 +28,8 @@
 #include "platform/Paths.h"
 #include "platform/QuitAfterPaint.h"
 #include "platform/SafeFile.h"
+#include "reports/Prconfshift.h"
+#include "reports/Prnenkan.h"
 #include "results/Hitodaityo.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
@@ -128,6 +133,14 @@ void InitUnits()
     Scnenkan::SetBranchNameHook([] {
         return FrmCalendar ? FrmCalendar->BranchCombo()->currentText() : QString();
     });
+    // The staff information view hides the palette while it shows, and the
+    // plan views open it from their name buttons.
+    Kdisphito::SetPaletteHooks([] { FloatingWindowManager2->HidePalette(); },
+                               [] { FloatingWindowManager2->RestorePalette(); });
+    Scshift::SetStaffInfoHook(&ShowStaffInfo);
+    // The annual view and the shift-pattern list print through the reports.
+    Scnenkan::SetPrintNenkanGraphHook(&PrintNenkanGraph);
+    Confshift::SetPrintConfShift(&PrintConfShift);
     Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
     Mkcommc::SetPaletteCloseHook([] {
         FloatingWindowManager2->Close();
@@ -140,9 +153,13 @@ void FreeUnits()
     if (ConfigBuffer)
         ConfigBuffer->SetCalendar(nullptr);
     Scnenkan::SetBranchNameHook({});
+    Scnenkan::SetPrintNenkanGraphHook({});
+    Confshift::SetPrintConfShift({});
     Scnenkan::FreeNenkanCounter();
     Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});
+    Scshift::SetStaffInfoHook({});
+    Kdisphito::SetPaletteHooks({}, {});
     Mkcommc::SetMonthDialogHook({});
     Mkcommc::SetPaletteCloseHook({});
     Kkeikakucomm::FreeKkeikakucomm();

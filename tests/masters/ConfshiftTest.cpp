@@ -1,10 +1,15 @@
 #include "masters/Confshift.h"
 #include "masters/Confshiftsub.h"
 #include "platform/Exception.h"
+#include "platform/PrintSeam.h"
+#include "platform/Seams.h"
+#include "reports/Prconfshift.h"
 #include "tests/masters/MastersFixture.h"
+#include "tests/platform/PdfText.h"
 #include "ui_Confshift.h"
 #include "ui_Confshiftsub.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -130,6 +135,38 @@ TEST_F(ShiftPatterns, SystemPatternsStayAboveAndTheUsersAreAddedOrderedAndDelete
     EXPECT_EQ(column(QStringLiteral("SELECT SUN_SHIFT_NO || ',' || MON_SHIFT_NO || ',' || "
                                     "TUE_SHIFT_NO || ',' || FRI_SHIFT_NO FROM M_HITO_RIREKI")),
               QStringLiteral("0,0,3,0"));
+}
+
+TEST_F(ShiftPatterns, PrintingListsTheBuiltInPatternsAnEmptyRowAndTheUsers)
+{
+    addUserPatterns();
+    QTemporaryDir dir;
+    QString answer;
+    Seams::SetFileResponder([&answer](const Seams::FileRequest &) { return answer; });
+    PrintSeam::SetPrintResponder(&PrintSeam::AskPdfFile);
+    Confshift::SetPrintConfShift(&PrintConfShift);
+    TconfshiftForm form;
+    form.show();
+
+    // Cancelling the printer choice prints nothing.
+    form.Form()->BtnPrint->click();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    answer = dir.filePath(QStringLiteral("shift.pdf"));
+    form.Form()->BtnPrint->click();
+    PrintSeam::SetPrintResponder({});
+    Seams::SetFileResponder({});
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'\n').toStdString();
+    const QString text = PdfText::Page(answer, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("勤務体系の登録")));
+    QStringList rows;
+    for (const QString &line : text.split(u'\n')) {
+        const QStringList words = line.simplified().split(u' ');
+        if (words.size() >= 2 && words[0].toInt() > 0)
+            rows << words[0] + u' ' + words[1];
+    }
+    EXPECT_EQ(rows, (QStringList{"1 時間割付", "2 所定休日", "3 有給休暇", "4 欠勤", "5 法定休日",
+                                 "1 早番", "2 遅番", "3 夜勤"}));
 }
 
 TEST_F(ShiftPatterns, ADoubleClickOnTheHeadingChangesTheSelectedPattern)

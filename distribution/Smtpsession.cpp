@@ -1,0 +1,287 @@
+#include "distribution/Smtpsession.h"
+
+#include "platform/Logging.h"
+
+#include <QEventLoop>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace Smtpsession {
+
+namespace {
+
+struct Upload {
+    const QByteArray *bytes = nullptr;
+    qsizetype offset = 0;
+};
+
+size_t readMessage(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *upload = static_cast<Upload *>(user);
+    const size_t left = static_cast<size_t>(upload->bytes->size() - upload->offset);
+    const size_t n = std::min(left, size * count);
+    std::memcpy(buffer, upload->bytes->constData() + upload->offset, n);
+    upload->offset += static_cast<qsizetype>(n);
+    return n;
+}
+
+// The server's replies arrive as header lines; the first refusal (4xx or
+// 5xx) explains a failure, later lines are the QUIT that follows it.
+size_t keepReply(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *reply = static_cast<QByteArray *>(user);
+    const QByteArray line = QByteArray(buffer, static_cast<qsizetype>(size * count)).trimmed();
+    if (reply->isEmpty() && (line.startsWith('4') || line.startsWith('5')))
+        *reply = line;
+    return size * count;
+}
+
+size_t discard(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+QString sentence(TSmtpFailure failure)
+{
+    switch (failure) {
+    case TSmtpFailure::Login:
+        return QStringLiteral(
+            "SMTPサーバの認証に失敗しました。ユーザーIDとパスワードを確認してください。");
+    case TSmtpFailure::Connection:
+        return QStringLiteral(
+            "SMTPサーバとの接続に失敗しました。サーバ名、ポート、ネットワークを確認してください。");
+    case TSmtpFailure::Recipient:
+        return QStringLiteral("送信先のメールアドレスがSMTPサーバに受け付けられませんでした。");
+    case TSmtpFailure::Message:
+        return QStringLiteral("メールがSMTPサーバに受け付けられませんでした。");
+    case TSmtpFailure::Timeout:
+        return QStringLiteral("SMTPサーバからの応答がありませんでした。");
+    case TSmtpFailure::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsLoopbackHost(const QString &host)
+{
+    QString h = host.trimmed();
+    if (h.startsWith(u'[') && h.endsWith(u']'))
+        h = h.mid(1, h.size() - 2);
+    if (h.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    // Only a literal address counts (a dotted quad of decimals or an IPv6
+    // text); names other than localhost are not trusted to stay here.
+    const QByteArray text = h.toLatin1();
+    unsigned char address[16] = {};
+    if (inet_pton(AF_INET, text.constData(), address) == 1)
+        return address[0] == 127;
+    if (inet_pton(AF_INET6, text.constData(), address) == 1) {
+        static const unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        return std::memcmp(address, loopback, 16) == 0;
+    }
+    return false;
+}
+
+bool RequiresTls(const TSmtpSettings &settings)
+{
+    return settings.authLogin && !IsLoopbackHost(settings.host);
+}
+
+QByteArray SmtpUrl(const TSmtpSettings &settings)
+{
+    QString host = settings.host.trimmed();
+    if (host.contains(u':') && !host.startsWith(u'['))
+        host = u'[' + host + u']';
+    const QString scheme = settings.port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(settings.port).toUtf8();
+}
+
+struct TSmtpSession::Private {
+    TSmtpSettings settings;
+    CURL *curl = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray reply;
+    QByteArray url;
+    QByteArray user;
+    QByteArray password;
+    QByteArray caFile;
+
+    bool ensureHandle()
+    {
+        if (curl)
+            return true;
+        GlobalInit();
+        curl = curl_easy_init();
+        if (!curl)
+            return false;
+        url = SmtpUrl(settings);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(settings.connectTimeoutMs));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.mailTimeoutMs));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!settings.caFile.isEmpty()) {
+            caFile = settings.caFile.toLocal8Bit();
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        }
+        if (settings.port != 465)
+            curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                             RequiresTls(settings) ? static_cast<long>(CURLUSESSL_ALL)
+                                                   : static_cast<long>(CURLUSESSL_TRY));
+        if (settings.authLogin) {
+            user = settings.userId.toUtf8();
+            password = settings.password.toUtf8();
+            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+            curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+        }
+        return true;
+    }
+
+    TSmtpResult result(CURLcode code, bool sending)
+    {
+        if (code == CURLE_OK)
+            return {};
+        TSmtpFailure failure = TSmtpFailure::Connection;
+        long response = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+        const QByteArray detail =
+            errorText[0] ? QByteArray(errorText) : QByteArray(curl_easy_strerror(code));
+        if (code == CURLE_LOGIN_DENIED)
+            failure = TSmtpFailure::Login;
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            failure = TSmtpFailure::Timeout;
+        else if (sending && detail.startsWith("RCPT failed"))
+            failure = TSmtpFailure::Recipient;
+        else if (sending && response >= 400 &&
+                 (code == CURLE_SEND_ERROR || code == CURLE_WEIRD_SERVER_REPLY))
+            failure = TSmtpFailure::Message;
+        QString text = sentence(failure);
+        const QByteArray why = !reply.isEmpty() ? reply : detail;
+        if (!why.isEmpty())
+            text += u'\n' + QString::fromUtf8(why.trimmed());
+        qCWarning(kelmora).noquote() << "SMTP" << url << "failed:" << text;
+        return {failure, text};
+    }
+};
+
+TSmtpSession::TSmtpSession(const TSmtpSettings &settings) : d(std::make_unique<Private>())
+{
+    d->settings = settings;
+}
+
+TSmtpSession::~TSmtpSession()
+{
+    Close();
+}
+
+TSmtpResult TSmtpSession::Open()
+{
+    if (!d->ensureHandle())
+        return {TSmtpFailure::Connection, sentence(TSmtpFailure::Connection)};
+    d->errorText[0] = 0;
+    d->reply.clear();
+    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
+    curl_easy_setopt(d->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    return d->result(curl_easy_perform(d->curl), false);
+}
+
+TSmtpResult TSmtpSession::Send(const QByteArray &from, const QByteArray &to,
+                               const QByteArray &message)
+{
+    if (!d->ensureHandle())
+        return {TSmtpFailure::Connection, sentence(TSmtpFailure::Connection)};
+    d->errorText[0] = 0;
+    d->reply.clear();
+    const QByteArray sender = "<" + from + ">";
+    const QByteArray recipient = "<" + to + ">";
+    curl_slist *recipients = curl_slist_append(nullptr, recipient.constData());
+    Upload upload{&message, 0};
+    curl_easy_setopt(d->curl, CURLOPT_CUSTOMREQUEST, static_cast<char *>(nullptr));
+    curl_easy_setopt(d->curl, CURLOPT_MAIL_FROM, sender.constData());
+    curl_easy_setopt(d->curl, CURLOPT_MAIL_RCPT, recipients);
+    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(d->curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
+    const CURLcode code = curl_easy_perform(d->curl);
+    curl_easy_setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
+    curl_easy_setopt(d->curl, CURLOPT_READDATA, static_cast<void *>(nullptr));
+    curl_slist_free_all(recipients);
+    return d->result(code, true);
+}
+
+void TSmtpSession::Close()
+{
+    if (d->curl) {
+        curl_easy_cleanup(d->curl); // says QUIT on the open connection
+        d->curl = nullptr;
+    }
+    // Overwrite the password's copy before the memory goes back.
+    d->password.fill('\0');
+    d->password.clear();
+}
+
+TSmtpWorker::TSmtpWorker(const TSmtpSettings &settings)
+    : m_session(std::make_unique<TSmtpSession>(settings))
+{
+    GlobalInit();
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread.setObjectName(QStringLiteral("smtp"));
+    m_thread.start();
+}
+
+TSmtpWorker::~TSmtpWorker()
+{
+    QMetaObject::invokeMethod(
+        m_context, [this] { m_session->Close(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+TSmtpResult TSmtpWorker::Open()
+{
+    return run([](TSmtpSession &session) { return session.Open(); });
+}
+
+TSmtpResult TSmtpWorker::Send(const QByteArray &from, const QByteArray &to,
+                              const QByteArray &message)
+{
+    return run([&](TSmtpSession &session) { return session.Send(from, to, message); });
+}
+
+TSmtpResult TSmtpWorker::run(const std::function<TSmtpResult(TSmtpSession &)> &call)
+{
+    TSmtpResult result;
+    QEventLoop loop;
+    QMetaObject::invokeMethod(m_context, [&] {
+        result = call(*m_session);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    return result;
+}
+
+} // namespace Smtpsession
