@@ -1,3 +1,4 @@
+// The container format of backups, branch exports and archives: writing and reading it.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The progress dialog of a backup, restore or export, which does the work itself.
 #pragma once
 
 #include <QDialog>

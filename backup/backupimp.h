@@ -1,3 +1,4 @@
+// The backup library's entries: backup, restore and export of a data folder.
 #pragma once
 
 #include <QtGlobal>

@@ -1,3 +1,4 @@
+// The seed database of a fresh data root opened for a benchmark.
 #pragma once
 
 #include "bench/BenchUtil.h"

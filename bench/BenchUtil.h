@@ -1,3 +1,4 @@
+// Timing and data-root helpers shared by the benchmarks.
 #pragma once
 
 #include "platform/Paths.h"

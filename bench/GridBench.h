@@ -1,3 +1,4 @@
+// Grid helpers of the screen benchmarks: whole repaints and their text-only baseline.
 #pragma once
 
 // Grid helpers of the screen benchmarks: painting a grid whole and a grid of

@@ -1,3 +1,4 @@
+// The start-up of the plan screen benchmarks.
 #pragma once
 
 // The start-up of the plan screen benchmarks: a data root with the seed
@@ -12,7 +13,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Captions.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"

@@ -10,7 +10,7 @@
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Laborcost.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Paths.h"
 

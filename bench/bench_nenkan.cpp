@@ -12,7 +12,7 @@
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Captions.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"

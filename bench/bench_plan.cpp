@@ -5,6 +5,7 @@
 // writing the same slots straight through the schedule buffer's setters.
 
 #include "bench/BenchUtil.h"
+#include "foundation/Captions.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
@@ -12,7 +13,6 @@
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "foundation/Usezlib.h"

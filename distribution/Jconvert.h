@@ -1,3 +1,4 @@
+// Japanese code conversion for mail: ISO-2022-JP bodies and encoded-word headers.
 #pragma once
 
 #include <QByteArray>

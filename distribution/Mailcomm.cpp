@@ -2,7 +2,8 @@
 
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Gridutil.h"
+#include "foundation/Formhelp.h"
 
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"

@@ -1,3 +1,4 @@
+// The stored mail templates the document screen lists, loads, deletes and saves.
 #pragma once
 
 #include <QString>

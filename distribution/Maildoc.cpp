@@ -3,7 +3,7 @@
 
 #include "distribution/Mailhina.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"

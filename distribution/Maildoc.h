@@ -1,3 +1,4 @@
+// The document screen: the text of an information mail, new or from a template.
 #pragma once
 
 #include "distribution/Mailcomm.h"

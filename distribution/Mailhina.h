@@ -1,3 +1,4 @@
+// The template save dialog: the mail being written kept as a template.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The one builder of the mails both send wizards hand to the SMTP session.
 #pragma once
 
 #include <QByteArray>

@@ -3,7 +3,6 @@
 
 #include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"

@@ -1,3 +1,4 @@
+// The mail preview: a body wrapped and painted on a sheet.
 #pragma once
 
 #include <QDialog>

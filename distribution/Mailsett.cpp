@@ -1,6 +1,7 @@
 #include "distribution/Mailsett.h"
 
-#include "foundation/Mkcommc.h"
+#include "foundation/Captions.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"

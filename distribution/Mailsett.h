@@ -1,3 +1,4 @@
+// The settings of the SMTP server every mail goes through, and their screen.
 #pragma once
 
 #include <QString>

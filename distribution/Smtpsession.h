@@ -1,3 +1,4 @@
+// The SMTP session of a send run: one connection and one login for every mail.
 #pragma once
 
 #include <QByteArray>

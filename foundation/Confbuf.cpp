@@ -3,8 +3,8 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
+#include "foundation/Datamsg.h"
 #include "foundation/Dbunit.h"
-#include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
@@ -1075,8 +1075,8 @@ void TConfigBuffer::ShowPendingMessage()
         return;
     const QString text = PendingMessage;
     PendingMessage.clear();
-    if (MKCommon)
-        MKCommon->InfoMsg(text);
+    if (DataMessages)
+        DataMessages->InfoMsg(text);
 }
 
 // ---------------------------------------------------------------------------

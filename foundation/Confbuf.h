@@ -1,9 +1,10 @@
+// The master-data cache of the loaded month (TConfigBuffer, ConfigBuffer) and its records.
 #pragma once
 
 #include "foundation/Databuf.h"
-#include "foundation/Fjutil.h"
 #include "foundation/Masters.h"
-#include "foundation/Prcomm.h"
+#include "foundation/Prsource.h"
+#include "foundation/Slots.h"
 
 #include <QDate>
 #include <QList>

@@ -166,8 +166,8 @@ bool PasswordMatches(const QString &stored, const QString &typed)
 
 } // namespace Confcomm
 
+#include "foundation/Datamsg.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/CommaText.h"
 #include "platform/Seams.h"
@@ -953,7 +953,8 @@ bool CheckMSagyoDup(const TMSagyo &g, QString &error)
         return true;
     // Work types may share a name and mark when the user wants it so.
     error.clear();
-    return MKCommon && MKCommon->QueryMsg(captions().confcomm_CheckMSagyoDup, 2) == Seams::IdYes;
+    return DataMessages &&
+           DataMessages->QueryMsg(captions().confcomm_CheckMSagyoDup, 2) == Seams::IdYes;
 }
 
 bool CheckMShiftDup(const TMShift &h, QString &error)

@@ -1,3 +1,4 @@
+// The master-data layer: colours, start-up password and the master tables' reads and writes.
 #pragma once
 
 #include <QString>

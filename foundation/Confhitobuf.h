@@ -1,3 +1,4 @@
+// The staff edit buffer of the staff master: personal data and history rows as edited.
 #pragma once
 
 #include "foundation/Confcomm.h"

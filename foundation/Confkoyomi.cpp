@@ -1,14 +1,14 @@
 #include "foundation/Confkoyomi.h"
 
-#include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
+#include "foundation/Datamsg.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "resources/Resourcelibs.h"
 
+#include <QCursor>
 #include <QDate>
 #include <QGuiApplication>
 
@@ -40,8 +40,8 @@ public:
 
 void showInfo(const QString &text)
 {
-    if (MKCommon)
-        MKCommon->InfoMsg(text);
+    if (DataMessages)
+        DataMessages->InfoMsg(text);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// The calendar day colours (Koyomi), cached around the loaded month.
 #pragma once
 
 #include "foundation/Dbunit.h"

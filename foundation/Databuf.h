@@ -1,3 +1,4 @@
+// The schedule buffer of the loaded month (QelDataBuffer), the day files and working folders.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The database over SQLite (Database), record sets, statements and text quoting.
 #pragma once
 
 #include <QSqlQuery>

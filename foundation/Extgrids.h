@@ -1,3 +1,4 @@
+// The program's extended grid (TMoreStringGrid): cross-hair, linked scrolling, painting.
 #pragma once
 
 #include "platform/StringGrid.h"

@@ -1,3 +1,4 @@
+// An ini file read from a stream, such as the captions text of the captions library.
 #pragma once
 
 #include "platform/IniFiles.h"

@@ -1,3 +1,4 @@
+// Names of the wage types of a day, shared by the plan grids and the results rows.
 #pragma once
 
 #include <QString>

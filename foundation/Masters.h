@@ -1,3 +1,4 @@
+// The containers of the master-data cache: staff, work types, shifts, employment types.
 #pragma once
 
 #include "foundation/Fjutil.h"

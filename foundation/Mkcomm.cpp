@@ -104,10 +104,15 @@ const QByteArray RaiseRequest = "RAISE\n";
 
 } // namespace
 
-TMKCommon::TMKCommon() = default;
+TMKCommon::TMKCommon()
+{
+    DataMessages = this;
+}
 
 TMKCommon::~TMKCommon()
 {
+    if (DataMessages == this)
+        DataMessages = nullptr;
     CanBoot();
 }
 

@@ -1,6 +1,9 @@
+// The message helper (TMKCommon): message boxes, single-instance check, version texts.
 #pragma once
 
 #include <QString>
+
+#include "foundation/Datamsg.h"
 
 // TMKCommon: message boxes, single-instance check, version and text helpers.
 
@@ -19,7 +22,7 @@ class QWidget;
 // The one object through which the program shows its message boxes and
 // questions; it also keeps the single-instance check of the start-up, the
 // version texts and a few text, date, input and mail-syntax helpers.
-class TMKCommon {
+class TMKCommon : public TDataMessages {
 public:
     TMKCommon();
     virtual ~TMKCommon();
@@ -29,11 +32,11 @@ public:
     // Message boxes, modal and on top of every window. They return the button
     // pressed: Seams::IdOk for the first three; IdYes or IdNo for QueryMsg;
     // IdYes, IdNo or IdCancel (also Esc and the close box) for QueryMsgEx.
-    int InfoMsg(const QString &text);
-    int ErrorMsg(const QString &text);
+    int InfoMsg(const QString &text) override;
+    int ErrorMsg(const QString &text) override;
     int StopMsg(const QString &text);
     // Type 1 makes Yes the default button, any other type No.
-    int QueryMsg(const QString &text, int type);
+    int QueryMsg(const QString &text, int type) override;
     // Type 1: Yes is the default, type 2: No, any other type: Cancel.
     int QueryMsgEx(const QString &text, int type);
 

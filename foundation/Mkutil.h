@@ -1,3 +1,4 @@
+// Small drawing helpers for widgets and painters.
 #pragma once
 
 #include <QBrush>

@@ -5,11 +5,9 @@
 #include "platform/Exception.h"
 #include "resources/Resourcelibs.h"
 
-#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QIcon>
 #include <QImage>
-#include <QLineEdit>
 #include <QRegularExpression>
 
 TResourceQuery *RSQ = nullptr;
@@ -161,21 +159,6 @@ QString SREP(const QString &text, const QList<QPair<QString, QString>> &replacem
             result += text[i++];
     }
     return result;
-}
-
-QLineEdit *GetGridEditor(QWidget *grid)
-{
-    if (!grid)
-        return nullptr;
-    QList<QWidget *> parents{grid};
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(grid))
-        parents.append(area->viewport());
-    for (QWidget *parent : parents) {
-        for (QObject *child : parent->children())
-            if (auto *edit = qobject_cast<QLineEdit *>(child))
-                return edit;
-    }
-    return nullptr;
 }
 
 QIcon GlyphIcon(const QString &name)

@@ -1,3 +1,4 @@
+// The readers of the SQL texts (RSQ) and pictures (RSB) of the resource libraries.
 #pragma once
 
 #include <QHash>
@@ -11,8 +12,6 @@
 
 class QCursor;
 class QIcon;
-class QLineEdit;
-class QWidget;
 
 // The readers of the SQL texts and of the pictures of the resource libraries.
 
@@ -79,9 +78,5 @@ QString SREP(const QString &text, const QList<QPair<QString, QString>> &replacem
 // A button glyph of the bitmap library as an icon; an empty icon when RSB is
 // not made or the library has no such picture (the button still works).
 QIcon GlyphIcon(const QString &name);
-
-// The in-place editor of a grid while a cell is edited: its first child that
-// is a line edit; null when there is none.
-QLineEdit *GetGridEditor(QWidget *grid);
 
 } // namespace Mkutil2

@@ -1,3 +1,4 @@
+// Starts and closes the busy-window program around long work (KickAndKill).
 #pragma once
 
 #include <QList>

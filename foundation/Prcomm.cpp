@@ -1,7 +1,8 @@
 #include "foundation/Prcomm.h"
 
+#include "foundation/Captions.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-const TPRCommSource *g_source = nullptr;
-
 // The placeholder of a name the month does not know.
 QString hatenaText()
 {
@@ -35,9 +34,9 @@ QString weekdayText(const QDate &date)
 // The displayed business month as "令和7年 5月分".
 QString businessMonthText()
 {
-    if (!g_source)
+    if (!Prcomm::Source())
         return {};
-    const QDate month = g_source->BusinessMonth();
+    const QDate month = Prcomm::Source()->BusinessMonth();
     return month.isValid() ? Era::FormatDateTime(QStringLiteral("ggge'年' m'月分'"), month) : QString();
 }
 
@@ -70,7 +69,7 @@ QString TPRComm::GetTitle(const QString &title) const
 QString TPRComm::GetHitoName(int hitoNo) const
 {
     TPRCommSource::THitoInfo hito;
-    if (!g_source || !g_source->HitoOnFirstDay(hitoNo, hito))
+    if (!Prcomm::Source() || !Prcomm::Source()->HitoOnFirstDay(hitoNo, hito))
         return hatenaText();
     return hito.HitoName;
 }
@@ -78,7 +77,7 @@ QString TPRComm::GetHitoName(int hitoNo) const
 QString TPRComm::GetSagyoName(int hitoNo) const
 {
     TPRCommSource::THitoInfo hito;
-    if (!g_source || !g_source->HitoOnFirstDay(hitoNo, hito) || hito.MySagyoNo == 0)
+    if (!Prcomm::Source() || !Prcomm::Source()->HitoOnFirstDay(hitoNo, hito) || hito.MySagyoNo == 0)
         return {};
     return GetSagyoNameByNo(hito.MySagyoNo);
 }
@@ -86,16 +85,16 @@ QString TPRComm::GetSagyoName(int hitoNo) const
 QString TPRComm::GetHitoKubunKigo(int hitoNo) const
 {
     TPRCommSource::THitoInfo hito;
-    if (!g_source || !g_source->HitoOnFirstDay(hitoNo, hito) || hito.KubunNo == 0)
+    if (!Prcomm::Source() || !Prcomm::Source()->HitoOnFirstDay(hitoNo, hito) || hito.KubunNo == 0)
         return {};
     QString kigo;
-    return g_source->KubunKigo(hito.KubunNo, kigo) ? kigo : hatenaText();
+    return Prcomm::Source()->KubunKigo(hito.KubunNo, kigo) ? kigo : hatenaText();
 }
 
 QString TPRComm::GetSagyoNameByNo(int sagyoNo) const
 {
     QString name;
-    return g_source && g_source->SagyoName(sagyoNo, name) ? name : hatenaText();
+    return Prcomm::Source() && Prcomm::Source()->SagyoName(sagyoNo, name) ? name : hatenaText();
 }
 
 void TPRComm::DrawTimeRuler(QPainter &canvas, int width, int height) const
@@ -134,8 +133,8 @@ void TPRComm::DrawDayLines(QPainter &canvas, int width, int height) const
 void TPRComm::SetDayLabels(QObject *form, const QString &dayPrefix,
                            const QString &weekdayPrefix) const
 {
-    const int dayCount = g_source ? g_source->DayCount() : 0;
-    const QDate start = g_source ? g_source->PeriodStart() : QDate();
+    const int dayCount = Prcomm::Source() ? Prcomm::Source()->DayCount() : 0;
+    const QDate start = Prcomm::Source() ? Prcomm::Source()->PeriodStart() : QDate();
     for (int i = 1; i <= 31; ++i) {
         auto *day = form->findChild<TQRLabel *>(dayPrefix + QString::number(i));
         auto *weekday = form->findChild<TQRLabel *>(weekdayPrefix + QString::number(i));
@@ -167,16 +166,6 @@ void SetQRPrinterIndex(TQuickRep &report, const QPrinter &printer)
 }
 
 namespace Prcomm {
-
-void SetSource(const TPRCommSource *source)
-{
-    g_source = source;
-}
-
-const TPRCommSource *Source()
-{
-    return g_source;
-}
 
 int PrinterIndexOf(const QStringList &printers, const QString &name)
 {

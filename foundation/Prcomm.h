@@ -1,37 +1,17 @@
+// The helper every report form carries: titles, names, rulers and day lines of printouts.
 #pragma once
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include "foundation/Prsource.h"
+
 class QObject;
 class QPainter;
 class QPrinter;
 class QPrintPreviewDialog;
 class TQuickRep;
-
-// What the print helpers read of the loaded month: the period and the staff,
-// work types and employment types of the master-data cache. The cache hands
-// itself in through Prcomm::SetSource when it loads a month.
-class TPRCommSource {
-public:
-    virtual ~TPRCommSource() = default;
-
-    struct THitoInfo {
-        QString HitoName;
-        int MySagyoNo = 0;
-        int KubunNo = 0;
-    };
-
-    virtual QDate PeriodStart() const = 0;
-    virtual int DayCount() const = 0;
-    // The first day of the displayed business month.
-    virtual QDate BusinessMonth() const = 0;
-    // The staff member's version on day 1 of the period.
-    virtual bool HitoOnFirstDay(int hitoNo, THitoInfo &info) const = 0;
-    virtual bool SagyoName(int sagyoNo, QString &name) const = 0;
-    virtual bool KubunKigo(int kubunNo, QString &kigo) const = 0;
-};
 
 // The helper every report form carries: full-width texts, the creation-date
 // line and title, names from the cache with a placeholder for missing ones,
@@ -79,8 +59,6 @@ public:
 void SetQRPrinterIndex(TQuickRep &report, const QPrinter &printer);
 
 namespace Prcomm {
-void SetSource(const TPRCommSource *source); // not owned; null: nothing loaded
-const TPRCommSource *Source();
 // The first position of name in the printer list, or -1.
 int PrinterIndexOf(const QStringList &printers, const QString &name);
 } // namespace Prcomm

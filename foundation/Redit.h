@@ -1,3 +1,4 @@
+// The right-aligned edit box of money amounts and other numbers.
 #pragma once
 
 #include <QLineEdit>

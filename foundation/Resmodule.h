@@ -1,3 +1,4 @@
+// Finding a resource of a resource library by module handle, name and type.
 #pragma once
 
 #include <QByteArray>

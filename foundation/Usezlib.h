@@ -1,3 +1,4 @@
+// The packed container of every compressed file: a length, then one zlib stream.
 #pragma once
 
 #include <QByteArray>

@@ -3,8 +3,9 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 

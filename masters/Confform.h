@@ -1,3 +1,4 @@
+// What the setting screens share: the frame of a small setting window and text limits.
 #pragma once
 
 #include "platform/StringGrid.h"

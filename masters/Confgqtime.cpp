@@ -4,6 +4,7 @@
 #include "foundation/Extgrids.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Gridutil.h"
 #include "masters/Confform.h"
 #include "masters/Confhito.h"
 #include "planning/Kkeikakucomm.h"

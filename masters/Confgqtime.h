@@ -3,6 +3,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 
 #include "platform/StringGrid.h"
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Confhitobuf.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 
 #include "platform/StringGrid.h"
 

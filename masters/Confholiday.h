@@ -1,3 +1,4 @@
+// The closed days screen: the month calendar of the shop's and a work type's closed days.
 #pragma once
 
 #include "foundation/Dbunit.h"

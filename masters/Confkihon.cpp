@@ -4,7 +4,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
 #include "platform/Era.h"

@@ -1,3 +1,4 @@
+// The basic settings screen and its rules.
 #pragma once
 
 #include "foundation/Dbunit.h"

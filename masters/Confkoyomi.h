@@ -1,3 +1,4 @@
+// The calendar colours screen: the day colours of a year's calendar.
 #pragma once
 
 #include "platform/StringGrid.h"

@@ -1,3 +1,4 @@
+// The employment types list screen.
 #pragma once
 
 #include "foundation/Confcomm.h"

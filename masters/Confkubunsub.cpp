@@ -4,7 +4,6 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
 

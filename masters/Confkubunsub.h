@@ -1,3 +1,4 @@
+// The dialog that adds or changes one employment type.
 #pragma once
 
 #include "foundation/Dbunit.h"

@@ -4,6 +4,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"

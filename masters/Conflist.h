@@ -1,3 +1,4 @@
+// What the list screens of employment types, shift patterns and work types share.
 #pragma once
 
 #include "foundation/Dbunit.h"

@@ -3,7 +3,7 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"

@@ -1,3 +1,4 @@
+// The start-up password editor.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The work types list screen and the renaming of the work-type category word.
 #pragma once
 
 #include "foundation/Confcomm.h"

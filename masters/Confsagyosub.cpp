@@ -3,8 +3,8 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"

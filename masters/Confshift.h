@@ -1,3 +1,4 @@
+// The shift patterns list screen and its master-list printout.
 #pragma once
 
 #include "foundation/Confcomm.h"

@@ -1,8 +1,10 @@
+// The dialog that adds or changes one shift pattern, with its time row.
 #pragma once
 
 #include "foundation/Dbunit.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 
 #include "platform/StringGrid.h"
 

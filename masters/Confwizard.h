@@ -1,3 +1,4 @@
+// The settings list: the rows that open each setting screen.
 #pragma once
 
 #include "platform/StringGrid.h"

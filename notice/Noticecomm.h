@@ -1,3 +1,4 @@
+// The notice library's message boxes.
 #pragma once
 
 class QString;

@@ -1,3 +1,4 @@
+// The fields of the notice of working conditions, in the order the notice reads.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// What the two printed pages of the notice share.
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// Page 1 of the printed notice: contract, place, duties, hours, days off, leave.
 #pragma once
 
 #include "notice/Noticepage.h"

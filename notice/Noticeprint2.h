@@ -1,3 +1,4 @@
+// Page 2 of the printed notice: wages, retirement and the other matters.
 #pragma once
 
 #include "notice/Noticepage.h"

@@ -1,3 +1,4 @@
+// The editor of one staff member's notice of working conditions.
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The archive library: packs a folder into one archive and unpacks it again.
 #pragma once
 
 #include <QtGlobal>

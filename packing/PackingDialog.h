@@ -1,3 +1,4 @@
+// The archive library's progress window.
 #pragma once
 
 #include <QDialog>

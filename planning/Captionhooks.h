@@ -1,3 +1,4 @@
+// The refreshers of the windows that show the work-type category caption.
 #pragma once
 
 #include <functional>

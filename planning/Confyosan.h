@@ -1,3 +1,4 @@
+// The monthly labour-cost budgets: their edit buffer and screen.
 #pragma once
 
 #include <QDialog>
@@ -9,7 +10,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Masters.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Sharedstate.h"
 
 class QPainter;
 class TStringGrid;

@@ -1,3 +1,4 @@
+// The staff information view: one staff member as stored on a day of the month.
 #pragma once
 
 #include "foundation/Confcomm.h"

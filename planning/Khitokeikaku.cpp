@@ -5,8 +5,9 @@
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Masters.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "planning/Captionhooks.h"
 
 #include <QCloseEvent>

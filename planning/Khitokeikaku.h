@@ -1,3 +1,4 @@
+// The assignment palette (TKHitoKeikakuForm) from which the plan grids are painted.
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -1,11 +1,11 @@
 #include "planning/Kkeikakucomm.h"
 
+#include "foundation/Captions.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Databuf.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 

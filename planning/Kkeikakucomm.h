@@ -1,3 +1,4 @@
+// Shared pieces of the plan screens: grid hints, shift maps and the plan rules.
 #pragma once
 
 #include "foundation/Fjutil.h"

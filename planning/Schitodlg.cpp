@@ -6,8 +6,9 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 

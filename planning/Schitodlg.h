@@ -1,3 +1,4 @@
+// The staff selection dialog with its kana tabs.
 #pragma once
 
 #include <QDialog>

@@ -2,11 +2,15 @@
 
 #include "ui_Schitosagyoday.h"
 
+#include "foundation/Progini.h"
+#include "foundation/Formhelp.h"
+#include "foundation/Monthchoice.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Databuf.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"

@@ -1,6 +1,7 @@
+// The daily plan: one day in quarter hours, staff against work types.
 #pragma once
 
-#include "foundation/Mkcommc.h"
+#include "foundation/Sharedstate.h"
 #include "planning/Sckeikaku.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The plan screen (TFrmKeikaku) with its three tabs and common toolbar.
 #pragma once
 
 #include <QColor>

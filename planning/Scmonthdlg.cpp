@@ -4,6 +4,7 @@
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"
@@ -372,7 +373,7 @@ void ReportClearedPlanDays()
 #include "ui_Scmonthdlg.h"
 
 #include "foundation/Confcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "planning/Khitokeikaku.h"
 #include "platform/Logging.h"

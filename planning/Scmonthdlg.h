@@ -1,3 +1,4 @@
+// Loading a business month's plan into the schedule buffer and saving it back.
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The annual labour-cost view: budget, planned and actual cost by month.
 #pragma once
 
 #include <QDate>

@@ -5,7 +5,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// The display setting dialog: the hour at which the plan grids begin.
 #pragma once
 
 #include <QDialog>

@@ -1,6 +1,7 @@
+// The monthly shift grid, the first tab of the plan screen, and its counts.
 #pragma once
 
-#include "foundation/Mkcommc.h"
+#include "foundation/Sharedstate.h"
 #include "planning/Sckeikaku.h"
 
 #include <QHash>

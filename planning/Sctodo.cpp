@@ -4,8 +4,8 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "platform/CommaText.h"
 #include "platform/Era.h"

@@ -1,3 +1,4 @@
+// Today's and tomorrow's plan window, shown at every start of the program.
 #pragma once
 
 #include <QDialog>

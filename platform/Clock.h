@@ -1,3 +1,4 @@
+// Today's date for everything that stamps or defaults a date; tests fix it.
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The comma text of a string list, as list columns are stored.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Japanese era years for pay years, report titles and month captions.
 #pragma once
 
 #include <QDate>

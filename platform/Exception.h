@@ -1,3 +1,4 @@
+// The one exception type of the program.
 #pragma once
 
 #include <QString>

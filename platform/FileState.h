@@ -1,3 +1,4 @@
+// What tells one state of a file on disk from another without reading it.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Ini files read and written as the program has always read them.
 #pragma once
 
 #include <QDate>

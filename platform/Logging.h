@@ -1,3 +1,4 @@
+// The program's one logging category.
 #pragma once
 
 #include <QLoggingCategory>

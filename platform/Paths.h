@@ -1,3 +1,4 @@
+// Where the program's folders are: the data root, dat/ and the program folder.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The print dialog of every printout, with a seam for tests.
 #pragma once
 
 #include <QString>

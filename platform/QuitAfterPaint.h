@@ -1,3 +1,4 @@
+// Ends a timed start once the watched window has painted.
 #pragma once
 
 #include <QCoreApplication>

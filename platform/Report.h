@@ -1,3 +1,4 @@
+// Prepared report pages and the report forms' bands, printed, previewed or saved as PDF.
 #pragma once
 
 #include <QBitArray>

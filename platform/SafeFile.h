@@ -1,3 +1,4 @@
+// Writing a whole file through a temporary name, so that it is never half-written.
 #pragma once
 
 #include <QByteArray>

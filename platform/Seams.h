@@ -1,3 +1,4 @@
+// The seams of message boxes, questions and file dialogs, answered by tests.
 #pragma once
 
 #include <QColor>

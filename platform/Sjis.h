@@ -1,3 +1,4 @@
+// Byte counts and cuts in the Shift-JIS sense, for every byte limit of the program.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The string grid of the screens (TStringGrid): cells, selection, editing and its events.
 #pragma once
 
 #include <QAbstractScrollArea>

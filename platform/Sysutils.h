@@ -1,3 +1,4 @@
+// Number and text conversions with the rules the stored data was written under.
 #pragma once
 
 #include <QString>

@@ -1,8 +1,9 @@
 #include "reports/Prconfshift.h"
 
 #include "foundation/Fjutil.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Masters.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Prcomm.h"
 #include "platform/Report.h"
 #include "platform/Sysutils.h"

@@ -1,3 +1,4 @@
+// The printed shift-pattern master list.
 #pragma once
 
 #include "reports/Prdriver.h"

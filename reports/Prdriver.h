@@ -1,3 +1,4 @@
+// Base of the report forms and the print run of every report driver.
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "reports/Prnenkan.h"
 
-#include "foundation/Mkcommc.h"
+#include "foundation/Captions.h"
 #include "foundation/Prcomm.h"
 #include "planning/Confyosan.h"
 #include "planning/Scnenkan.h"

@@ -1,3 +1,4 @@
+// The printed annual labour-cost graph.
 #pragma once
 
 #include "reports/Prdriver.h"

@@ -1,3 +1,4 @@
+// The entries of the five resource libraries, each returning its module handle.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The yearly wage ledger of a staff member.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The pay slip of one staff member computed from the results and the month cache.
 #pragma once
 
 #include "foundation/Confbuf.h"

@@ -1,3 +1,4 @@
+// A pay slip as a set of named values shared by storage, screen and report.
 #pragma once
 
 #include <QString>

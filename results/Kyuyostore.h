@@ -1,3 +1,4 @@
+// Pay slips kept in the day rows of the results.
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The pay year of a pay slip as the slip rows store it.
 #pragma once
 
 #include <QDate>

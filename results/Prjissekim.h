@@ -1,3 +1,4 @@
+// The actual results of the staff: one row per member and day.
 #pragma once
 
 #include "foundation/Dbunit.h"

@@ -1,3 +1,4 @@
+// The file work behind the backup and the restore of the data folder.
 #pragma once
 
 // The file work of backup, restore and import of the data folder.

@@ -1,3 +1,4 @@
+// Opening, closing, packing back, listing and naming branches, without windows.
 #pragma once
 
 #include <QString>

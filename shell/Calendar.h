@@ -1,3 +1,4 @@
+// The menu window (TFrmCalendar): the program's visible home and its branch list.
 #pragma once
 
 // The menu window (the program's home) and the helpers of the painted menus.

@@ -1,3 +1,4 @@
+// The branch data menu: import, export and removal of branch data.
 #pragma once
 
 #include "shell/Menuform.h"

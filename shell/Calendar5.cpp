@@ -1,8 +1,8 @@
 #include "shell/Calendar5.h"
 #include "ui_Calendar5.h"
 
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "shell/Calendar.h"

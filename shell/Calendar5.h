@@ -1,3 +1,4 @@
+// The data maintenance menu: backup, restore and clearing of old data.
 #pragma once
 
 #include "shell/Menuform.h"

@@ -3,8 +3,9 @@
 
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Formhelp.h"
+#include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// The clearing of old data (TFrmConfDelData): what each branch loses up to a chosen year.
 #pragma once
 
 // The screen that clears old data of every branch up to a chosen year.

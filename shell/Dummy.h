@@ -1,3 +1,4 @@
+// The hidden main window of the program, which opens the menu window.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The help window and the help page of each help context.
 #pragma once
 
 #include <QObject>

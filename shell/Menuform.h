@@ -1,3 +1,4 @@
+// The base of the painted submenus.
 #pragma once
 
 #include <QDialog>

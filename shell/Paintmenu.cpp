@@ -1,7 +1,8 @@
 #include "shell/Paintmenu.h"
 
+#include "foundation/Captions.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "platform/Exception.h"
 #include "platform/FitText.h"
 

@@ -1,3 +1,4 @@
+// One painted item of the menu windows.
 #pragma once
 
 // The painted menu items and the explanation panel beside them.

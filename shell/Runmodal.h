@@ -1,3 +1,4 @@
+// Opening a screen modally in place of its owner, as every menu item does.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The calendar window (TFrmCalendarDetail): closed days, weather, comment and diary of each day.
 #pragma once
 
 // The calendar and schedule window.

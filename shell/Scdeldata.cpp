@@ -1,8 +1,8 @@
 #include "shell/Scdeldata.h"
 #include "ui_Scdeldata.h"
 
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"

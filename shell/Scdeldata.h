@@ -1,3 +1,4 @@
+// The removal of imported branches (TFrmDelData): their archives and list entries.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The export wizard: one branch's data into a branch export file.
 #pragma once
 
 #include "shell/Wizardform.h"

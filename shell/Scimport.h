@@ -1,3 +1,4 @@
+// The import wizard: a branch export file taken in as a branch.
 #pragma once
 
 // The import wizard of branch data and the exchange screens' shared helpers.

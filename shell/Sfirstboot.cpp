@@ -3,9 +3,10 @@
 
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Progini.h"
 #include "masters/Confform.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"

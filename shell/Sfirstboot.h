@@ -1,3 +1,4 @@
+// The wizard of the first start: the installation's name and its pay settings.
 #pragma once
 
 #include <QDialog>

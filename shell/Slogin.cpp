@@ -3,8 +3,8 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "shell/Backupdata.h"

@@ -1,3 +1,4 @@
+// The start-up password dialog and the login of the start-up.
 #pragma once
 
 #include <QDialog>

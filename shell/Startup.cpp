@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include "foundation/Captions.h"
+#include "foundation/Monthchoice.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
@@ -7,9 +9,9 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
+#include "foundation/Progini.h"
 #include "masters/Confshift.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"

@@ -1,3 +1,4 @@
+// The run of the program from the single-instance check to the shutdown.
 #pragma once
 
 class QString;

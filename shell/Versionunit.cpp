@@ -1,11 +1,11 @@
 #include "shell/Versionunit.h"
 #include "ui_Versionunit.h"
 
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
-#include "platform/Logging.h"
 #include "platform/Exception.h"
+#include "platform/Logging.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,3 +1,4 @@
+// The version dialog with its animated title.
 #pragma once
 
 // The version dialog.

@@ -1,3 +1,4 @@
+// The wait cursor of long work, and pauses that keep the windows painting.
 #pragma once
 
 // The wait cursor while a screen's long work runs, and the pauses the

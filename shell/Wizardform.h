@@ -1,3 +1,4 @@
+// The base of the import and export wizards.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// The busy window: a frameless bar of ten dots shown while the program works.
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// A data root of its own for one test, and file helpers of the tests.
 #pragma once
 
 #include <QString>

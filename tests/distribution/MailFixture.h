@@ -1,3 +1,4 @@
+// Helpers of the mail tests: a loopback SMTP server and a reader of what was sent.
 #pragma once
 
 // Helpers of the mail tests: a loopback SMTP server run by Debian's Python

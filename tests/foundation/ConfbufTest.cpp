@@ -1,6 +1,6 @@
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Prcomm.h"
 #include "tests/foundation/MonthCacheFixture.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Mkutil2.h"
-#include "tests/common/TestHome.h"
+#include "tests/common/TestStartup.h"
 
 #include <QFile>
 
@@ -10,23 +10,13 @@
 namespace {
 class SeedDatabase : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
-        ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    }
-    void TearDown() override
-    {
-        Mkutil2::RSQDestroy();
-        Dbunit::FreeDatabase();
-    }
+    void SetUp() override { ASSERT_TRUE(startup.Start(TestStartup::Libraries)); }
     void exec(const QString &sql)
     {
         QString error;
         ASSERT_TRUE(Database->Execute(sql, error)) << error.toStdString();
     }
-    TestHome home;
+    TestStartup startup;
 };
 } // namespace
 

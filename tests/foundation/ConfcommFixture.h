@@ -1,10 +1,9 @@
+// The seed database with the SQL library and the message helper, for the master-data layer.
 #pragma once
 
 #include "foundation/Dbunit.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "platform/Seams.h"
-#include "tests/common/TestHome.h"
+#include "tests/common/TestStartup.h"
 
 #include <QStringList>
 
@@ -18,23 +17,18 @@ class SeedWithSql : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
-        ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkcomm::InitMKCommon();
         Seams::SetMessageResponder([this](const Seams::Message &m) {
             asked << m.text;
             return answer;
         });
+        ASSERT_TRUE(startup.Start(TestStartup::Messages));
         rs = std::make_unique<TRecordSet>(Database);
     }
     void TearDown() override
     {
         rs.reset();
+        startup.Stop();
         Seams::SetMessageResponder({});
-        Mkcomm::FreeMKCommon();
-        Mkutil2::RSQDestroy();
-        Dbunit::FreeDatabase();
     }
     void exec(const QString &sql)
     {
@@ -82,7 +76,8 @@ protected:
                 .arg(sagyo));
     }
 
-    TestHome home;
+    TestStartup startup;
+    TestHome &home = startup.home;
     std::unique_ptr<TRecordSet> rs;
     TSqlStatements sql;
     QString error;

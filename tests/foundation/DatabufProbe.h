@@ -1,3 +1,4 @@
+// The schedule buffer with its maps in view, for tests that compare whole buffers.
 #pragma once
 
 #include "foundation/Databuf.h"

@@ -1,6 +1,6 @@
 #include "foundation/Extgrids.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil.h"
 #include "platform/Exception.h"
 

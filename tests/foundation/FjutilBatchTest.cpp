@@ -2,7 +2,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
-#include "tests/common/TestHome.h"
+#include "tests/common/TestStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,12 @@ class StatementBatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
-        ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
+        ASSERT_TRUE(startup.Start(TestStartup::Database));
         QString error;
         ASSERT_TRUE(Database->Execute(
             QStringLiteral("CREATE TABLE T_PROBE (N INTEGER PRIMARY KEY)"), error))
             << error.toStdString();
-        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    }
-    void TearDown() override
-    {
-        Mkutil2::RSQDestroy();
-        Dbunit::FreeDatabase();
+        ASSERT_TRUE(startup.Start(TestStartup::Libraries));
     }
 
     int count(const QString &where = QString())
@@ -38,7 +32,7 @@ protected:
         return n;
     }
 
-    TestHome home;
+    TestStartup startup;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Formhelp.h"
+#include "foundation/Gridutil.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "foundation/Mkcommc.h"
+#include "foundation/Laborcost.h"
 #include "tests/foundation/MonthCacheFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/Mkcommc.h"
+#include "foundation/Calinfo.h"
 #include "tests/foundation/ConfcommFixture.h"
 
 #include <functional>

@@ -1,4 +1,5 @@
-#include "foundation/Mkcommc.h"
+#include "foundation/Progini.h"
+#include "foundation/Sharedstate.h"
 
 #include "platform/IniFiles.h"
 #include "tests/common/TestHome.h"

@@ -1,4 +1,5 @@
-#include "foundation/Mkcommc.h"
+#include "foundation/Captions.h"
+#include "foundation/Progini.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
 #include "foundation/Mkutil2.h"
+#include "foundation/Gridutil.h"
 #include "platform/Exception.h"
 #include "resources/Resourcelibs.h"
 

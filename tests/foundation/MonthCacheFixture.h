@@ -1,3 +1,4 @@
+// A small shop on the seed database with the month caches loaded.
 #pragma once
 
 // A small shop on the seed database for the month cache, the calendar colours
@@ -9,10 +10,8 @@
 #include "foundation/Confkoyomi.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "platform/Seams.h"
-#include "tests/common/TestHome.h"
+#include "tests/common/TestStartup.h"
 
 #include <QVariantList>
 
@@ -47,29 +46,16 @@ class MonthCache : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
-        ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkcomm::InitMKCommon();
         Seams::SetMessageResponder([this](const Seams::Message &m) {
             messages.append(m.text);
             return int(Seams::IdOk);
         });
-        Databuf::InitQelDataBuffer();
-        Confkoyomi::InitKoyomi();
-        Koyomi->Open();
-        Confbuf::InitConfigBuffer();
-        ConfigBuffer->SetCalendar(Koyomi);
+        ASSERT_TRUE(startup.Start(TestStartup::Caches));
     }
     void TearDown() override
     {
-        Confbuf::FreeConfigBuffer();
-        Confkoyomi::FreeKoyomi();
-        Databuf::FreeQelDataBuffer();
+        startup.Stop();
         Seams::SetMessageResponder({});
-        Mkcomm::FreeMKCommon();
-        Mkutil2::RSQDestroy();
-        Dbunit::FreeDatabase();
     }
 
     void exec(const QString &sql, const QVariantList &values = {})
@@ -133,6 +119,7 @@ protected:
         return h;
     }
 
-    TestHome home;
+    TestStartup startup;
+    TestHome &home = startup.home;
     QStringList messages;
 };

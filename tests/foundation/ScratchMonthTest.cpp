@@ -1,5 +1,5 @@
 #include "foundation/Confkoyomi.h"
-#include "foundation/Mkcommc.h"
+#include "foundation/Laborcost.h"
 #include "foundation/Prcomm.h"
 #include "tests/foundation/MonthCacheFixture.h"
 

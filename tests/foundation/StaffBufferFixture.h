@@ -1,3 +1,4 @@
+// The seed database with an open staff edit buffer.
 #pragma once
 
 #include "foundation/Confhitobuf.h"

@@ -1,3 +1,4 @@
+#include "foundation/Progini.h"
 #include "masters/Confsagyo.h"
 #include "masters/Confsagyosub.h"
 #include "masters/Confwizard.h"

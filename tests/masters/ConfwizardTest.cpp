@@ -1,4 +1,5 @@
 #include "masters/Confwizard.h"
+#include "foundation/Progini.h"
 #include "tests/masters/MastersFixture.h"
 #include "ui_Confwizard.h"
 

@@ -1,3 +1,4 @@
+// The program's objects as the menu window has them when it opens a setting screen.
 #pragma once
 
 #include "foundation/Confcomm.h"

@@ -1,3 +1,4 @@
+// The plan shop with a year of figures for the annual labour-cost view.
 #pragma once
 
 // The shop of PlanTest with a year of figures for the annual labour-cost
@@ -7,6 +8,7 @@
 
 #include "PlanFixture.h"
 
+#include "foundation/Laborcost.h"
 #include "planning/Confyosan.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scnenkan.h"

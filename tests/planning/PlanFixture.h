@@ -1,3 +1,4 @@
+// A small shop with work types, shifts and staff for the plan rules.
 #pragma once
 
 // A small shop for the plan rules and the month's loading and saving, on the
@@ -5,8 +6,8 @@
 // work types 5 "レジ" and 6 "品出し", staff 1 and 2 available all month, staff
 // 3 no longer available from 16 September, and a few shift patterns.
 
+#include "foundation/Captions.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"
 #include "tests/foundation/MonthCacheFixture.h"

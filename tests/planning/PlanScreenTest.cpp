@@ -1,6 +1,8 @@
 #include "PlanFixture.h"
 
 #include "foundation/Confcomm.h"
+#include "foundation/Gridutil.h"
+#include "foundation/Monthchoice.h"
 #include "foundation/Databuf.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Sckeikaku.h"

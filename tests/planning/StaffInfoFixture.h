@@ -1,3 +1,4 @@
+// The plan shop with the staff data the staff screens read.
 #pragma once
 
 // The plan shop with what the staff screens read beside the month: the staff
@@ -9,6 +10,7 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Confhitobuf.h"
+#include "foundation/Progini.h"
 
 class StaffScreens : public PlanTest {
 protected:

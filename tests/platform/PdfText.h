@@ -1,3 +1,4 @@
+// Reading printed PDFs back with poppler's tools.
 #pragma once
 
 #include <QList>

@@ -1,9 +1,9 @@
+#include "foundation/Captions.h"
 #include "foundation/Dbunit.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Resmodule.h"
 #include "resources/Resourcelibs.h"
-#include "tests/common/TestHome.h"
+#include "tests/common/TestStartup.h"
 
 #include <QCursor>
 #include <QDir>
@@ -159,17 +159,7 @@ QList<std::pair<QString, QString>> libraryLines()
 // The seed database, open, with RSQ over the SQL library.
 class SeedDatabase : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
-        ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    }
-    void TearDown() override
-    {
-        Mkutil2::RSQDestroy();
-        Dbunit::FreeDatabase();
-    }
+    void SetUp() override { ASSERT_TRUE(startup.Start(TestStartup::Libraries)); }
     void exec(const char *key, const QVariantList &values)
     {
         QString error;
@@ -186,7 +176,7 @@ protected:
         return values;
     }
 
-    TestHome home;
+    TestStartup startup;
 };
 
 } // namespace

@@ -1,9 +1,9 @@
+// The seed database with the SQL library and today fixed, for the results.
 #pragma once
 
 #include "foundation/Dbunit.h"
-#include "foundation/Mkutil2.h"
 #include "platform/Clock.h"
-#include "tests/common/TestHome.h"
+#include "tests/common/TestStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,13 @@ class ResultsDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
-        ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-        Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+        ASSERT_TRUE(startup.Start(TestStartup::Libraries));
         Clock::SetToday(today);
     }
     void TearDown() override
     {
         Clock::SetToday(QDate());
-        Mkutil2::RSQDestroy();
-        Dbunit::FreeDatabase();
+        startup.Stop();
     }
 
     void execute(const QString &sql, const QVariantList &values = {})
@@ -50,6 +47,6 @@ protected:
         return rows;
     }
 
-    TestHome home;
+    TestStartup startup;
     const QDate today{2025, 3, 10};
 };

@@ -2,10 +2,10 @@
 #include "tests/shell/ShellFixture.h"
 #include "ui_Sccal.h"
 
+#include "foundation/Calinfo.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
-#include "foundation/Mkcommc.h"
 #include "platform/CommaText.h"
 #include "platform/PrintSeam.h"
 #include "shell/Calendar.h"

@@ -3,6 +3,7 @@
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
+#include "foundation/Formhelp.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Sckeikaku.h"
 #include "planning/Scmonthdlg.h"

@@ -1,8 +1,8 @@
+// A data root with the program's objects made by the start-up itself.
 #pragma once
 
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkcommc.h"
 #include "foundation/Mkutil2.h"
 #include "planning/Sctodo.h"
 #include "platform/Seams.h"

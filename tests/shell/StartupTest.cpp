@@ -2,6 +2,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include "foundation/Confcomm.h"
+#include "foundation/Formhelp.h"
 #include "ui_Slogin.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "ui_Scnenkan.h"
 
 #include "foundation/Confcomm.h"
+#include "foundation/Progini.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,0 +1,3 @@
+#include "foundation/Datamsg.h"
+
+TDataMessages *DataMessages = nullptr;
