@@ -7,10 +7,10 @@
 #include "foundation/Databuf.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Jikyutype.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
-#include "foundation/Jikyutype.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
@@ -208,6 +208,72 @@ void Schitosagyoday::DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int 
     }
 }
 
+QComboBox *Schitosagyoday::NewJikyuCombo(QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("ComboJikyuType"));
+    combo->addItems(
+        {QStringLiteral("平日単価"), QStringLiteral("休日単価1"), QStringLiteral("休日単価2")});
+    combo->setItemDelegate(new TOwnerDrawDelegate(
+        combo, 18, [](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) {
+            // The item's text 2 pixels in, vertically centred.
+            p->save();
+            const bool selected = o.state & QStyle::State_Selected;
+            p->fillRect(o.rect, selected ? o.palette.highlight() : o.palette.base());
+            p->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
+            p->drawText(o.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        i.data().toString());
+            p->restore();
+        }));
+    return combo;
+}
+
+void Schitosagyoday::DrawRulerCell(TMoreStringGrid *grid, int col, const QRect &rect)
+{
+    Mkcommc::DrawTimeRulerCell(grid, col, 0, rect, 0, bgr(TitleGrey), currentLine());
+    grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
+    if (col % 4 == 0)
+        grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
+}
+
+QCursor Schitosagyoday::SlotCursor(int staff, int day, bool shiftPart, bool slot)
+{
+    const THito *v = ConfigBuffer->FindHito(day, staff);
+    if (v && v->VALID && !ConfigBuffer->IsDayLocked(staff, day)) {
+        int shift = -1, sagyo = -1;
+        if ((shiftPart || slot) && FloatingWindowManager2->GetPaletteShift(shift) && shift == 0)
+            return Sckeikaku::PlanCursor(5);
+        if (slot && FloatingWindowManager2->GetPaletteSagyo(sagyo) && sagyo == 0)
+            return Sckeikaku::PlanCursor(6);
+    }
+    return QCursor(Qt::PointingHandCursor);
+}
+
+bool Schitosagyoday::ShowPreview(int staff, int day, const QRect &area, const QPoint &mouse,
+                                 bool shiftOnly)
+{
+    const THito *v = ConfigBuffer->FindHito(day, staff);
+    if (ConfigBuffer->IsDayLocked(staff, day) || !v || !v->VALID)
+        return false;
+    int shift = 0, sagyo = 0;
+    if (FloatingWindowManager2->GetPaletteShift(shift)) {
+        TMShift pattern;
+        if (shift == 0 || !ConfigBuffer->GetShift(shift, pattern))
+            return false;
+        PlanHint::Show(u'[' + pattern.SHIFT_KIGO + u']', bgr(pattern.COLOR), area, mouse);
+        return true;
+    }
+    if (shiftOnly || !FloatingWindowManager2->GetPaletteSagyo(sagyo))
+        return false;
+    if (sagyo < 0)
+        sagyo = v->MYSAGYO_NO;
+    TMSagyo work;
+    if (sagyo == 0 || !ConfigBuffer->GetSagyo(sagyo, work))
+        return false;
+    PlanHint::Show(work.SAGYO_KIGO, bgr(work.COLOR), area, mouse);
+    return true;
+}
+
 // --- the form -----------------------------------------------------------------------
 
 TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
@@ -290,21 +356,7 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
     kojin->setObjectName(QStringLiteral("MnuKojin"));
     connect(kojin, &QAction::triggered, this, [this] { ShowHitoInfo(); });
 
-    ComboJikyuType = new QComboBox(ui->MSHitoMain->viewport());
-    ComboJikyuType->setObjectName(QStringLiteral("ComboJikyuType"));
-    ComboJikyuType->addItems(
-        {QStringLiteral("平日単価"), QStringLiteral("休日単価1"), QStringLiteral("休日単価2")});
-    ComboJikyuType->setItemDelegate(new TOwnerDrawDelegate(
-        ComboJikyuType, 18, [](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) {
-            // The item's text 2 pixels in, vertically centred.
-            p->save();
-            const bool selected = o.state & QStyle::State_Selected;
-            p->fillRect(o.rect, selected ? o.palette.highlight() : o.palette.base());
-            p->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
-            p->drawText(o.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                        i.data().toString());
-            p->restore();
-        }));
+    ComboJikyuType = Schitosagyoday::NewJikyuCombo(ui->MSHitoMain->viewport());
     ComboJikyuType->hide();
     ComboJikyuType->installEventFilter(this);
     connect(ComboJikyuType, &QComboBox::activated, this, [this] { ComboJikyuTypeClick(); });
@@ -676,10 +728,7 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
             grid->DrawCC(rect, ui->LblSagyoTitle->text());
             borderRB(grid, rect);
         } else {
-            Mkcommc::DrawTimeRulerCell(grid, col, row, rect, 0, bgr(TitleGrey), currentLine());
-            grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
-            if (col % 4 == 0)
-                grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
+            Schitosagyoday::DrawRulerCell(grid, col, rect);
         }
         grid->Blt();
         return;
@@ -788,10 +837,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
     const bool currentRow = row == grid->Row();
     if (row == 0) {
         if (col > 0) {
-            Mkcommc::DrawTimeRulerCell(grid, col, row, rect, 0, bgr(TitleGrey), currentLine());
-            grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
-            if (col % 4 == 0)
-                grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
+            Schitosagyoday::DrawRulerCell(grid, col, rect);
             grid->Blt();
             return;
         }
@@ -1147,20 +1193,11 @@ void TFrmHitoSagyoDay::MSHitoMainMouseMove(TStringGrid *, QMouseEvent *event)
     PlanHint::HideOutside(grid->viewport()->mapToGlobal(pos));
     int c = -1, r = -1;
     grid->MouseToCell(pos.x(), pos.y(), c, r);
-    QCursor cursor(Qt::PointingHandCursor);
+    const QRect cell = grid->CellRect(c, r);
+    const bool shiftPart =
+        c == 0 && pos.x() > cell.right() + 1 - 107 && pos.x() < cell.right() + 1 - 65;
     const int s = r > 0 ? StaffOfRow(r) : 0;
-    const THito *v = s ? ConfigBuffer->FindHito(DayIndex, s) : nullptr;
-    if (v && v->VALID && !ConfigBuffer->IsDayLocked(s, DayIndex)) {
-        const QRect cell = grid->CellRect(c, r);
-        const bool shiftPart =
-            c == 0 && pos.x() > cell.right() + 1 - 107 && pos.x() < cell.right() + 1 - 65;
-        int shift = -1, sagyo = -1;
-        if ((shiftPart || c > 0) && FloatingWindowManager2->GetPaletteShift(shift) && shift == 0)
-            cursor = Sckeikaku::PlanCursor(5);
-        else if (c > 0 && FloatingWindowManager2->GetPaletteSagyo(sagyo) && sagyo == 0)
-            cursor = Sckeikaku::PlanCursor(6);
-    }
-    grid->viewport()->setCursor(cursor);
+    grid->viewport()->setCursor(Schitosagyoday::SlotCursor(s, DayIndex, shiftPart, c > 0));
 }
 
 // --- commands -----------------------------------------------------------------------
@@ -1322,28 +1359,7 @@ bool TFrmHitoSagyoDay::ShowHint(TStringGrid *grid, const QPoint &pos)
         area = hitoPart(cell, 3);
         shiftOnly = true;
     }
-    const int s = StaffOfRow(r);
-    const THito *v = ConfigBuffer->FindHito(DayIndex, s);
-    if (ConfigBuffer->IsDayLocked(s, DayIndex) || !v || !v->VALID)
-        return false;
-    int shift = 0, sagyo = 0;
-    if (FloatingWindowManager2->GetPaletteShift(shift)) {
-        TMShift pattern;
-        if (shift == 0 || !ConfigBuffer->GetShift(shift, pattern))
-            return false;
-        PlanHint::Show(u'[' + pattern.SHIFT_KIGO + u']', bgr(pattern.COLOR), toGlobal(area),
-                       global);
-        return true;
-    }
-    if (shiftOnly || !FloatingWindowManager2->GetPaletteSagyo(sagyo))
-        return false;
-    if (sagyo < 0)
-        sagyo = v->MYSAGYO_NO;
-    TMSagyo work;
-    if (sagyo == 0 || !ConfigBuffer->GetSagyo(sagyo, work))
-        return false;
-    PlanHint::Show(work.SAGYO_KIGO, bgr(work.COLOR), toGlobal(area), global);
-    return true;
+    return Schitosagyoday::ShowPreview(StaffOfRow(r), DayIndex, toGlobal(area), global, shiftOnly);
 }
 
 bool TFrmHitoSagyoDay::eventFilter(QObject *watched, QEvent *event)
