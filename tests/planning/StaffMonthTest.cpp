@@ -405,3 +405,46 @@ TEST_F(StaffMonth, PlanScreenTabsCarryTheDayAndStaffMember)
     EXPECT_EQ(shiftGrid->Col(), 15);
     EXPECT_EQ(frame.ShiftView()->StaffOfRow(shiftGrid->Row()), staff);
 }
+
+TEST_F(StaffMonth, WageChoiceOfADayChangesThatDayAndThePlannedCost)
+{
+    loadMonth();
+    place(2, 5, Day);
+    place(2, 6, Rest);
+    auto v = view(1, 2);
+    TMoreStringGrid *grid = v->Form()->MSMain;
+    const auto clickWage = [&](int day) {
+        const QRect cell = grid->CellRect(0, day);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(cell.right() - 30, cell.center().y()));
+    };
+    clickWage(6); // a day off has no wage type
+    EXPECT_FALSE(v->ComboJikyuType->isVisible());
+    clickWage(5);
+    ASSERT_TRUE(v->ComboJikyuType->isVisible());
+    EXPECT_EQ(v->ComboJikyuType->currentIndex(), 0);
+    v->ComboJikyuType->setCurrentIndex(1); // the first holiday rate, 1200 yen
+    v->ComboJikyuTypeClick();
+    EXPECT_FALSE(v->ComboJikyuType->isVisible());
+    EXPECT_EQ(FloatingWindowManager2->GetDayFlag(2, 5), 1);
+    EXPECT_EQ(FloatingWindowManager2->GetDayFlag(1, 5), 0);
+    EXPECT_TRUE(v->Form()->LblYoteiSum->text().contains(QStringLiteral("¥9,600.00")));
+}
+
+TEST_F(StaffMonth, RulerClicksNarrowAndWidenTheQuarterHours)
+{
+    loadMonth();
+    auto v = view(1, 1);
+    Scshift::SetStaffInfoHook([](QWidget *, int, int) {});
+    TMoreStringGrid *grid = v->Form()->MSMain;
+    const QRect ruler = grid->CellRect(grid->LeftCol() + 1, 0);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, ruler.center());
+    EXPECT_EQ(grid->ColWidths(5), 8);
+    EXPECT_EQ(grid->ColWidths(0), 220);
+    EXPECT_EQ(grid->RowHeights(0), 32);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 0).center());
+    EXPECT_EQ(grid->ColWidths(5), 8); // the name button does not zoom
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->CellRect(grid->LeftCol() + 1, 0).center());
+    EXPECT_EQ(grid->ColWidths(5), 20);
+}
