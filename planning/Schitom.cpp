@@ -511,12 +511,7 @@ void TFrmHitoMonth::MSSideDrawCell(TStringGrid *sender, QPainter *canvas, int co
 {
     auto *grid = static_cast<TMoreStringGrid *>(sender);
     if (row == 0) {
-        canvas->fillRect(rect, bgr(TitleGrey));
-        pen(grid, Qt::black);
-        grid->DrawCC(rect, grid->Cells(col, 0));
-        grid->LineH(rect, -3, 1, Qt::black);
-        borderRB(grid, rect);
-        grid->Blt();
+        Schitosagyoday::DrawMinutesCell(grid, rect, col, 0, 0, 0);
         return;
     }
     const int s = HitoNo;
@@ -529,24 +524,7 @@ void TFrmHitoMonth::MSSideDrawCell(TStringGrid *sender, QPainter *canvas, int co
         grid->Blt();
         return;
     }
-    bool ok = false;
-    int v = cell.toInt(&ok);
-    if (!ok)
-        v = -1;
-    if (col == 0)
-        canvas->fillRect(rect, v < 0 ? bgr(ColorSettings.WarningColor)
-                                     : (ConfigBuffer->IsHitoValid(d, s) ? gridColor() : bgr(Grey)));
-    else if (col == 2)
-        canvas->fillRect(rect, Schitosagyoday::WeekWarns(d, s, v) ? bgr(ColorSettings.WarningColor)
-                                                                  : gridColor());
-    else
-        canvas->fillRect(rect, gridColor());
-    if (col != 1 && v > 0) {
-        pen(grid, Qt::black);
-        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
-    }
-    borderRB(grid, rect);
-    grid->Blt();
+    Schitosagyoday::DrawMinutesCell(grid, rect, col, row, s, d);
 }
 
 // --- scrolling and sizes ----------------------------------------------------------

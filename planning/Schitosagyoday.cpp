@@ -208,6 +208,42 @@ void Schitosagyoday::DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int 
     }
 }
 
+void Schitosagyoday::DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int col, int row,
+                                     int staff, int day)
+{
+    QPainter *canvas = grid->UsingCanvas();
+    if (!canvas)
+        return;
+    if (row == 0) {
+        canvas->fillRect(rect, bgr(TitleGrey));
+        pen(grid, Qt::black);
+        grid->DrawCC(rect, grid->Cells(col, 0));
+        grid->LineH(rect, -3, 1, Qt::black);
+        borderRB(grid, rect);
+        grid->Blt();
+        return;
+    }
+    bool ok = false;
+    int v = grid->Cells(col, row).toInt(&ok);
+    if (!ok)
+        v = -1;
+    const QColor warning = bgr(ColorSettings.WarningColor);
+    if (col == 0)
+        canvas->fillRect(rect,
+                         v < 0 ? warning
+                               : (ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey)));
+    else if (col == 2)
+        canvas->fillRect(rect, WeekWarns(day, staff, v) ? warning : gridColor());
+    else
+        canvas->fillRect(rect, gridColor());
+    if (col != 1 && v > 0) {
+        pen(grid, Qt::black);
+        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
+    }
+    borderRB(grid, rect);
+    grid->Blt();
+}
+
 QComboBox *Schitosagyoday::NewJikyuCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
@@ -954,12 +990,7 @@ void TFrmHitoSagyoDay::MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas,
 {
     auto *grid = static_cast<TMoreStringGrid *>(sender);
     if (row == 0) {
-        canvas->fillRect(rect, bgr(TitleGrey));
-        pen(grid, Qt::black);
-        grid->DrawCC(rect, grid->Cells(col, 0));
-        grid->LineH(rect, -3, 1, Qt::black);
-        borderRB(grid, rect);
-        grid->Blt();
+        Schitosagyoday::DrawMinutesCell(grid, rect, col, 0, 0, 0);
         return;
     }
     const int s = StaffOfRow(row);
@@ -969,27 +1000,7 @@ void TFrmHitoSagyoDay::MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas,
         grid->Blt();
         return;
     }
-    const bool valid = ConfigBuffer->IsHitoValid(DayIndex, s);
-    bool ok = false;
-    int v = grid->Cells(col, row).toInt(&ok);
-    if (!ok)
-        v = -1;
-    if (col == 0) {
-        canvas->fillRect(rect, v < 0 ? bgr(ColorSettings.WarningColor)
-                                     : (valid ? gridColor() : bgr(Grey)));
-    } else if (col == 2) {
-        canvas->fillRect(rect, Schitosagyoday::WeekWarns(DayIndex, s, v)
-                                   ? bgr(ColorSettings.WarningColor)
-                                   : gridColor());
-    } else {
-        canvas->fillRect(rect, gridColor());
-    }
-    if (col != 1 && v > 0) {
-        pen(grid, Qt::black);
-        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
-    }
-    borderRB(grid, rect);
-    grid->Blt();
+    Schitosagyoday::DrawMinutesCell(grid, rect, col, row, s, DayIndex);
 }
 
 // --- scrolling and sizes ----------------------------------------------------------

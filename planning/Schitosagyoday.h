@@ -171,6 +171,12 @@ QString SlotText(int staff, int day, int slot);
 // Borders of a quarter-hour cell: silver right border, black at the end of
 // an hour, black bottom.
 void DrawSlotBorders(TMoreStringGrid *grid, const QRect &rect, int slot);
+// A cell of a staff member's side grid (columns day minutes, unused, week
+// minutes) on the day: the title in row 0; minutes in the warning colour
+// when negative (paid leave without a version), the week's when the weekly
+// limit is reached, grey on a day the staff member is not available.
+void DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int col, int row, int staff,
+                     int day);
 // A title cell of the time ruler over the quarter hours.
 void DrawRulerCell(TMoreStringGrid *grid, int col, const QRect &rect);
 // The wage-type combo box of the staff rows (hidden, owner-drawn items).
