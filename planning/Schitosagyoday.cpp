@@ -11,10 +11,10 @@
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Gridutil.h"
+#include "foundation/Jikyutype.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
-#include "foundation/Jikyutype.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
@@ -212,6 +212,108 @@ void Schitosagyoday::DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int 
     }
 }
 
+void Schitosagyoday::DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int col, int row,
+                                     int staff, int day)
+{
+    QPainter *canvas = grid->UsingCanvas();
+    if (!canvas)
+        return;
+    if (row == 0) {
+        canvas->fillRect(rect, bgr(TitleGrey));
+        pen(grid, Qt::black);
+        grid->DrawCC(rect, grid->Cells(col, 0));
+        grid->LineH(rect, -3, 1, Qt::black);
+        borderRB(grid, rect);
+        grid->Blt();
+        return;
+    }
+    bool ok = false;
+    int v = grid->Cells(col, row).toInt(&ok);
+    if (!ok)
+        v = -1;
+    const QColor warning = bgr(ColorSettings.WarningColor);
+    if (col == 0)
+        canvas->fillRect(rect,
+                         v < 0 ? warning
+                               : (ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey)));
+    else if (col == 2)
+        canvas->fillRect(rect, WeekWarns(day, staff, v) ? warning : gridColor());
+    else
+        canvas->fillRect(rect, gridColor());
+    if (col != 1 && v > 0) {
+        pen(grid, Qt::black);
+        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
+    }
+    borderRB(grid, rect);
+    grid->Blt();
+}
+
+QComboBox *Schitosagyoday::NewJikyuCombo(QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("ComboJikyuType"));
+    combo->addItems(
+        {QStringLiteral("平日単価"), QStringLiteral("休日単価1"), QStringLiteral("休日単価2")});
+    combo->setItemDelegate(new TOwnerDrawDelegate(
+        combo, 18, [](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) {
+            // The item's text 2 pixels in, vertically centred.
+            p->save();
+            const bool selected = o.state & QStyle::State_Selected;
+            p->fillRect(o.rect, selected ? o.palette.highlight() : o.palette.base());
+            p->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
+            p->drawText(o.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                        i.data().toString());
+            p->restore();
+        }));
+    return combo;
+}
+
+void Schitosagyoday::DrawRulerCell(TMoreStringGrid *grid, int col, const QRect &rect)
+{
+    Mkcommc::DrawTimeRulerCell(grid, col, 0, rect, 0, bgr(TitleGrey), currentLine());
+    grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
+    if (col % 4 == 0)
+        grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
+}
+
+QCursor Schitosagyoday::SlotCursor(int staff, int day, bool shiftPart, bool slot)
+{
+    const THito *v = ConfigBuffer->FindHito(day, staff);
+    if (v && v->VALID && !ConfigBuffer->IsDayLocked(staff, day)) {
+        int shift = -1, sagyo = -1;
+        if ((shiftPart || slot) && FloatingWindowManager2->GetPaletteShift(shift) && shift == 0)
+            return Sckeikaku::PlanCursor(5);
+        if (slot && FloatingWindowManager2->GetPaletteSagyo(sagyo) && sagyo == 0)
+            return Sckeikaku::PlanCursor(6);
+    }
+    return QCursor(Qt::PointingHandCursor);
+}
+
+bool Schitosagyoday::ShowPreview(int staff, int day, const QRect &area, const QPoint &mouse,
+                                 bool shiftOnly)
+{
+    const THito *v = ConfigBuffer->FindHito(day, staff);
+    if (ConfigBuffer->IsDayLocked(staff, day) || !v || !v->VALID)
+        return false;
+    int shift = 0, sagyo = 0;
+    if (FloatingWindowManager2->GetPaletteShift(shift)) {
+        TMShift pattern;
+        if (shift == 0 || !ConfigBuffer->GetShift(shift, pattern))
+            return false;
+        PlanHint::Show(u'[' + pattern.SHIFT_KIGO + u']', bgr(pattern.COLOR), area, mouse);
+        return true;
+    }
+    if (shiftOnly || !FloatingWindowManager2->GetPaletteSagyo(sagyo))
+        return false;
+    if (sagyo < 0)
+        sagyo = v->MYSAGYO_NO;
+    TMSagyo work;
+    if (sagyo == 0 || !ConfigBuffer->GetSagyo(sagyo, work))
+        return false;
+    PlanHint::Show(work.SAGYO_KIGO, bgr(work.COLOR), area, mouse);
+    return true;
+}
+
 // --- the form -----------------------------------------------------------------------
 
 TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
@@ -294,21 +396,7 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
     kojin->setObjectName(QStringLiteral("MnuKojin"));
     connect(kojin, &QAction::triggered, this, [this] { ShowHitoInfo(); });
 
-    ComboJikyuType = new QComboBox(ui->MSHitoMain->viewport());
-    ComboJikyuType->setObjectName(QStringLiteral("ComboJikyuType"));
-    ComboJikyuType->addItems(
-        {QStringLiteral("平日単価"), QStringLiteral("休日単価1"), QStringLiteral("休日単価2")});
-    ComboJikyuType->setItemDelegate(new TOwnerDrawDelegate(
-        ComboJikyuType, 18, [](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) {
-            // The item's text 2 pixels in, vertically centred.
-            p->save();
-            const bool selected = o.state & QStyle::State_Selected;
-            p->fillRect(o.rect, selected ? o.palette.highlight() : o.palette.base());
-            p->setPen(selected ? o.palette.highlightedText().color() : o.palette.text().color());
-            p->drawText(o.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                        i.data().toString());
-            p->restore();
-        }));
+    ComboJikyuType = Schitosagyoday::NewJikyuCombo(ui->MSHitoMain->viewport());
     ComboJikyuType->hide();
     ComboJikyuType->installEventFilter(this);
     connect(ComboJikyuType, &QComboBox::activated, this, [this] { ComboJikyuTypeClick(); });
@@ -680,10 +768,7 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
             grid->DrawCC(rect, ui->LblSagyoTitle->text());
             borderRB(grid, rect);
         } else {
-            Mkcommc::DrawTimeRulerCell(grid, col, row, rect, 0, bgr(TitleGrey), currentLine());
-            grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
-            if (col % 4 == 0)
-                grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
+            Schitosagyoday::DrawRulerCell(grid, col, rect);
         }
         grid->Blt();
         return;
@@ -792,10 +877,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
     const bool currentRow = row == grid->Row();
     if (row == 0) {
         if (col > 0) {
-            Mkcommc::DrawTimeRulerCell(grid, col, row, rect, 0, bgr(TitleGrey), currentLine());
-            grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
-            if (col % 4 == 0)
-                grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
+            Schitosagyoday::DrawRulerCell(grid, col, rect);
             grid->Blt();
             return;
         }
@@ -912,12 +994,7 @@ void TFrmHitoSagyoDay::MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas,
 {
     auto *grid = static_cast<TMoreStringGrid *>(sender);
     if (row == 0) {
-        canvas->fillRect(rect, bgr(TitleGrey));
-        pen(grid, Qt::black);
-        grid->DrawCC(rect, grid->Cells(col, 0));
-        grid->LineH(rect, -3, 1, Qt::black);
-        borderRB(grid, rect);
-        grid->Blt();
+        Schitosagyoday::DrawMinutesCell(grid, rect, col, 0, 0, 0);
         return;
     }
     const int s = StaffOfRow(row);
@@ -927,27 +1004,7 @@ void TFrmHitoSagyoDay::MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas,
         grid->Blt();
         return;
     }
-    const bool valid = ConfigBuffer->IsHitoValid(DayIndex, s);
-    bool ok = false;
-    int v = grid->Cells(col, row).toInt(&ok);
-    if (!ok)
-        v = -1;
-    if (col == 0) {
-        canvas->fillRect(rect, v < 0 ? bgr(ColorSettings.WarningColor)
-                                     : (valid ? gridColor() : bgr(Grey)));
-    } else if (col == 2) {
-        canvas->fillRect(rect, Schitosagyoday::WeekWarns(DayIndex, s, v)
-                                   ? bgr(ColorSettings.WarningColor)
-                                   : gridColor());
-    } else {
-        canvas->fillRect(rect, gridColor());
-    }
-    if (col != 1 && v > 0) {
-        pen(grid, Qt::black);
-        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
-    }
-    borderRB(grid, rect);
-    grid->Blt();
+    Schitosagyoday::DrawMinutesCell(grid, rect, col, row, s, DayIndex);
 }
 
 // --- scrolling and sizes ----------------------------------------------------------
@@ -1151,20 +1208,11 @@ void TFrmHitoSagyoDay::MSHitoMainMouseMove(TStringGrid *, QMouseEvent *event)
     PlanHint::HideOutside(grid->viewport()->mapToGlobal(pos));
     int c = -1, r = -1;
     grid->MouseToCell(pos.x(), pos.y(), c, r);
-    QCursor cursor(Qt::PointingHandCursor);
+    const QRect cell = grid->CellRect(c, r);
+    const bool shiftPart =
+        c == 0 && pos.x() > cell.right() + 1 - 107 && pos.x() < cell.right() + 1 - 65;
     const int s = r > 0 ? StaffOfRow(r) : 0;
-    const THito *v = s ? ConfigBuffer->FindHito(DayIndex, s) : nullptr;
-    if (v && v->VALID && !ConfigBuffer->IsDayLocked(s, DayIndex)) {
-        const QRect cell = grid->CellRect(c, r);
-        const bool shiftPart =
-            c == 0 && pos.x() > cell.right() + 1 - 107 && pos.x() < cell.right() + 1 - 65;
-        int shift = -1, sagyo = -1;
-        if ((shiftPart || c > 0) && FloatingWindowManager2->GetPaletteShift(shift) && shift == 0)
-            cursor = Sckeikaku::PlanCursor(5);
-        else if (c > 0 && FloatingWindowManager2->GetPaletteSagyo(sagyo) && sagyo == 0)
-            cursor = Sckeikaku::PlanCursor(6);
-    }
-    grid->viewport()->setCursor(cursor);
+    grid->viewport()->setCursor(Schitosagyoday::SlotCursor(s, DayIndex, shiftPart, c > 0));
 }
 
 // --- commands -----------------------------------------------------------------------
@@ -1326,28 +1374,7 @@ bool TFrmHitoSagyoDay::ShowHint(TStringGrid *grid, const QPoint &pos)
         area = hitoPart(cell, 3);
         shiftOnly = true;
     }
-    const int s = StaffOfRow(r);
-    const THito *v = ConfigBuffer->FindHito(DayIndex, s);
-    if (ConfigBuffer->IsDayLocked(s, DayIndex) || !v || !v->VALID)
-        return false;
-    int shift = 0, sagyo = 0;
-    if (FloatingWindowManager2->GetPaletteShift(shift)) {
-        TMShift pattern;
-        if (shift == 0 || !ConfigBuffer->GetShift(shift, pattern))
-            return false;
-        PlanHint::Show(u'[' + pattern.SHIFT_KIGO + u']', bgr(pattern.COLOR), toGlobal(area),
-                       global);
-        return true;
-    }
-    if (shiftOnly || !FloatingWindowManager2->GetPaletteSagyo(sagyo))
-        return false;
-    if (sagyo < 0)
-        sagyo = v->MYSAGYO_NO;
-    TMSagyo work;
-    if (sagyo == 0 || !ConfigBuffer->GetSagyo(sagyo, work))
-        return false;
-    PlanHint::Show(work.SAGYO_KIGO, bgr(work.COLOR), toGlobal(area), global);
-    return true;
+    return Schitosagyoday::ShowPreview(StaffOfRow(r), DayIndex, toGlobal(area), global, shiftOnly);
 }
 
 bool TFrmHitoSagyoDay::eventFilter(QObject *watched, QEvent *event)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QCursor;
 class QFrame;
 class QMenu;
 class QMouseEvent;
@@ -171,5 +172,23 @@ QString SlotText(int staff, int day, int slot);
 // Borders of a quarter-hour cell: silver right border, black at the end of
 // an hour, black bottom.
 void DrawSlotBorders(TMoreStringGrid *grid, const QRect &rect, int slot);
+// A cell of a staff member's side grid (columns day minutes, unused, week
+// minutes) on the day: the title in row 0; minutes in the warning colour
+// when negative (paid leave without a version), the week's when the weekly
+// limit is reached, grey on a day the staff member is not available.
+void DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int col, int row, int staff,
+                     int day);
+// A title cell of the time ruler over the quarter hours.
+void DrawRulerCell(TMoreStringGrid *grid, int col, const QRect &rect);
+// The wage-type combo box of the staff rows (hidden, owner-drawn items).
+QComboBox *NewJikyuCombo(QWidget *parent);
+// The mouse cursor over a staff member's day: the clearing cursors while the
+// palette clears shift patterns (over the planned-shift part or a slot) or
+// work types (over a slot) on an editable day, the hand otherwise.
+QCursor SlotCursor(int staff, int day, bool shiftPart, bool slot);
+// The palette's preview over the global area of a staff member's day: the
+// chosen pattern, or the chosen work type unless shiftOnly; false when there
+// is nothing to preview (locked day, no valid version, nothing chosen).
+bool ShowPreview(int staff, int day, const QRect &area, const QPoint &mouse, bool shiftOnly);
 
 } // namespace Schitosagyoday

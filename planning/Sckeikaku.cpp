@@ -12,6 +12,7 @@
 #include "foundation/Mkutil2.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Schitom.h"
 #include "planning/Schitosagyoday.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scsettingdlg.h"
@@ -158,6 +159,8 @@ void TFrmKeikaku::FormCreate()
             m_views[std::size_t(tab)] = ViewFactories[std::size_t(tab)](this);
         else if (tab == 1)
             m_views[1] = new TFrmHitoSagyoDay(hosts[1]);
+        else
+            m_views[2] = new TFrmHitoMonth(hosts[2]);
         if (TPlanView *view = m_views[std::size_t(tab)])
             hosts[tab]->layout()->addWidget(view->ViewForm());
         else

@@ -556,7 +556,7 @@ TEST_F(PlanScreen, TabSwitchCarriesTheDayAndStaffToTheOtherView)
         TFrmKeikaku frame;
         frame.DayIndex = 12;
         frame.show();
-        EXPECT_FALSE(frame.Form()->SbtnSchitom->isEnabled()); // no view for that tab
+        EXPECT_TRUE(frame.Form()->SbtnSchitom->isEnabled()); // the staff month view
         TMoreStringGrid *grid = frame.ShiftView()->Form()->MSMain;
         grid->FocusCell(12, 2, true);
         const int staff = frame.ShiftView()->StaffOfRow(2);
