@@ -1,5 +1,6 @@
 #include "masters/Confnotice.h"
 #include "foundation/Fjutil.h"
+#include "masters/Confhito.h"
 #include "platform/IniFiles.h"
 #include "platform/Paths.h"
 #include "platform/Seams.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 namespace {
 
@@ -270,6 +272,23 @@ TEST_F(NoticeExchange, RealLibraryOpensTheMembersNotice)
     EXPECT_TRUE(
         value(u"SELECT NOTICE_DATA FROM M_HITO WHERE HITO_NO = 2"_qs).startsWith(u"[NOTICE]"_qs));
     EXPECT_EQ(leftInTmp(), QStringList());
+}
+
+TEST_F(NoticeExchange, StaffMasterButtonHandsOverTheShownMember)
+{
+    library(QString());
+    ConfigHitoBuffer->Open();
+    {
+        TconfhitoForm form(nullptr);
+        form.show();
+        QCoreApplication::processEvents();
+        auto *button = form.findChild<QPushButton *>(u"BtnPrint"_qs);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        EXPECT_EQ(seenName, u"一郎"_qs);
+    }
+    ConfigHitoBuffer->Close();
 }
 
 } // namespace
