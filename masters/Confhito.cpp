@@ -1,12 +1,13 @@
 #include "masters/Confhito.h"
 #include "foundation/Extgrids.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Progini.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Gridutil.h"
+#include "foundation/Mkcomm.h"
+#include "foundation/Mkutil2.h"
+#include "foundation/Progini.h"
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
+#include "masters/Confnotice.h"
 #include "masters/Confshiftsub.h"
 #include "masters/Confteatename.h"
 #include "planning/Kkeikakucomm.h"
@@ -477,6 +478,7 @@ void TconfhitoForm::FormCreate()
     connect(ui->BtnRirekiAdd, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiAddClick);
     connect(ui->BtnRirekiMod, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiModClick);
     connect(ui->BtnRirekiDel, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiDelClick);
+    connect(ui->BtnPrint, &QPushButton::clicked, this, &TconfhitoForm::BtnPrintClick);
     connect(ui->BtnStaffDel, &QPushButton::clicked, this, &TconfhitoForm::BtnStaffDelClick);
     connect(ui->BtnSave, &QPushButton::clicked, this, &TconfhitoForm::BtnSaveClick);
     connect(ui->BtnCancel, &QPushButton::clicked, this, &TconfhitoForm::BtnCancelClick);
@@ -1451,8 +1453,7 @@ void TconfhitoForm::ApplyCommandRules()
     ui->BtnRirekiAdd->setEnabled(browse && Rules.RirekiAdd);
     ui->BtnRirekiMod->setEnabled(browse && Rules.RirekiMod);
     ui->BtnRirekiDel->setEnabled(browse && Rules.RirekiDel);
-    // The notice of working conditions comes with its own screen.
-    ui->BtnPrint->setEnabled(false);
+    ui->BtnPrint->setEnabled(browse && Rules.Print && CurHito.HITO_NO >= 0);
 }
 
 void TconfhitoForm::SetEditMode(bool editing)
@@ -1783,6 +1784,16 @@ void TconfhitoForm::BtnStaffDelClick()
     LastMainRow = LastRirekiRow = -1;
     RefreshHitoList(row - 1);
     GridMainClick();
+}
+
+// The notice of working conditions of the shown revision; what the user types
+// there is kept with the staff member.
+void TconfhitoForm::BtnPrintClick()
+{
+    if (CurHito.HITO_NO < 0)
+        return;
+    (void)Confnotice::OpenNotice(this, CurHito, ConfigHitoBuffer->SystemSettings,
+                                 ConfigHitoBuffer->ShiftList);
 }
 
 void TconfhitoForm::BtnRirekiDelClick()

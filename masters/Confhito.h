@@ -168,6 +168,7 @@ public:
     void GridRirekiDblClick(TStringGrid *sender, const QPoint &at);
     void BtnStaffDelClick();
     void BtnRirekiDelClick();
+    void BtnPrintClick();
     // True when the edit was stored.
     bool BtnSaveClick();
     void FocusFirstField(bool pageOnly);
