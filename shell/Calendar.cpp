@@ -2,6 +2,7 @@
 #include "ui_Calendar.h"
 
 #include "backup/backupimp.h"
+#include "distribution/Faxunit.h"
 #include "foundation/Captions.h"
 #include "foundation/Monthchoice.h"
 #include "foundation/Confbuf.h"
@@ -193,9 +194,11 @@ bool TFrmCalendar::FormCreate()
             }
         });
     });
+    m_menu->SetAction(7, [this] {
+        ShowFaxRecruitSheet(this, 1, Paths::DatDir() + QStringLiteral("kqsfax.ini"));
+    });
     // Items whose screens this program does not have yet stay unusable.
-    for (int n : {6, 7})
-        m_menu->Item(n)->setEnabled(false);
+    m_menu->Item(6)->setEnabled(false);
     return true;
 }
 
