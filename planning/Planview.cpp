@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
 
 QColor Planview::bgr(int color)
@@ -117,4 +118,15 @@ bool Planview::HintPlaceAt(TStringGrid *grid, const QPoint &pos, HintPlace &plac
     place.global = grid->viewport()->mapToGlobal(pos);
     place.cell = grid->CellRect(place.col, place.row);
     return true;
+}
+
+QMenu *Planview::NewStaffMenu(QWidget *owner, const QString &name, std::function<void()> showInfo)
+{
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(name);
+    QAction *kojin = menu->addAction(QStringLiteral("個人情報表示(&P)"));
+    kojin->setObjectName(QStringLiteral("MnuKojin"));
+    QObject::connect(kojin, &QAction::triggered, owner,
+                     [showInfo = std::move(showInfo)] { showInfo(); });
+    return menu;
 }

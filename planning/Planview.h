@@ -1,14 +1,18 @@
 // Drawing and sizing pieces that the daily plan and the staff month view share.
 #pragma once
 
+#include "planning/Sckeikaku.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QToolButton>
 
 #include <functional>
 
 class QComboBox;
 class QEvent;
+class QMenu;
 class QObject;
 class QPainter;
 class QWidget;
@@ -69,5 +73,21 @@ struct HintPlace {
 inline const QColor HintColor(0xFF, 0xFF, 0xE1);
 // The cell of grid at the viewport position pos; false outside the cells.
 bool HintPlaceAt(TStringGrid *grid, const QPoint &pos, HintPlace &place);
+
+// The buttons that both views' forms carry, wired to the view's handlers of
+// the same names.
+template <class View, class Form> void ConnectCommonButtons(View *view, Form *ui)
+{
+    Sckeikaku::ConnectClick(ui->SpbCopyFrom, [view] { view->SpbCopyFromClick(); });
+    Sckeikaku::ConnectClick(ui->SpbUndo, [view] { view->SpbUndoClick(); });
+    Sckeikaku::ConnectClick(ui->SpbRedo, [view] { view->SpbRedoClick(); });
+    Sckeikaku::ConnectClick(ui->SpbDaySelect, [view] { view->SpbDaySelectClick(); });
+    Sckeikaku::ConnectClick(ui->SpbPrint, [view] { view->SpbPrintClick(); });
+    QObject::connect(ui->SbtnChangeDisp, &QToolButton::clicked, view,
+                     [view] { view->SbtnChangeDispClick(); });
+}
+// The pop-up menu of a staff grid, named name, with its "個人情報表示(&P)"
+// item calling showInfo.
+QMenu *NewStaffMenu(QWidget *owner, const QString &name, std::function<void()> showInfo);
 
 } // namespace Planview

@@ -122,21 +122,12 @@ TFrmHitoMonth::TFrmHitoMonth(QWidget *parent)
     connect(ui->MSSide, &TStringGrid::OnMouseDown, this, &TFrmHitoMonth::MSSideMouseDown);
 
     Sckeikaku::ConnectClick(ui->SpbShiftEdit, [this] { SpbShiftEditClick(ui->SpbShiftEdit); });
-    Sckeikaku::ConnectClick(ui->SpbCopyFrom, [this] { SpbCopyFromClick(); });
-    Sckeikaku::ConnectClick(ui->SpbUndo, [this] { SpbUndoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbRedo, [this] { SpbRedoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbDaySelect, [this] { SpbDaySelectClick(); });
-    Sckeikaku::ConnectClick(ui->SpbPrint, [this] { SpbPrintClick(); });
+    ConnectCommonButtons(this, ui.get());
     Sckeikaku::ConnectClick(ui->SpbBack, [this] { SpbBackClick(ui->SpbBack); });
     Sckeikaku::ConnectClick(ui->SpbFore, [this] { SpbBackClick(ui->SpbFore); });
     Sckeikaku::ConnectClick(ui->SpbSelect, [this] { SpbSelectClick(); });
-    connect(ui->SbtnChangeDisp, &QToolButton::clicked, this, [this] { SbtnChangeDispClick(); });
 
-    PPMMain = new QMenu(this);
-    PPMMain->setObjectName(QStringLiteral("PPMMain"));
-    QAction *kojin = PPMMain->addAction(QStringLiteral("個人情報表示(&P)"));
-    kojin->setObjectName(QStringLiteral("MnuKojin"));
-    connect(kojin, &QAction::triggered, this, [this] { MnuKojinClick(); });
+    PPMMain = NewStaffMenu(this, QStringLiteral("PPMMain"), [this] { MnuKojinClick(); });
 
     ComboJikyuType =
         NewWatchedJikyuCombo(ui->MSMain->viewport(), this, [this] { ComboJikyuTypeClick(); });

@@ -339,12 +339,7 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
             [this] { SplitterMoved(ui->SplHitoMain); });
 
     Sckeikaku::ConnectClick(ui->SpbShiftEdit, [this] { SpbSagyoEditClick(ui->SpbShiftEdit); });
-    Sckeikaku::ConnectClick(ui->SpbCopyFrom, [this] { SpbCopyFromClick(); });
-    Sckeikaku::ConnectClick(ui->SpbUndo, [this] { SpbUndoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbRedo, [this] { SpbRedoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbDaySelect, [this] { SpbDaySelectClick(); });
-    Sckeikaku::ConnectClick(ui->SpbPrint, [this] { SpbPrintClick(); });
-    connect(ui->SbtnChangeDisp, &QToolButton::clicked, this, [this] { SbtnChangeDispClick(); });
+    ConnectCommonButtons(this, ui.get());
     connect(ui->SbDatePrev, &QToolButton::clicked, this,
             [this] { SbDatePrevClick(ui->SbDatePrev); });
     connect(ui->SbDateNext, &QToolButton::clicked, this,
@@ -355,11 +350,7 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
     QAction *mode = PPMSagyoMain->addAction(QStringLiteral("表示切替(&M)"));
     mode->setObjectName(QStringLiteral("MnuSagyoMode"));
     connect(mode, &QAction::triggered, this, [this] { ToggleSagyoMode(); });
-    PPMHitoMain = new QMenu(this);
-    PPMHitoMain->setObjectName(QStringLiteral("PPMHitoMain"));
-    QAction *kojin = PPMHitoMain->addAction(QStringLiteral("個人情報表示(&P)"));
-    kojin->setObjectName(QStringLiteral("MnuKojin"));
-    connect(kojin, &QAction::triggered, this, [this] { ShowHitoInfo(); });
+    PPMHitoMain = NewStaffMenu(this, QStringLiteral("PPMHitoMain"), [this] { ShowHitoInfo(); });
 
     ComboJikyuType =
         NewWatchedJikyuCombo(ui->MSHitoMain->viewport(), this, [this] { ComboJikyuTypeClick(); });
