@@ -9,13 +9,14 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
-#include "foundation/Laborcost.h"
 #include "foundation/Jikyutype.h"
+#include "foundation/Laborcost.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Planview.h"
 #include "planning/Schitodlg.h"
 #include "planning/Schitosagyoday.h"
 #include "planning/Scmonthdlg.h"
@@ -30,15 +31,10 @@
 
 #include <algorithm>
 
+using namespace Planview;
+
 namespace {
 
-// Fixed colours of the view (0x00BBGGRR).
-constexpr int Ivory = 0xFFFFF0;
-constexpr int Grey = 0xE3E3E3;
-constexpr int TitleGrey = 0xF0F0F0;
-constexpr int Accent = 0xFF8000;
-constexpr int WideSlot = 20;
-constexpr int NarrowSlot = 8;
 constexpr int DayWidth = 220;
 constexpr int RowHeight = 24;
 // Parts of a day row's column 0, counted from the cell's right edge.
@@ -50,31 +46,6 @@ enum : int { Idle = 0, SlotPressed = 1, NamePressed = 4 };
 
 std::function<int(QWidget *, int)> StaffSelectHook;
 
-QColor bgr(int color)
-{
-    return Fjutil::BgrToColor(color);
-}
-QColor currentLine()
-{
-    return bgr(ColorSettings.SelectedColor);
-}
-QColor gridColor()
-{
-    return bgr(ColorSettings.InputColor);
-}
-void pen(TMoreStringGrid *grid, const QColor &color)
-{
-    if (QPainter *p = grid->UsingCanvas())
-        p->setPen(color);
-}
-QRect span(const QRect &cell, int x1, int x2)
-{
-    return QRect(QPoint(x1, cell.top()), QPoint(x2 - 1, cell.bottom()));
-}
-void borderRB(TMoreStringGrid *grid, const QRect &rect)
-{
-    grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
-}
 // Replaces the first place holder of each pair in turn.
 QString fill(QString format, std::initializer_list<std::pair<QString, QString>> values)
 {
@@ -151,26 +122,15 @@ TFrmHitoMonth::TFrmHitoMonth(QWidget *parent)
     connect(ui->MSSide, &TStringGrid::OnMouseDown, this, &TFrmHitoMonth::MSSideMouseDown);
 
     Sckeikaku::ConnectClick(ui->SpbShiftEdit, [this] { SpbShiftEditClick(ui->SpbShiftEdit); });
-    Sckeikaku::ConnectClick(ui->SpbCopyFrom, [this] { SpbCopyFromClick(); });
-    Sckeikaku::ConnectClick(ui->SpbUndo, [this] { SpbUndoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbRedo, [this] { SpbRedoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbDaySelect, [this] { SpbDaySelectClick(); });
-    Sckeikaku::ConnectClick(ui->SpbPrint, [this] { SpbPrintClick(); });
+    ConnectCommonButtons(this, ui.get());
     Sckeikaku::ConnectClick(ui->SpbBack, [this] { SpbBackClick(ui->SpbBack); });
     Sckeikaku::ConnectClick(ui->SpbFore, [this] { SpbBackClick(ui->SpbFore); });
     Sckeikaku::ConnectClick(ui->SpbSelect, [this] { SpbSelectClick(); });
-    connect(ui->SbtnChangeDisp, &QToolButton::clicked, this, [this] { SbtnChangeDispClick(); });
 
-    PPMMain = new QMenu(this);
-    PPMMain->setObjectName(QStringLiteral("PPMMain"));
-    QAction *kojin = PPMMain->addAction(QStringLiteral("個人情報表示(&P)"));
-    kojin->setObjectName(QStringLiteral("MnuKojin"));
-    connect(kojin, &QAction::triggered, this, [this] { MnuKojinClick(); });
+    PPMMain = NewStaffMenu(this, QStringLiteral("PPMMain"), [this] { MnuKojinClick(); });
 
-    ComboJikyuType = Schitosagyoday::NewJikyuCombo(ui->MSMain->viewport());
-    ComboJikyuType->hide();
-    ComboJikyuType->installEventFilter(this);
-    connect(ComboJikyuType, &QComboBox::activated, this, [this] { ComboJikyuTypeClick(); });
+    ComboJikyuType =
+        NewWatchedJikyuCombo(ui->MSMain->viewport(), this, [this] { ComboJikyuTypeClick(); });
     FormCreate();
 }
 
@@ -230,18 +190,10 @@ void TFrmHitoMonth::ScrollToColumn(int column)
     ui->MSMain->SetCol(std::clamp(column, 1, 96));
 }
 
-void TFrmHitoMonth::restartUndo()
-{
-    QelDataBuffer->ClearUndo();
-    const QString error = QelDataBuffer->SaveUndo();
-    if (!error.isEmpty())
-        MKCommon->ErrorMsg(error);
-}
-
 void TFrmHitoMonth::Reload()
 {
     const int saved = DayRow;
-    restartUndo();
+    RestartUndo();
     ui->MSMain->BeginUpdate();
     ui->MSSide->BeginUpdate();
     const QList<int> &list = ConfigBuffer->HitoList;
@@ -493,13 +445,8 @@ void TFrmHitoMonth::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int co
     grid->LineRB(shiftRect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
     // The wage type.
     const int k = ConfigBuffer->IsWorkShift(p) ? flag : -1;
-    const QRect wage = span(rect, r - WagePart, r);
-    if (k < 0) {
-        canvas->fillRect(wage, bgr(Grey));
-    } else {
-        const bool longForm = ComboJikyuType->isVisible() && currentRow;
-        DrawComboCell(canvas, wage, Jikyutype::GetJikyuTypeName(k, longForm), currentRow);
-    }
+    DrawWageCell(canvas, span(rect, r - WagePart, r), k, ComboJikyuType->isVisible() && currentRow,
+                 currentRow);
     grid->LineV(rect, rect.width() - 3, 1, Qt::black);
     borderRB(grid, rect);
     if (currentRow) {
@@ -550,28 +497,9 @@ void TFrmHitoMonth::MSMainTopLeftChanged(TStringGrid *sender)
 void TFrmHitoMonth::SetZoom(bool wide)
 {
     TMoreStringGrid *g = ui->MSMain;
-    const int width = g->DefaultColWidth();
-    int target = 0;
-    if (wide && width <= NarrowSlot)
-        target = WideSlot;
-    else if (!wide && width > NarrowSlot)
-        target = NarrowSlot;
-    if (target == 0)
-        return;
-    const int col = g->Col();
-    g->BeginUpdate();
-    QList<int> heights;
-    for (int r = 0; r < g->RowCount(); ++r)
-        heights << g->RowHeights(r);
-    g->SetDefaultColWidth(target);
-    g->SetCellWidths(QString::number(DayWidth));
-    for (int r = 0; r < g->RowCount(); ++r)
-        g->SetRowHeights(r, heights[r]);
-    // Away and back, so that the current column scrolls into view.
-    g->SetCol(col == 1 ? 2 : 1);
-    g->SetCol(col);
-    g->EndUpdate();
-    g->InvalidateGrid();
+    const int target = ZoomTarget(g->DefaultColWidth(), wide);
+    if (target != 0)
+        SetSlotWidth(g, target, DayWidth, g->Col());
 }
 
 // --- mouse --------------------------------------------------------------------------
@@ -709,7 +637,7 @@ void TFrmHitoMonth::SpbBackClick(QObject *sender)
         staffChanged();
     }
     showStaffButtons(shown);
-    restartUndo();
+    RestartUndo();
     ShowSyozoku();
     ui->MSMain->SetRow(b);
     ui->MSSide->SetRow(b);
@@ -727,7 +655,7 @@ void TFrmHitoMonth::SpbSelectClick()
         staffChanged();
         ShowSyozoku();
         showStaffButtons(int(ConfigBuffer->HitoList.indexOf(p)));
-        restartUndo();
+        RestartUndo();
     }
     ui->MSMain->SetRow(b);
     ui->MSSide->SetRow(b);
@@ -827,32 +755,29 @@ bool TFrmHitoMonth::ShowHint(TStringGrid *grid, const QPoint &pos)
 {
     if (grid != ui->MSMain)
         return false;
-    int c = -1, r = -1;
-    grid->MouseToCell(pos.x(), pos.y(), c, r);
-    if (c < 0 || r < 0)
+    HintPlace place;
+    if (!HintPlaceAt(grid, pos, place))
         return false;
-    const QPoint global = grid->viewport()->mapToGlobal(pos);
-    const QRect cell = grid->CellRect(c, r);
-    const auto toGlobal = [grid](const QRect &local) {
-        return QRect(grid->viewport()->mapToGlobal(local.topLeft()), local.size());
-    };
-    const QColor hintColor(0xFF, 0xFF, 0xE1);
+    const int c = place.col, r = place.row;
+    const QRect &cell = place.cell;
     const int right = cell.right() + 1;
     if (r == 0) {
         if (c == 0 && pos.x() < right - ShiftPart)
-            PlanHint::Show(GRIDHINT_DISPHITO, hintColor,
-                           toGlobal(span(cell, cell.left(), right - ShiftPart)), global);
+            PlanHint::Show(GRIDHINT_DISPHITO, HintColor,
+                           place.toGlobal(span(cell, cell.left(), right - ShiftPart)),
+                           place.global);
         else
-            PlanHint::Show(GRIDHINT_TIME, hintColor,
-                           toGlobal(c == 0 ? span(cell, right - ShiftPart, right) : cell), global);
+            PlanHint::Show(GRIDHINT_TIME, HintColor,
+                           place.toGlobal(c == 0 ? span(cell, right - ShiftPart, right) : cell),
+                           place.global);
         return true;
     }
     QRect area = cell;
     bool shiftOnly = false;
     if (c == 0) {
         if (pos.x() > right - WagePart && pos.x() < right) {
-            PlanHint::Show(GRIDHINT_JIKYUFLAG, hintColor,
-                           toGlobal(span(cell, right - WagePart, right)), global);
+            PlanHint::Show(GRIDHINT_JIKYUFLAG, HintColor,
+                           place.toGlobal(span(cell, right - WagePart, right)), place.global);
             return true;
         }
         area = span(cell, right - ShiftPart, right - WagePart);
@@ -860,14 +785,13 @@ bool TFrmHitoMonth::ShowHint(TStringGrid *grid, const QPoint &pos)
             return false;
         shiftOnly = true;
     }
-    return Schitosagyoday::ShowPreview(HitoNo, r, toGlobal(area), global, shiftOnly);
+    return Schitosagyoday::ShowPreview(HitoNo, r, place.toGlobal(area), place.global, shiftOnly);
 }
 
 bool TFrmHitoMonth::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ComboJikyuType) {
-        if (event->type() == QEvent::FocusOut && ComboJikyuType->isVisible() &&
-            !ComboJikyuType->view()->isVisible())
+        if (ComboLeft(ComboJikyuType, event))
             ComboJikyuTypeExit();
         return QWidget::eventFilter(watched, event);
     }

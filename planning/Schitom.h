@@ -86,7 +86,6 @@ protected:
 
 private:
     void FormCreate();
-    void restartUndo();
     void kickMain();
     void staffChanged();
     void showStaffButtons(int position);

@@ -2,21 +2,22 @@
 
 #include "ui_Schitosagyoday.h"
 
-#include "foundation/Progini.h"
-#include "foundation/Formhelp.h"
-#include "foundation/Monthchoice.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Databuf.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Jikyutype.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Monthchoice.h"
+#include "foundation/Progini.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Planview.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scshift.h"
 
@@ -29,18 +30,14 @@
 
 #include <algorithm>
 
+using namespace Planview;
+
 namespace {
 
 // Fixed colours of the view (0x00BBGGRR).
-constexpr int Ivory = 0xFFFFF0;
-constexpr int Grey = 0xE3E3E3;
-constexpr int TitleGrey = 0xF0F0F0;
-constexpr int Accent = 0xFF8000;
 constexpr int SurplusTitle = 0xFF8000;
 constexpr int ShortageTitle = 0xFF00FF;
 constexpr int PaidLeave = 4;
-constexpr int WideSlot = 20;
-constexpr int NarrowSlot = 8;
 constexpr int TitleWidth = 252;
 constexpr int SagyoRowHeight = 30;
 
@@ -53,38 +50,6 @@ enum : int {
     HitoSlotPressed = 16,
     HitoNamePressed = 128
 };
-
-QColor bgr(int color)
-{
-    return Fjutil::BgrToColor(color);
-}
-
-// The colours that the settings give the plan grids.
-QColor currentLine()
-{
-    return bgr(ColorSettings.SelectedColor);
-}
-QColor gridColor()
-{
-    return bgr(ColorSettings.InputColor);
-}
-
-void pen(TMoreStringGrid *grid, const QColor &color)
-{
-    if (QPainter *p = grid->UsingCanvas())
-        p->setPen(color);
-}
-
-// A rectangle from x1 to x2 (exclusive) over the cell's height.
-QRect span(const QRect &cell, int x1, int x2)
-{
-    return QRect(QPoint(x1, cell.top()), QPoint(x2 - 1, cell.bottom()));
-}
-
-void borderRB(TMoreStringGrid *grid, const QRect &rect)
-{
-    grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
-}
 
 bool findSagyo(int no, TMSagyo &sagyo)
 {
@@ -374,12 +339,7 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
             [this] { SplitterMoved(ui->SplHitoMain); });
 
     Sckeikaku::ConnectClick(ui->SpbShiftEdit, [this] { SpbSagyoEditClick(ui->SpbShiftEdit); });
-    Sckeikaku::ConnectClick(ui->SpbCopyFrom, [this] { SpbCopyFromClick(); });
-    Sckeikaku::ConnectClick(ui->SpbUndo, [this] { SpbUndoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbRedo, [this] { SpbRedoClick(); });
-    Sckeikaku::ConnectClick(ui->SpbDaySelect, [this] { SpbDaySelectClick(); });
-    Sckeikaku::ConnectClick(ui->SpbPrint, [this] { SpbPrintClick(); });
-    connect(ui->SbtnChangeDisp, &QToolButton::clicked, this, [this] { SbtnChangeDispClick(); });
+    ConnectCommonButtons(this, ui.get());
     connect(ui->SbDatePrev, &QToolButton::clicked, this,
             [this] { SbDatePrevClick(ui->SbDatePrev); });
     connect(ui->SbDateNext, &QToolButton::clicked, this,
@@ -390,16 +350,10 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
     QAction *mode = PPMSagyoMain->addAction(QStringLiteral("表示切替(&M)"));
     mode->setObjectName(QStringLiteral("MnuSagyoMode"));
     connect(mode, &QAction::triggered, this, [this] { ToggleSagyoMode(); });
-    PPMHitoMain = new QMenu(this);
-    PPMHitoMain->setObjectName(QStringLiteral("PPMHitoMain"));
-    QAction *kojin = PPMHitoMain->addAction(QStringLiteral("個人情報表示(&P)"));
-    kojin->setObjectName(QStringLiteral("MnuKojin"));
-    connect(kojin, &QAction::triggered, this, [this] { ShowHitoInfo(); });
+    PPMHitoMain = NewStaffMenu(this, QStringLiteral("PPMHitoMain"), [this] { ShowHitoInfo(); });
 
-    ComboJikyuType = Schitosagyoday::NewJikyuCombo(ui->MSHitoMain->viewport());
-    ComboJikyuType->hide();
-    ComboJikyuType->installEventFilter(this);
-    connect(ComboJikyuType, &QComboBox::activated, this, [this] { ComboJikyuTypeClick(); });
+    ComboJikyuType =
+        NewWatchedJikyuCombo(ui->MSHitoMain->viewport(), this, [this] { ComboJikyuTypeClick(); });
     FormCreate();
 }
 
@@ -546,14 +500,6 @@ void TFrmHitoSagyoDay::endUpdate()
     }
 }
 
-void TFrmHitoSagyoDay::restartUndo()
-{
-    QelDataBuffer->ClearUndo();
-    const QString error = QelDataBuffer->SaveUndo();
-    if (!error.isEmpty())
-        MKCommon->ErrorMsg(error);
-}
-
 void TFrmHitoSagyoDay::SetDay(int day)
 {
     DayIndex = std::clamp(day, 1, std::max(ConfigBuffer->DayCount, 1));
@@ -595,7 +541,7 @@ void TFrmHitoSagyoDay::RebuildRows()
         ui->MSSagyoSide->SetRowHeights(int(i) + 1, SagyoRowHeight);
         ui->MSSagyoMain->SetRow(int(i) + 1);
         ui->MSSagyoSide->SetRow(int(i) + 1);
-        restartUndo();
+        RestartUndo();
         const int n = ConfigBuffer->SortHitoListBySagyo(SelSagyo, DayIndex);
         NoStaff = n <= 0;
         ui->MSHitoMain->SetRowCount(NoStaff ? 2 : n + 1);
@@ -624,7 +570,7 @@ void TFrmHitoSagyoDay::LoadDay(int day)
     SetDay(day);
     SelectHito(h);
     endUpdate();
-    restartUndo();
+    RestartUndo();
 }
 
 void TFrmHitoSagyoDay::MoveToDay(int day)
@@ -635,7 +581,7 @@ void TFrmHitoSagyoDay::MoveToDay(int day)
     SelectHito(h);
     endUpdate();
     ui->MSSagyoMain->Kick();
-    restartUndo();
+    RestartUndo();
 }
 
 void TFrmHitoSagyoDay::SbDateClick(QToolButton *sender)
@@ -976,13 +922,8 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
 
     const int k =
         ConfigBuffer->IsWorkShift(p) ? FloatingWindowManager2->GetDayFlag(s, DayIndex) : -1;
-    const QRect wage = hitoPart(rect, 4);
-    if (k < 0) {
-        canvas->fillRect(wage, bgr(Grey));
-    } else {
-        const bool longForm = ComboJikyuType->isVisible() && currentRow;
-        DrawComboCell(canvas, wage, Jikyutype::GetJikyuTypeName(k, longForm), currentRow);
-    }
+    DrawWageCell(canvas, hitoPart(rect, 4), k, ComboJikyuType->isVisible() && currentRow,
+                 currentRow);
     for (int part = 0; part < 5; ++part)
         borderRB(grid, hitoPart(rect, part));
     grid->LineV(rect, rect.width() - 3, 1, Qt::black);
@@ -1048,32 +989,12 @@ void TFrmHitoSagyoDay::SplitterMoved(QObject *sender)
 
 void TFrmHitoSagyoDay::SetZoom(TMoreStringGrid *grid, bool wide)
 {
-    const int width = ui->MSSagyoMain->DefaultColWidth();
-    int target = 0;
-    if (wide && width <= NarrowSlot)
-        target = WideSlot;
-    else if (!wide && width > NarrowSlot)
-        target = NarrowSlot;
+    const int target = ZoomTarget(ui->MSSagyoMain->DefaultColWidth(), wide);
     if (target == 0)
         return;
     const int col = grid->Col();
-    for (TMoreStringGrid *g : {ui->MSSagyoMain, ui->MSHitoMain}) {
-        g->BeginUpdate();
-        const int height0 = g->RowHeights(0);
-        QList<int> heights;
-        for (int r = 1; r < g->RowCount(); ++r)
-            heights << g->RowHeights(r);
-        g->SetDefaultColWidth(target);
-        g->SetCellWidths(QString::number(TitleWidth));
-        g->SetRowHeights(0, height0);
-        for (int r = 1; r < g->RowCount(); ++r)
-            g->SetRowHeights(r, heights[r - 1]);
-        // Away and back, so that the current column scrolls into view.
-        g->SetCol(col == 1 ? 2 : 1);
-        g->SetCol(col);
-        g->EndUpdate();
-        g->InvalidateGrid();
-    }
+    for (TMoreStringGrid *g : {ui->MSSagyoMain, ui->MSHitoMain})
+        SetSlotWidth(g, target, TitleWidth, col);
 }
 
 // --- mouse --------------------------------------------------------------------------
@@ -1224,7 +1145,7 @@ void TFrmHitoSagyoDay::ToggleSagyoMode()
     RebuildRows();
     RefreshDateStrip();
     if (SelSagyo == 0)
-        restartUndo();
+        RestartUndo();
 }
 
 void TFrmHitoSagyoDay::ShowHitoInfo()
@@ -1334,26 +1255,21 @@ bool TFrmHitoSagyoDay::ShowHint(TStringGrid *grid, const QPoint &pos)
 {
     if (grid != ui->MSSagyoMain && grid != ui->MSHitoMain)
         return false;
-    int c = -1, r = -1;
-    grid->MouseToCell(pos.x(), pos.y(), c, r);
-    if (c < 0 || r < 0)
+    HintPlace place;
+    if (!HintPlaceAt(grid, pos, place))
         return false;
-    const QPoint global = grid->viewport()->mapToGlobal(pos);
-    const QRect cell = grid->CellRect(c, r);
-    const auto toGlobal = [grid](const QRect &local) {
-        return QRect(grid->viewport()->mapToGlobal(local.topLeft()), local.size());
-    };
-    const QColor hintColor(0xFF, 0xFF, 0xE1);
+    const int c = place.col, r = place.row;
+    const QRect &cell = place.cell;
     if (r == 0) {
-        PlanHint::Show(GRIDHINT_TIME, hintColor, toGlobal(cell), global);
+        PlanHint::Show(GRIDHINT_TIME, HintColor, place.toGlobal(cell), place.global);
         return true;
     }
     const int right = cell.right() + 1;
     if (grid == ui->MSSagyoMain) {
         if (c != 0 || pos.x() >= right - 42)
             return false;
-        PlanHint::Show(SelSagyo != 0 ? GRIDHINT_ALLSAGYO : GRIDHINT_ONESAGYO, hintColor,
-                       toGlobal(cell.adjusted(0, 0, -42, 0)), global);
+        PlanHint::Show(SelSagyo != 0 ? GRIDHINT_ALLSAGYO : GRIDHINT_ONESAGYO, HintColor,
+                       place.toGlobal(cell.adjusted(0, 0, -42, 0)), place.global);
         return true;
     }
     if (NoStaff)
@@ -1362,11 +1278,13 @@ bool TFrmHitoSagyoDay::ShowHint(TStringGrid *grid, const QPoint &pos)
     bool shiftOnly = false;
     if (c == 0) {
         if (hitoPart(cell, 2).contains(pos)) {
-            PlanHint::Show(GRIDHINT_DISPHITO, hintColor, toGlobal(hitoPart(cell, 2)), global);
+            PlanHint::Show(GRIDHINT_DISPHITO, HintColor, place.toGlobal(hitoPart(cell, 2)),
+                           place.global);
             return true;
         }
         if (pos.x() > right - 65 && pos.x() < right) {
-            PlanHint::Show(GRIDHINT_JIKYUFLAG, hintColor, toGlobal(hitoPart(cell, 4)), global);
+            PlanHint::Show(GRIDHINT_JIKYUFLAG, HintColor, place.toGlobal(hitoPart(cell, 4)),
+                           place.global);
             return true;
         }
         if (!hitoPart(cell, 3).contains(pos))
@@ -1374,14 +1292,14 @@ bool TFrmHitoSagyoDay::ShowHint(TStringGrid *grid, const QPoint &pos)
         area = hitoPart(cell, 3);
         shiftOnly = true;
     }
-    return Schitosagyoday::ShowPreview(StaffOfRow(r), DayIndex, toGlobal(area), global, shiftOnly);
+    return Schitosagyoday::ShowPreview(StaffOfRow(r), DayIndex, place.toGlobal(area), place.global,
+                                       shiftOnly);
 }
 
 bool TFrmHitoSagyoDay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ComboJikyuType) {
-        if (event->type() == QEvent::FocusOut && ComboJikyuType->isVisible() &&
-            !ComboJikyuType->view()->isVisible())
+        if (ComboLeft(ComboJikyuType, event))
             ComboJikyuTypeExit();
         return QWidget::eventFilter(watched, event);
     }

@@ -122,7 +122,6 @@ private:
                    const QString &widths);
     void beginUpdate();
     void endUpdate();
-    void restartUndo();
     // A press on a main grid: stores the cell and the idle state; the other
     // buttons zoom out on the ruler or pop the menu up, the left one zooms in
     // on the ruler or starts a drag over quarter hours. False when the press

@@ -30,21 +30,8 @@ struct NeedProbe : TQelDataBuffer {
 
 // The daily plan over the shop of PlanTest in September 2005 (1 September a
 // Thursday), weeks ending on Sunday: 1-4, 5-11, 12-18, 19-25, 26-30.
-class DailyPlan : public PlanTest {
+class DailyPlan : public PaletteTest {
 protected:
-    void SetUp() override
-    {
-        PlanTest::SetUp();
-        Confcomm::DefaultColorSettings(ColorSettings);
-        Khitokeikaku::CreatePalette();
-    }
-    void TearDown() override
-    {
-        FloatingWindowManager2->Close();
-        Khitokeikaku::FreePalette();
-        Scshift::SetStaffInfoHook({});
-        PlanTest::TearDown();
-    }
     void loadMonth()
     {
         loadSeptember();

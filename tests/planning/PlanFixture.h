@@ -7,9 +7,12 @@
 // 3 no longer available from 16 September, and a few shift patterns.
 
 #include "foundation/Captions.h"
+#include "foundation/Confcomm.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil3.h"
+#include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Scshift.h"
 #include "tests/foundation/MonthCacheFixture.h"
 
 #include <QDateTime>
@@ -110,5 +113,25 @@ protected:
     QString kinmuRuns(int staff, int day, int value)
     {
         return runs(&TQelDataBuffer::GetHitoKinmu, staff, day, value);
+    }
+};
+
+// The shop of PlanTest with the default colours and the palette open, as the
+// plan views need them; the palette is closed and the staff info dialog
+// released afterwards.
+class PaletteTest : public PlanTest {
+protected:
+    void SetUp() override
+    {
+        PlanTest::SetUp();
+        Confcomm::DefaultColorSettings(ColorSettings);
+        Khitokeikaku::CreatePalette();
+    }
+    void TearDown() override
+    {
+        FloatingWindowManager2->Close();
+        Khitokeikaku::FreePalette();
+        Scshift::SetStaffInfoHook({});
+        PlanTest::TearDown();
     }
 };

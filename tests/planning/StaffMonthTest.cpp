@@ -28,21 +28,12 @@
 
 // One staff member's month over the shop of PlanTest in September 2005
 // (1 September a Thursday, 30 days).
-class StaffMonth : public PlanTest {
+class StaffMonth : public PaletteTest {
 protected:
-    void SetUp() override
-    {
-        PlanTest::SetUp();
-        Confcomm::DefaultColorSettings(ColorSettings);
-        Khitokeikaku::CreatePalette();
-    }
     void TearDown() override
     {
-        FloatingWindowManager2->Close();
-        Khitokeikaku::FreePalette();
-        Scshift::SetStaffInfoHook({});
         Schitom::SetStaffSelectHook({});
-        PlanTest::TearDown();
+        PaletteTest::TearDown();
     }
     void loadMonth(int weekEndDay = 1)
     {
