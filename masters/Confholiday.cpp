@@ -218,11 +218,7 @@ void TconfholidayForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, in
                                     Confkoyomi::DayNumberToDate(text.toInt()));
         grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::SolidLine);
     }
-    const QPen pen = painter->pen();
-    painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
-    grid->DrawCC(rect, shown);
-    painter->setPen(pen);
-    grid->Blt();
+    Confkoyomi::DrawDayText(grid, painter, rect, shown, key);
 }
 
 void TconfholidayForm::MSMainMouseDown(TStringGrid *sender, QMouseEvent *event)

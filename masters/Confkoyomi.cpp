@@ -63,6 +63,16 @@ void ShowWeekdayTitles(TMoreStringGrid *grid, const QLabel *font, const QLabel *
     grid->SetRowTexts(0, CommaText::Split(weekdays->text()));
 }
 
+void DrawDayText(TMoreStringGrid *grid, QPainter *painter, const QRect &rect, const QString &text,
+                 const QString &key)
+{
+    const QPen pen = painter->pen();
+    painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
+    grid->DrawCC(rect, text);
+    painter->setPen(pen);
+    grid->Blt();
+}
+
 void FillMonthGrid(TMoreStringGrid *grid, const QDate &date)
 {
     for (int row = 1; row < grid->RowCount(); ++row)
@@ -197,11 +207,7 @@ void TconfkoyomiForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, int
         grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::SolidLine);
     }
     const QString key = row < grid->FixedRows() ? QString() : Confkoyomi::DayKey(text);
-    const QPen pen = painter->pen();
-    painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
-    grid->DrawCC(rect, shown);
-    painter->setPen(pen);
-    grid->Blt();
+    Confkoyomi::DrawDayText(grid, painter, rect, shown, key);
 }
 
 void TconfkoyomiForm::MSMainMouseDown(TStringGrid *sender, QMouseEvent *event)

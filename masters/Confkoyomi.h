@@ -36,6 +36,10 @@ void FillMonthGrid(TMoreStringGrid *grid, const QDate &date);
 void SetUpMonthGrid(TMoreStringGrid *grid, TStringGrid::GridOptions options);
 // The weekday headings of row 0 from the captions of the labels, in the
 // label's font.
+// Writes a day cell's text centred in the calendar colour of the day "yyyymmdd"
+// (black without one) and shows the painted cell.
+void DrawDayText(TMoreStringGrid *grid, QPainter *painter, const QRect &rect, const QString &text,
+                 const QString &key);
 void ShowWeekdayTitles(TMoreStringGrid *grid, const QLabel *font, const QLabel *weekdays);
 // Paints a weekday heading: the focused colour over the current column, else
 // the Sunday, Saturday or weekday heading colour, with a black right and
