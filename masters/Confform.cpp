@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace Confform {
@@ -74,6 +75,15 @@ bool AskSaveOnClose(const QString &question, const std::function<bool()> &save)
     default:
         return false;
     }
+}
+
+bool QueryClose(QWidget *titlePanel, const QWidget *saveButton, const QLabel *notSaved,
+                const std::function<bool()> &save)
+{
+    titlePanel->setFocus();
+    if (!saveButton->isEnabled())
+        return true;
+    return AskSaveOnClose(notSaved->text(), save);
 }
 
 QColor PickCellColor(TStringGrid::DrawState state)

@@ -4,11 +4,13 @@
 #include "platform/StringGrid.h"
 
 #include <QColor>
+#include <QDialog>
 
 #include <functional>
 
-class QDialog;
+class QLabel;
 class QLineEdit;
+class QWidget;
 class TMoreStringGrid;
 
 // What the setting screens share: the frame of a small fixed setting window
@@ -36,6 +38,18 @@ void SetUpFixedGrid(TMoreStringGrid *grid, int cols, int rows, int fixedRows, in
 // when the save succeeds (a failed save keeps the screen and its input), No
 // closes without saving, Cancel keeps the screen. True when it may close.
 bool AskSaveOnClose(const QString &question, const std::function<bool()> &save);
+// Closing a setting window with its own Save button: the focus moves to the
+// title panel (so an open edit ends), a disabled Save button closes at once,
+// else the not-saved question of the label decides as in AskSaveOnClose.
+bool QueryClose(QWidget *titlePanel, const QWidget *saveButton, const QLabel *notSaved,
+                const std::function<bool()> &save);
+// Shows a setting window modally and tells whether it stored anything.
+template <class Form, class Arg> bool ShowModal(const Arg &arg)
+{
+    Form form(arg);
+    form.exec();
+    return form.Saved();
+}
 
 // The background of a cell the user picks: the focused-cell colour, the
 // selected colour, else the input colour of the colour settings.
@@ -51,3 +65,54 @@ public:
 };
 
 } // namespace Confform
+
+// A setting window that fills itself the first time it shows.
+class TConfForm : public QDialog {
+public:
+    using QDialog::QDialog;
+    virtual void FormShow() = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        if (!m_shown) {
+            m_shown = true;
+            FormShow();
+        }
+    }
+
+private:
+    bool m_shown = false;
+};
+
+// A setting window that asks before it closes with changes not saved (Esc and
+// the close box included) and tells its opener whether it stored anything.
+class TConfDialog : public TConfForm {
+public:
+    using TConfForm::TConfForm;
+    // True when the window may close; the window's own question and saving.
+    virtual bool FormCloseQuery() = 0;
+    bool Saved() const { return m_saved; }
+    void reject() override
+    {
+        if (FormCloseQuery())
+            QDialog::reject();
+    }
+
+protected:
+    // After an entry is stored: in add mode the window stays open and shows
+    // the next, cleared entry; a change closes it.
+    void entryStored(bool adding, QWidget *saveButton, const std::function<void()> &showNext)
+    {
+        m_saved = true;
+        if (adding) {
+            showNext();
+            return;
+        }
+        saveButton->setEnabled(false);
+        accept();
+    }
+
+    bool m_saved = false;
+};

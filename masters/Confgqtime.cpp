@@ -14,7 +14,7 @@
 #include <QPainter>
 
 TconfgqtimeForm::TconfgqtimeForm(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TconfgqtimeForm>())
+    : TConfDialog(owner), ui(std::make_unique<Ui::TconfgqtimeForm>())
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
@@ -71,15 +71,6 @@ TconfgqtimeForm::~TconfgqtimeForm()
     // this form is gone: its handlers must not run then.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
-}
-
-void TconfgqtimeForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void TconfgqtimeForm::FormShow()
@@ -229,21 +220,11 @@ bool TconfgqtimeForm::FormCloseQuery()
 {
     ui->pnlTitle->setFocus();
     ui->GridGQ->HideEditor();
-    if (!ui->btnKihonExec->isEnabled())
-        return true;
-    return Confform::AskSaveOnClose(ui->LblNotSaved->text(),
-                                    [this] { return btnKihonExecClick(); });
-}
-
-void TconfgqtimeForm::reject()
-{
-    if (FormCloseQuery())
-        QDialog::reject();
+    return Confform::QueryClose(ui->pnlTitle, ui->btnKihonExec, ui->LblNotSaved,
+                                [this] { return btnKihonExecClick(); });
 }
 
 bool ShowConfGqTime(QWidget *owner)
 {
-    TconfgqtimeForm form(owner);
-    form.exec();
-    return form.Saved();
+    return Confform::ShowModal<TconfgqtimeForm>(owner);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/StringGrid.h"
 
+#include "masters/Confform.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -18,14 +20,14 @@ class TconfgqtimeForm;
 
 // The hourly-wage time bands of the branch: six bands of the day, each
 // ending where the next begins; the last ends at 2400.
-class TconfgqtimeForm : public QDialog {
+class TconfgqtimeForm : public TConfDialog {
     Q_OBJECT
 public:
     explicit TconfgqtimeForm(QWidget *owner);
     ~TconfgqtimeForm() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    void FormShow() override;
+    bool FormCloseQuery() override;
     // True when the bands were stored.
     bool btnKihonExecClick();
     void btnKihonRollbackClick();
@@ -36,15 +38,11 @@ public:
     void GridGQDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
                         TStringGrid::DrawState state);
 
-    bool Saved() const { return m_saved; }
     Ui::TconfgqtimeForm *Form() const { return ui.get(); }
 
 public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void readSystem();
     void showBands();
@@ -54,8 +52,6 @@ private:
     TMSystem m_system;
     TSqlStatements m_sql;
     Fjutil::TCellEditTexts m_edit;
-    bool m_saved = false;
-    bool m_shown = false;
 };
 
 // True when at least one save succeeded.

@@ -11,7 +11,6 @@
 #include "masters/Confform.h"
 #include "masters/Confkoyomi.h"
 #include "masters/Confsagyosub.h"
-#include "platform/CommaText.h"
 #include "platform/Era.h"
 
 #include <QMouseEvent>
@@ -84,16 +83,13 @@ std::optional<TSqlStatement> PaintStatement(const TDayRows &rows, int target, bo
 } // namespace Confholiday
 
 TconfholidayForm::TconfholidayForm(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TconfholidayForm>()),
+    : TConfForm(owner), ui(std::make_unique<Ui::TconfholidayForm>()),
       m_rs(std::make_unique<TRecordSet>(Database))
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
     TMoreStringGrid *grid = ui->MSMain;
-    Confform::SetUpFixedGrid(grid, 7, 7, 1, 44, 31);
-    grid->SetGridLineWidth(0);
-    grid->SetOptions(TStringGrid::RangeSelect);
-    grid->SetDoubleBuffered(true);
+    Confkoyomi::SetUpMonthGrid(grid, TStringGrid::RangeSelect);
     ui->CmbSagyo->setItemDelegate(new TValueItemDelegate(ui->CmbSagyo));
     connect(grid, &TStringGrid::OnDrawCell, this,
             [this](TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
@@ -127,17 +123,7 @@ void TconfholidayForm::FormCreate()
     ui->SpbWrite->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PEN")));
     ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
     m_shownDate = QDate::currentDate();
-    ui->MSMain->setFont(ui->LblGridFont->font());
-    ui->MSMain->SetRowTexts(0, CommaText::Split(ui->LblGridYoubi->text()));
-}
-
-void TconfholidayForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
+    Confkoyomi::ShowWeekdayTitles(ui->MSMain, ui->LblGridFont, ui->LblGridYoubi);
 }
 
 void TconfholidayForm::LoadMonthData(bool withTargets)
@@ -232,11 +218,7 @@ void TconfholidayForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, in
                                     Confkoyomi::DayNumberToDate(text.toInt()));
         grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::SolidLine);
     }
-    const QPen pen = painter->pen();
-    painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
-    grid->DrawCC(rect, shown);
-    painter->setPen(pen);
-    grid->Blt();
+    Confkoyomi::DrawDayText(grid, painter, rect, shown, key);
 }
 
 void TconfholidayForm::MSMainMouseDown(TStringGrid *sender, QMouseEvent *event)

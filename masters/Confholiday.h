@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Dbunit.h"
+#include "masters/Confform.h"
 #include "platform/StringGrid.h"
 
 #include <QDate>
@@ -46,14 +47,14 @@ std::optional<TSqlStatement> PaintStatement(const TDayRows &rows, int target, bo
 
 // The closed days of one month: days are painted closed with the pen and
 // open with the eraser, for the whole shop or for one work type.
-class TconfholidayForm : public QDialog {
+class TconfholidayForm : public TConfForm {
     Q_OBJECT
 public:
     explicit TconfholidayForm(QWidget *owner = nullptr);
     ~TconfholidayForm() override;
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void SpbPrevClick(QObject *sender);
     void MSMainDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
                         TStringGrid::DrawState state);
@@ -74,8 +75,6 @@ public:
     Ui::TconfholidayForm *Form() const { return ui.get(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void LoadMonthData(bool withTargets);
     void FillMonth();
@@ -90,7 +89,6 @@ private:
     bool m_pressOnDays = false;
     QStringList m_holidays;
     QStringList m_targets;
-    bool m_shown = false;
 };
 
 // Opens the closed days of the work type (-1: of the whole shop) modally

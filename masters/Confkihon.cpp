@@ -39,7 +39,7 @@ TMonthPreview PreviewOf(const QDate &day, int closingDay, int monthBase)
 } // namespace Confkihon
 
 TconfkihonForm::TconfkihonForm(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TconfkihonForm>())
+    : TConfDialog(owner), ui(std::make_unique<Ui::TconfkihonForm>())
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
@@ -81,15 +81,6 @@ TconfkihonForm::TconfkihonForm(QWidget *owner)
 }
 
 TconfkihonForm::~TconfkihonForm() = default;
-
-void TconfkihonForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
 
 void TconfkihonForm::FormShow()
 {
@@ -213,17 +204,8 @@ void TconfkihonForm::btnKihonRollbackClick()
 bool TconfkihonForm::FormCloseQuery()
 {
     EditCompanyNameExit();
-    ui->pnlTitle->setFocus();
-    if (!ui->btnKihonExec->isEnabled())
-        return true;
-    return Confform::AskSaveOnClose(ui->LblNotSaved->text(),
-                                    [this] { return btnKihonExecClick(); });
-}
-
-void TconfkihonForm::reject()
-{
-    if (FormCloseQuery())
-        QDialog::reject();
+    return Confform::QueryClose(ui->pnlTitle, ui->btnKihonExec, ui->LblNotSaved,
+                                [this] { return btnKihonExecClick(); });
 }
 
 void ShowConfKihon(QWidget *owner)

@@ -4,7 +4,9 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Confcomm.h"
 
+#include "masters/Confform.h"
 #include <QDate>
+
 #include <QDialog>
 #include <QString>
 
@@ -37,15 +39,15 @@ TMonthPreview PreviewOf(const QDate &day, int closingDay, int monthBase);
 
 // The basic settings: company name, week start, pay day, time rounding and
 // the naming of business months. Only settings that changed are written.
-class TconfkihonForm : public QDialog {
+class TconfkihonForm : public TConfDialog {
     Q_OBJECT
 public:
     explicit TconfkihonForm(QWidget *owner = nullptr);
     ~TconfkihonForm() override;
 
-    void FormShow();
+    void FormShow() override;
     // True when the form may close; a pending change is asked about.
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
     void cmbShimebiChange(QObject *sender);
     // True when the settings were saved.
     bool btnKihonExecClick();
@@ -61,11 +63,8 @@ public:
     Ui::TconfkihonForm *Form() const { return ui.get(); }
 
 public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void readSystem();
     void showSettings();
@@ -75,7 +74,6 @@ private:
     TMSystem m_system;
     TSqlStatements m_sql;
     QDate m_previewDay;
-    bool m_shown = false;
 };
 
 // Opens the screen modally over the owner; errors pass to the caller.

@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -46,6 +47,30 @@ QString DayKey(const QString &cellText)
 {
     const int number = cellText.toInt();
     return number == 0 ? QString() : DayNumberToDate(number).toString(QStringLiteral("yyyyMMdd"));
+}
+
+void SetUpMonthGrid(TMoreStringGrid *grid, TStringGrid::GridOptions options)
+{
+    Confform::SetUpFixedGrid(grid, 7, 7, 1, 44, 31);
+    grid->SetGridLineWidth(0);
+    grid->SetOptions(options);
+    grid->SetDoubleBuffered(true);
+}
+
+void ShowWeekdayTitles(TMoreStringGrid *grid, const QLabel *font, const QLabel *weekdays)
+{
+    grid->setFont(font->font());
+    grid->SetRowTexts(0, CommaText::Split(weekdays->text()));
+}
+
+void DrawDayText(TMoreStringGrid *grid, QPainter *painter, const QRect &rect, const QString &text,
+                 const QString &key)
+{
+    const QPen pen = painter->pen();
+    painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
+    grid->DrawCC(rect, text);
+    painter->setPen(pen);
+    grid->Blt();
 }
 
 void FillMonthGrid(TMoreStringGrid *grid, const QDate &date)
@@ -93,15 +118,12 @@ bool ResetMonth(int year, int month, QString &error)
 } // namespace Confkoyomi
 
 TconfkoyomiForm::TconfkoyomiForm(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TconfkoyomiForm>())
+    : TConfForm(owner), ui(std::make_unique<Ui::TconfkoyomiForm>())
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
     TMoreStringGrid *grid = ui->MSMain;
-    Confform::SetUpFixedGrid(grid, 7, 7, 1, 44, 31);
-    grid->SetGridLineWidth(0);
-    grid->SetOptions({});
-    grid->SetDoubleBuffered(true);
+    Confkoyomi::SetUpMonthGrid(grid, {});
     grid->setCursor(Qt::PointingHandCursor);
     connect(grid, &TStringGrid::OnDrawCell, this,
             [this](TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
@@ -131,17 +153,7 @@ void TconfkoyomiForm::FormCreate()
     ui->BtnRollBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("UNDO")));
     ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
     m_shownDate = QDate::currentDate();
-    ui->MSMain->setFont(ui->LblGridFont->font());
-    ui->MSMain->SetRowTexts(0, CommaText::Split(ui->LblGridYoubi->text()));
-}
-
-void TconfkoyomiForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
+    Confkoyomi::ShowWeekdayTitles(ui->MSMain, ui->LblGridFont, ui->LblGridYoubi);
 }
 
 void TconfkoyomiForm::FormShow()
@@ -195,11 +207,7 @@ void TconfkoyomiForm::MSMainDrawCell(TStringGrid *sender, QPainter *painter, int
         grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::SolidLine);
     }
     const QString key = row < grid->FixedRows() ? QString() : Confkoyomi::DayKey(text);
-    const QPen pen = painter->pen();
-    painter->setPen(Fjutil::BgrToColor(Koyomi ? Koyomi->GetColor(key) : 0));
-    grid->DrawCC(rect, shown);
-    painter->setPen(pen);
-    grid->Blt();
+    Confkoyomi::DrawDayText(grid, painter, rect, shown, key);
 }
 
 void TconfkoyomiForm::MSMainMouseDown(TStringGrid *sender, QMouseEvent *event)

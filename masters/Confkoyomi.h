@@ -1,6 +1,7 @@
 // The calendar colours screen: the day colours of a year's calendar.
 #pragma once
 
+#include "masters/Confform.h"
 #include "platform/StringGrid.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+class QLabel;
 class QMouseEvent;
 class QPainter;
 class TMoreStringGrid;
@@ -29,6 +31,16 @@ QString DayKey(const QString &cellText);
 // Lays the month of the date out in rows 1 to 6 of a month grid, each day
 // cell holding its day number; the other cells are emptied.
 void FillMonthGrid(TMoreStringGrid *grid, const QDate &date);
+// A month grid of 7 by 7 cells, the weekday headings in row 0, all cells
+// showing at once, painted by the screen without grid lines.
+void SetUpMonthGrid(TMoreStringGrid *grid, TStringGrid::GridOptions options);
+// The weekday headings of row 0 from the captions of the labels, in the
+// label's font.
+// Writes a day cell's text centred in the calendar colour of the day "yyyymmdd"
+// (black without one) and shows the painted cell.
+void DrawDayText(TMoreStringGrid *grid, QPainter *painter, const QRect &rect, const QString &text,
+                 const QString &key);
+void ShowWeekdayTitles(TMoreStringGrid *grid, const QLabel *font, const QLabel *weekdays);
 // Paints a weekday heading: the focused colour over the current column, else
 // the Sunday, Saturday or weekday heading colour, with a black right and
 // bottom border.
@@ -41,14 +53,14 @@ bool ResetMonth(int year, int month, QString &error);
 
 // The calendar day colours: a month grid on which a click moves a day on to
 // its next colour, black, blue, red and black again.
-class TconfkoyomiForm : public QDialog {
+class TconfkoyomiForm : public TConfForm {
     Q_OBJECT
 public:
     explicit TconfkoyomiForm(QWidget *owner = nullptr);
     ~TconfkoyomiForm() override;
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void SpbPrevClick(QObject *sender);
     void MSMainDrawCell(TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
                         TStringGrid::DrawState state);
@@ -61,15 +73,12 @@ public:
     Ui::TconfkoyomiForm *Form() const { return ui.get(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void showMonth();
     void fillGrid();
 
     std::unique_ptr<Ui::TconfkoyomiForm> ui;
     QDate m_shownDate;
-    bool m_shown = false;
 };
 
 // Opens the screen modally over the owner; errors pass to the caller.

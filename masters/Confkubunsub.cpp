@@ -8,7 +8,7 @@
 #include "masters/Confform.h"
 
 TconfkubunsubForm::TconfkubunsubForm(const TConfKubunArg &arg)
-    : QDialog(arg.Owner), ui(std::make_unique<Ui::TconfkubunsubForm>()), m_arg(arg)
+    : TConfDialog(arg.Owner), ui(std::make_unique<Ui::TconfkubunsubForm>()), m_arg(arg)
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
@@ -36,15 +36,6 @@ TconfkubunsubForm::TconfkubunsubForm(const TConfKubunArg &arg)
 }
 
 TconfkubunsubForm::~TconfkubunsubForm() = default;
-
-void TconfkubunsubForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
 
 void TconfkubunsubForm::FormShow()
 {
@@ -95,16 +86,14 @@ bool TconfkubunsubForm::btnExecClick()
         MKCommon->ErrorMsg(error);
         return false;
     }
-    m_saved = true;
-    if (m_arg.AddMode == 1) {
+    if (m_arg.AddMode == 1)
         m_arg.List->append(m_arg.Kubun);
+    else
+        (*m_arg.List)[m_arg.Index] = m_arg.Kubun;
+    entryStored(m_arg.AddMode == 1, ui->btnExec, [this] {
         Confcomm::ClearKubun(m_arg.Kubun);
         ShowRecord();
-    } else {
-        (*m_arg.List)[m_arg.Index] = m_arg.Kubun;
-        ui->btnExec->setEnabled(false);
-        accept();
-    }
+    });
     return true;
 }
 
@@ -115,21 +104,11 @@ void TconfkubunsubForm::btnRollbackClick()
 
 bool TconfkubunsubForm::FormCloseQuery()
 {
-    ui->pnlTitle->setFocus();
-    if (!ui->btnExec->isEnabled())
-        return true;
-    return Confform::AskSaveOnClose(ui->LblNotSaved->text(), [this] { return btnExecClick(); });
-}
-
-void TconfkubunsubForm::reject()
-{
-    if (FormCloseQuery())
-        QDialog::reject();
+    return Confform::QueryClose(ui->pnlTitle, ui->btnExec, ui->LblNotSaved,
+                                [this] { return btnExecClick(); });
 }
 
 bool ShowConfKubunSub(const TConfKubunArg &arg)
 {
-    TconfkubunsubForm form(arg);
-    form.exec();
-    return form.Saved();
+    return Confform::ShowModal<TconfkubunsubForm>(arg);
 }

@@ -4,6 +4,8 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Masters.h"
 
+#include "masters/Confform.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -29,37 +31,31 @@ struct TConfKubunArg {
 
 // One employment type's name and display symbol. In add mode the dialog
 // stays open for the next entry after each one stored.
-class TconfkubunsubForm : public QDialog {
+class TconfkubunsubForm : public TConfDialog {
     Q_OBJECT
 public:
     explicit TconfkubunsubForm(const TConfKubunArg &arg);
     ~TconfkubunsubForm() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    void FormShow() override;
+    bool FormCloseQuery() override;
     void edtNameChange();
     void edtNameExit(QLineEdit *edit);
     // True when the entry was stored.
     bool btnExecClick();
     void btnRollbackClick();
 
-    bool Saved() const { return m_saved; }
     Ui::TconfkubunsubForm *Form() const { return ui.get(); }
 
 public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void ShowRecord();
     void ReadRecord();
 
     std::unique_ptr<Ui::TconfkubunsubForm> ui;
     TConfKubunArg m_arg;
-    bool m_saved = false;
-    bool m_shown = false;
 };
 
 // True when at least one entry was stored.

@@ -23,7 +23,7 @@ void TValueItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 }
 
 TconfsagyosubForm::TconfsagyosubForm(const TConfSagyoArg &arg)
-    : QDialog(arg.Owner), ui(std::make_unique<Ui::TconfsagyosubForm>()), m_arg(arg)
+    : TConfDialog(arg.Owner), ui(std::make_unique<Ui::TconfsagyosubForm>()), m_arg(arg)
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
@@ -52,15 +52,6 @@ TconfsagyosubForm::TconfsagyosubForm(const TConfSagyoArg &arg)
 }
 
 TconfsagyosubForm::~TconfsagyosubForm() = default;
-
-void TconfsagyosubForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
 
 void TconfsagyosubForm::FormShow()
 {
@@ -148,17 +139,16 @@ bool TconfsagyosubForm::btnExecClick()
             MKCommon->ErrorMsg(error);
         return false;
     }
-    m_saved = true;
     if (m_arg.AddMode == 1) {
         m_arg.List->append(g);
-        Confcomm::ClearSagyo(m_arg.Sagyo);
-        ShowRecord();
     } else {
         m_arg.Sagyo = g;
         (*m_arg.List)[m_arg.Index] = g;
-        ui->btnExec->setEnabled(false);
-        accept();
     }
+    entryStored(m_arg.AddMode == 1, ui->btnExec, [this] {
+        Confcomm::ClearSagyo(m_arg.Sagyo);
+        ShowRecord();
+    });
     return true;
 }
 
@@ -169,21 +159,11 @@ void TconfsagyosubForm::btnRollbackClick()
 
 bool TconfsagyosubForm::FormCloseQuery()
 {
-    ui->pnlTitle->setFocus();
-    if (!ui->btnExec->isEnabled())
-        return true;
-    return Confform::AskSaveOnClose(ui->LblNotSaved->text(), [this] { return btnExecClick(); });
-}
-
-void TconfsagyosubForm::reject()
-{
-    if (FormCloseQuery())
-        QDialog::reject();
+    return Confform::QueryClose(ui->pnlTitle, ui->btnExec, ui->LblNotSaved,
+                                [this] { return btnExecClick(); });
 }
 
 bool ShowConfSagyoSub(const TConfSagyoArg &arg)
 {
-    TconfsagyosubForm form(arg);
-    form.exec();
-    return form.Saved();
+    return Confform::ShowModal<TconfsagyosubForm>(arg);
 }

@@ -4,7 +4,9 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Masters.h"
 
+#include "masters/Confform.h"
 #include <QColor>
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -45,14 +47,14 @@ private:
 // One work type's name, symbol and display colour. The built-in work type
 // keeps its name and symbol; only its colour changes. In add mode the dialog
 // stays open for the next entry after each one stored.
-class TconfsagyosubForm : public QDialog {
+class TconfsagyosubForm : public TConfDialog {
     Q_OBJECT
 public:
     explicit TconfsagyosubForm(const TConfSagyoArg &arg);
     ~TconfsagyosubForm() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    void FormShow() override;
+    bool FormCloseQuery() override;
     void edtNameChange();
     void edtNameExit(QLineEdit *edit);
     void btnColorClick();
@@ -60,15 +62,11 @@ public:
     bool btnExecClick();
     void btnRollbackClick();
 
-    bool Saved() const { return m_saved; }
     Ui::TconfsagyosubForm *Form() const { return ui.get(); }
 
 public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void ShowRecord();
     TMSagyo ReadRecord() const;
@@ -77,8 +75,6 @@ private:
     std::unique_ptr<Ui::TconfsagyosubForm> ui;
     TConfSagyoArg m_arg;
     QColor m_color;
-    bool m_saved = false;
-    bool m_shown = false;
 };
 
 // True when at least one entry was stored.

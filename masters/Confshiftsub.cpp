@@ -141,7 +141,7 @@ QStringList gridRow(const TStringGrid *grid)
 } // namespace
 
 TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
-    : QDialog(arg.Owner), ui(std::make_unique<Ui::TconfshiftsubForm>()), m_arg(arg)
+    : TConfDialog(arg.Owner), ui(std::make_unique<Ui::TconfshiftsubForm>()), m_arg(arg)
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
@@ -201,15 +201,6 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
 }
 
 TconfshiftsubForm::~TconfshiftsubForm() = default;
-
-void TconfshiftsubForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
 
 void TconfshiftsubForm::FormShow()
 {
@@ -325,17 +316,16 @@ bool TconfshiftsubForm::btnExecClick()
         m_arg.UserBunrui->append(h.USER_BUNRUI);
         m_arg.UserBunrui->sort();
     }
-    m_saved = true;
     if (m_arg.AddMode == 1) {
         m_arg.List->append(h);
-        Confcomm::ClearShift(m_arg.Shift);
-        ShowRecord();
     } else {
         (*m_arg.List)[m_arg.Index] = h;
         MKCommon->InfoMsg(ui->LblCaution->text());
-        ui->btnExec->setEnabled(false);
-        accept();
     }
+    entryStored(m_arg.AddMode == 1, ui->btnExec, [this] {
+        Confcomm::ClearShift(m_arg.Shift);
+        ShowRecord();
+    });
     return true;
 }
 
@@ -474,20 +464,11 @@ bool TconfshiftsubForm::FormCloseQuery()
 {
     ui->pnlTitle->setFocus();
     ui->GridKinmu->HideEditor();
-    if (!ui->btnExec->isEnabled())
-        return true;
-    return Confform::AskSaveOnClose(ui->LblNotSaved->text(), [this] { return btnExecClick(); });
-}
-
-void TconfshiftsubForm::reject()
-{
-    if (FormCloseQuery())
-        QDialog::reject();
+    return Confform::QueryClose(ui->pnlTitle, ui->btnExec, ui->LblNotSaved,
+                                [this] { return btnExecClick(); });
 }
 
 bool ShowConfShiftSub(const TConfShiftArg &arg)
 {
-    TconfshiftsubForm form(arg);
-    form.exec();
-    return form.Saved();
+    return Confform::ShowModal<TconfshiftsubForm>(arg);
 }

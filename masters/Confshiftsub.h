@@ -8,6 +8,8 @@
 
 #include "platform/StringGrid.h"
 
+#include "masters/Confform.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -73,14 +75,14 @@ struct TConfShiftArg {
 
 // One shift pattern: name, mark, colour and its time row. In add mode the
 // dialog stays open for the next pattern after each one stored.
-class TconfshiftsubForm : public QDialog {
+class TconfshiftsubForm : public TConfDialog {
     Q_OBJECT
 public:
     explicit TconfshiftsubForm(const TConfShiftArg &arg);
     ~TconfshiftsubForm() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    void FormShow() override;
+    bool FormCloseQuery() override;
     void edtNameChange(QObject *sender);
     void edtNameExit(QLineEdit *edit);
     void edtRestTimeExit();
@@ -97,16 +99,12 @@ public:
     void GridKinmuEnter(TStringGrid *sender);
     void GridKinmuExit(TStringGrid *sender);
 
-    bool Saved() const { return m_saved; }
     QColor ShownColor() const { return m_color; }
     Ui::TconfshiftsubForm *Form() const { return ui.get(); }
 
 public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void ShowRecord();
     // The pattern as the controls give it; its working minutes beside.
@@ -117,8 +115,6 @@ private:
     TConfShiftArg m_arg;
     Fjutil::TCellEditTexts m_edit;
     QColor m_color;
-    bool m_saved = false;
-    bool m_shown = false;
 };
 
 // True when at least one pattern was stored.

@@ -26,7 +26,7 @@ bool CountAmountRows(const TMSystem &system, int allowance, int &rows, QString &
 } // namespace Confteatename
 
 TconfteatenameForm::TconfteatenameForm(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TconfteatenameForm>())
+    : TConfDialog(owner), ui(std::make_unique<Ui::TconfteatenameForm>())
 {
     ui->setupUi(this);
     ui->PnlMessage->hide();
@@ -58,15 +58,6 @@ TconfteatenameForm::~TconfteatenameForm()
     // this form is gone: its handlers must not run then.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
-}
-
-void TconfteatenameForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void TconfteatenameForm::FormShow()
@@ -146,22 +137,11 @@ void TconfteatenameForm::btnKihonRollbackClick()
 
 bool TconfteatenameForm::FormCloseQuery()
 {
-    ui->pnlTitle->setFocus();
-    if (!ui->btnKihonExec->isEnabled())
-        return true;
-    return Confform::AskSaveOnClose(ui->LblNotSaved->text(),
-                                    [this] { return btnKihonExecClick(); });
-}
-
-void TconfteatenameForm::reject()
-{
-    if (FormCloseQuery())
-        QDialog::reject();
+    return Confform::QueryClose(ui->pnlTitle, ui->btnKihonExec, ui->LblNotSaved,
+                                [this] { return btnKihonExecClick(); });
 }
 
 bool ShowConfTeateName(QWidget *owner)
 {
-    TconfteatenameForm form(owner);
-    form.exec();
-    return form.Saved();
+    return Confform::ShowModal<TconfteatenameForm>(owner);
 }

@@ -3,6 +3,8 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
 
+#include "masters/Confform.h"
+
 #include <QDialog>
 
 #include <array>
@@ -25,29 +27,25 @@ namespace Confteatename {
 
 // The names of the fixed allowances. Only allowances 1-4 are offered; the
 // others are written back as read.
-class TconfteatenameForm : public QDialog {
+class TconfteatenameForm : public TConfDialog {
     Q_OBJECT
 public:
     explicit TconfteatenameForm(QWidget *owner);
     ~TconfteatenameForm() override;
 
-    void FormShow();
-    bool FormCloseQuery();
+    void FormShow() override;
+    bool FormCloseQuery() override;
     void cmbShimebiChange();
     void EditTeateName1Exit(QLineEdit *edit);
     // True when the names were stored.
     bool btnKihonExecClick();
     void btnKihonRollbackClick();
 
-    bool Saved() const { return m_saved; }
     Ui::TconfteatenameForm *Form() const { return ui.get(); }
 
 public slots:
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void readSystem();
     void showNames();
@@ -56,8 +54,6 @@ private:
     std::array<QLineEdit *, 8> m_edits{};
     TMSystem m_system;
     TSqlStatements m_sql;
-    bool m_saved = false;
-    bool m_shown = false;
 };
 
 // True when at least one save succeeded.

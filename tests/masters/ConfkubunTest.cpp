@@ -32,16 +32,7 @@ protected:
     // Types the entries into the dialog that opens, storing each, then closes it.
     static std::function<void(QDialog *)> enter(const QList<std::pair<QString, QString>> &entries)
     {
-        return [entries](QDialog *dialog) {
-            auto *sub = qobject_cast<TconfkubunsubForm *>(dialog);
-            ASSERT_TRUE(sub);
-            for (const auto &[name, mark] : entries) {
-                sub->Form()->edtName->setText(name);
-                sub->Form()->edtKigo->setText(mark);
-                sub->edtNameChange();
-                sub->Form()->btnExec->click();
-            }
-        };
+        return enterEntries<TconfkubunsubForm>(entries);
     }
     const QStringList builtIn{"アルバイト/ア", "パート/パ", "契約スタッフ/契", "委託スタッフ/委",
                               "派遣スタッフ/派"};

@@ -43,16 +43,7 @@ protected:
     // Types the entries into the dialog that opens, storing each, then closes it.
     static std::function<void(QDialog *)> enter(const QList<std::pair<QString, QString>> &entries)
     {
-        return [entries](QDialog *dialog) {
-            auto *sub = qobject_cast<TconfsagyosubForm *>(dialog);
-            ASSERT_TRUE(sub);
-            for (const auto &[name, mark] : entries) {
-                sub->Form()->edtName->setText(name);
-                sub->Form()->edtKigo->setText(mark);
-                sub->edtNameChange();
-                sub->Form()->btnExec->click();
-            }
-        };
+        return enterEntries<TconfsagyosubForm>(entries);
     }
     void addWorkTypes()
     {

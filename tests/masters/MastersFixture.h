@@ -23,6 +23,24 @@ protected:
         Koyomi->Open();
     }
 
+    // Types the name and mark pairs into the entry dialog of type Sub that
+    // opens, storing each, then closes it.
+    template <class Sub>
+    static std::function<void(QDialog *)>
+    enterEntries(const QList<std::pair<QString, QString>> &entries)
+    {
+        return [entries](QDialog *dialog) {
+            auto *sub = qobject_cast<Sub *>(dialog);
+            ASSERT_TRUE(sub);
+            for (const auto &[name, mark] : entries) {
+                sub->Form()->edtName->setText(name);
+                sub->Form()->edtKigo->setText(mark);
+                sub->edtNameChange();
+                sub->Form()->btnExec->click();
+            }
+        };
+    }
+
     void exec(const QString &sql, const QVariantList &values = {})
     {
         QString error;
