@@ -3,24 +3,11 @@
 // the four grids on a window of an ordinary screen's size) against the same
 // grids drawing only their cell texts.
 
-#include "bench/BenchUtil.h"
 #include "bench/GridBench.h"
 #include "bench/PlanBench.h"
-#include "foundation/Confbuf.h"
-#include "foundation/Confcomm.h"
-#include "foundation/Confkoyomi.h"
-#include "foundation/Databuf.h"
-#include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
-#include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
-#include "foundation/Mkutil3.h"
 #include "planning/Khitokeikaku.h"
-#include "planning/Kkeikakucomm.h"
 #include "planning/Schitosagyoday.h"
-#include "platform/Paths.h"
-#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -36,43 +23,19 @@ constexpr int DayShift = 10;
 constexpr int NightShift = 11;
 constexpr int ShownDay = 13;
 
-QString FillError;
-
-void exec(const QString &sql, const QVariantList &values = {})
-{
-    if (FillError.isEmpty())
-        Bench::Must(Database->Execute(sql, values, FillError), "filling the shop");
-}
-
 void fillShop()
 {
+    Bench::ShopFill fill;
     Database->BeginTrans();
     for (int w = 0; w < SagyoCount; ++w)
-        exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (?, ?, ?, ?, '', 0, ?)"),
-             {FirstSagyo + w, QStringLiteral("作業%1").arg(w), QString(QChar(0x30A2 + w)),
-              0x40C0FF + w * 0x010203, FirstSagyo + w});
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', '0900,1800,1200,1300,,,,,', "
-                        "60, 10, 12648384, 2, NULL)"),
-         {DayShift});
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, 11, "
-                        "16769216, 2, NULL)"),
-         {NightShift});
-    for (int h = 1; h <= StaffCount; ++h) {
-        exec(QStringLiteral("INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, "
-                            "HAISHIN_NO) VALUES (?, ?, ?, 1, 0)"),
-             {h, QStringLiteral("スタッフ%1").arg(h), QStringLiteral("すたっふ%1").arg(h)});
-        exec(QStringLiteral(
-                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
-                 "YUKYU_KIN, WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, "
-                 "TUE_SHIFT_NO, WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, "
-                 "USER_RESTTIME, MYSAGYO_NO, TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, "
-                 "'20230401', 1, 1, 750, 7000, 40, '0000,2400,2400,2400,2400,2400', "
-                 "'1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', 3, ?, ?, ?, ?, ?, ?, "
-                 "'0,0,0,0,0,0,0', ?, 0, '20230401', '99999999')"),
-             {h, DayShift, DayShift, DayShift, DayShift, DayShift, NightShift,
-              FirstSagyo + h % SagyoCount});
-    }
+        fill.Sagyo(FirstSagyo + w, QStringLiteral("作業%1").arg(w), QString(QChar(0x30A2 + w)),
+                   0x40C0FF + w * 0x010203);
+    fill.DayShift(DayShift, 12648384);
+    fill.NightShift(NightShift, 16769216);
+    for (int h = 1; h <= StaffCount; ++h)
+        fill.Staff(h, DayShift, NightShift, FirstSagyo + h % SagyoCount);
     Database->CommitTrans();
+    Bench::Must(fill.Error.isEmpty(), "filling the shop");
 }
 
 } // namespace
