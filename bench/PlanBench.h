@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace Bench {
@@ -46,6 +47,28 @@ inline bool StartPlanning(QTemporaryDir &dir)
     CurrentDataFolder = Paths::DatDir();
     return true;
 }
+
+// The application of a plan screen benchmark, drawn offscreen, and its
+// services started on a fresh data root; a failed start ends the run.
+class PlanningRun {
+    struct Offscreen {
+        Offscreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+    };
+
+public:
+    PlanningRun(int &argc, char **argv) : App(argc, argv)
+    {
+        if (!StartPlanning(Dir))
+            std::exit(1);
+    }
+
+private:
+    Offscreen offscreen_; // before App: the platform is chosen when it is made
+
+public:
+    QApplication App;
+    QTemporaryDir Dir;
+};
 
 // Frees the services StartPlanning made, in the reverse order.
 inline void StopPlanning()

@@ -42,11 +42,7 @@ void fillShop()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!Bench::StartPlanning(dir))
-        return 1;
+    Bench::PlanningRun run(argc, argv);
     fillShop();
     QString error;
     Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");

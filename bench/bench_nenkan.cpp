@@ -62,11 +62,7 @@ void planYear()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!Bench::StartPlanning(dir))
-        return 1;
+    Bench::PlanningRun run(argc, argv);
     fillShop();
     planYear();
     Bench::Must(LoadPlanMonth(Year, 6), "LoadPlanMonth");

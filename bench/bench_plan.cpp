@@ -80,12 +80,8 @@ void writeStraight(int staff, int day, int sagyo, std::span<const int, Fjutil::S
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
     // The weekly setting's question is answered "keep planned days".
-    if (!Bench::StartPlanning(dir))
-        return 1;
+    Bench::PlanningRun run(argc, argv);
     QString error;
     fillShop();
     loadMonth();
@@ -171,14 +167,14 @@ int main(int argc, char **argv)
                       reinterpret_cast<const Bytef *>(dayBytes[i].constData()),
                       uLong(dayBytes[i].size()), Z_DEFAULT_COMPRESSION);
             packed[i].resize(qsizetype(n));
-            QFile f(dir.path() + QStringLiteral("/z%1").arg(i));
+            QFile f(run.Dir.path() + QStringLiteral("/z%1").arg(i));
             f.open(QIODevice::WriteOnly);
             f.write(packed[i]);
         }
     });
     const double inflateMs = Bench::BestMs(5, [&] {
         for (std::size_t i = 0; i < dayBytes.size(); ++i) {
-            const QByteArray stored = readFile(dir.path() + QStringLiteral("/z%1").arg(i));
+            const QByteArray stored = readFile(run.Dir.path() + QStringLiteral("/z%1").arg(i));
             QByteArray out(dayBytes[i].size(), Qt::Uninitialized);
             uLongf n = uLongf(out.size());
             uncompress(reinterpret_cast<Bytef *>(out.data()), &n,
