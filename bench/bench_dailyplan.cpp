@@ -64,35 +64,23 @@ int main(int argc, char **argv)
         view.show();
         view.EnterView(ShownDay, 0);
         QApplication::processEvents();
-        TMoreStringGrid *grids[] = {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"),
-                                    grid("MSHitoSide")};
-        std::vector<QImage> images;
-        std::vector<std::unique_ptr<TMoreStringGrid>> plain;
-        for (TMoreStringGrid *g : grids) {
-            images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
-                                QImage::Format_ARGB32_Premultiplied);
-            plain.push_back(std::make_unique<TMoreStringGrid>());
-            Bench::CopyShape(g, *plain.back());
-            plain.back()->SetTopRow(g->TopRow());
-            plain.back()->SetLeftCol(g->LeftCol());
-            plain.back()->show();
-        }
+        Bench::GridSet set(
+            {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"), grid("MSHitoSide")},
+            true);
+        const auto &grids = set.Grids;
         QApplication::processEvents();
         const double kickMs = Bench::BestMs(5, [&] {
             grids[0]->Kick();
-            for (std::size_t i = 0; i < 4; ++i)
-                Bench::PaintWhole(grids[i], images[i]);
+            set.PaintGrids();
         });
-        const double textMs = Bench::BestMs(5, [&] {
-            for (std::size_t i = 0; i < 4; ++i)
-                Bench::PaintWhole(plain[i].get(), images[i]);
-        });
+        const double textMs = Bench::BestMs(5, [&] { set.PaintPlain(); });
         Bench::Report("kick: recount + repaint", kickMs, "cell texts only", textMs, 3.0);
         std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", kickMs);
         for (std::size_t i = 0; i < 4; ++i) {
-            const double one = Bench::BestMs(5, [&] { Bench::PaintWhole(grids[i], images[i]); });
+            const double one =
+                Bench::BestMs(5, [&] { Bench::PaintWhole(grids[i], set.Images[i]); });
             const double base =
-                Bench::BestMs(5, [&] { Bench::PaintWhole(plain[i].get(), images[i]); });
+                Bench::BestMs(5, [&] { Bench::PaintWhole(set.Plain[i].get(), set.Images[i]); });
             std::printf("  %-26s %9.2f ms   texts only %9.2f ms\n",
                         qPrintable(grids[i]->objectName()), one, base);
         }

@@ -64,25 +64,10 @@ int main(int argc, char **argv)
         view.show();
         view.EnterView(1, 0);
         QApplication::processEvents();
-        TMoreStringGrid *grids[] = {main, grid("MSRight"), grid("MSBottom")};
-        std::vector<QImage> images;
-        std::vector<std::unique_ptr<TMoreStringGrid>> plain;
-        for (TMoreStringGrid *g : grids) {
-            images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
-                                QImage::Format_ARGB32_Premultiplied);
-            plain.push_back(std::make_unique<TMoreStringGrid>());
-            Bench::CopyShape(g, *plain.back());
-            plain.back()->show();
-        }
+        Bench::GridSet set({main, grid("MSRight"), grid("MSBottom")}, false);
         QApplication::processEvents();
-        const double fullMs = Bench::BestMs(5, [&] {
-            for (std::size_t i = 0; i < 3; ++i)
-                Bench::PaintWhole(grids[i], images[i]);
-        });
-        const double textMs = Bench::BestMs(5, [&] {
-            for (std::size_t i = 0; i < 3; ++i)
-                Bench::PaintWhole(plain[i].get(), images[i]);
-        });
+        const double fullMs = Bench::BestMs(5, [&] { set.PaintGrids(); });
+        const double textMs = Bench::BestMs(5, [&] { set.PaintPlain(); });
         Bench::Report("repaint of the three grids", fullMs, "cell texts only", textMs, 3.0);
         std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", fullMs);
 
@@ -105,7 +90,7 @@ int main(int argc, char **argv)
             main->FocusCell(1, row, true);
             main->FocusCell(days, row, false);
             FloatingWindowManager2->ApplyToCell();
-            for (TMoreStringGrid *g : grids)
+            for (TMoreStringGrid *g : set.Grids)
                 g->viewport()->repaint();
         });
         const double snapshotMs = Bench::BestMs(5, [&] { QelDataBuffer->SaveUndo(); });
