@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 namespace Bench {
 
 // Paints every cell of the grid into an image large enough to show it whole.
@@ -42,5 +46,41 @@ inline void CopyShape(const TMoreStringGrid *from, TMoreStringGrid &to)
         });
     to.resize(from->size());
 }
+
+// The grids of a screen, an image for each to be painted into whole, and a
+// copy of each that draws only its cell texts (scrolled as the grid is when
+// asked), shown.
+struct GridSet {
+    std::vector<TMoreStringGrid *> Grids;
+    std::vector<QImage> Images;
+    std::vector<std::unique_ptr<TMoreStringGrid>> Plain;
+
+    GridSet(std::initializer_list<TMoreStringGrid *> grids, bool scrolled) : Grids(grids)
+    {
+        for (TMoreStringGrid *g : Grids) {
+            Images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
+                                QImage::Format_ARGB32_Premultiplied);
+            Plain.push_back(std::make_unique<TMoreStringGrid>());
+            CopyShape(g, *Plain.back());
+            if (scrolled) {
+                Plain.back()->SetTopRow(g->TopRow());
+                Plain.back()->SetLeftCol(g->LeftCol());
+            }
+            Plain.back()->show();
+        }
+    }
+
+    void PaintGrids()
+    {
+        for (std::size_t i = 0; i < Grids.size(); ++i)
+            PaintWhole(Grids[i], Images[i]);
+    }
+
+    void PaintPlain()
+    {
+        for (std::size_t i = 0; i < Plain.size(); ++i)
+            PaintWhole(Plain[i].get(), Images[i]);
+    }
+};
 
 } // namespace Bench

@@ -6,6 +6,7 @@
 // exec that fills the shop inside one transaction.
 
 #include "bench/BenchUtil.h"
+#include "foundation/Captions.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confkoyomi.h"
@@ -13,13 +14,13 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Captions.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace Bench {
@@ -46,5 +47,96 @@ inline bool StartPlanning(QTemporaryDir &dir)
     CurrentDataFolder = Paths::DatDir();
     return true;
 }
+
+// The application of a plan screen benchmark, drawn offscreen, and its
+// services started on a fresh data root; a failed start ends the run.
+class PlanningRun {
+    struct Offscreen {
+        Offscreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+    };
+
+public:
+    PlanningRun(int &argc, char **argv) : App(argc, argv)
+    {
+        if (!StartPlanning(Dir))
+            std::exit(1);
+    }
+
+private:
+    Offscreen offscreen_; // before App: the platform is chosen when it is made
+
+public:
+    QApplication App;
+    QTemporaryDir Dir;
+};
+
+// Frees the services StartPlanning made, in the reverse order.
+inline void StopPlanning()
+{
+    Kkeikakucomm::FreeKkeikakucomm();
+    Confbuf::FreeConfigBuffer();
+    Confkoyomi::FreeKoyomi();
+    Databuf::FreeQelDataBuffer();
+    Mkutil2::RSQDestroy();
+    Mkcommc::FreeCaptionManager();
+    Fjutil::FreeFJUtilCaptions();
+    Dbunit::FreeDatabase();
+    Mkutil3::FreeKickAndKill();
+    Mkcomm::FreeMKCommon();
+}
+
+// The statements that fill a benchmark's shop, each run only while none
+// before it failed; Error keeps the first failure.
+struct ShopFill {
+    QString Error;
+
+    void Exec(const QString &sql, const QVariantList &values = {})
+    {
+        if (Error.isEmpty())
+            static_cast<void>(Database->Execute(sql, values, Error));
+    }
+
+    void Sagyo(int no, const QString &name, const QString &mark, int color)
+    {
+        Exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (?, ?, ?, ?, '', 0, ?)"),
+             {no, name, mark, color, no});
+    }
+
+    // 9:00 to 18:00 with an hour's rest.
+    void DayShift(int no, int color)
+    {
+        Exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', "
+                            "'0900,1800,1200,1300,,,,,', 60, 10, ?, 2, NULL)"),
+             {no, color});
+    }
+
+    // 22:00 to 6:00 of the next day.
+    void NightShift(int no, int color)
+    {
+        Exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, "
+                            "11, ?, 2, NULL)"),
+             {no, color});
+    }
+
+    // A staff member with one revision from 2023-04-01: shift 3 on Sundays,
+    // the weekday shift Monday to Friday, another on Saturdays, and their own
+    // work type.
+    void Staff(int no, int weekdayShift, int saturdayShift, int mySagyo)
+    {
+        Exec(QStringLiteral("INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, "
+                            "HAISHIN_NO) VALUES (?, ?, ?, 1, 0)"),
+             {no, QStringLiteral("スタッフ%1").arg(no), QStringLiteral("すたっふ%1").arg(no)});
+        Exec(QStringLiteral(
+                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
+                 "YUKYU_KIN, WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, "
+                 "TUE_SHIFT_NO, WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, "
+                 "USER_RESTTIME, MYSAGYO_NO, TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, "
+                 "'20230401', 1, 1, 750, 7000, 40, '0000,2400,2400,2400,2400,2400', "
+                 "'1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', 3, ?, ?, ?, ?, ?, ?, "
+                 "'0,0,0,0,0,0,0', ?, 0, '20230401', '99999999')"),
+             {no, weekdayShift, weekdayShift, weekdayShift, weekdayShift, weekdayShift,
+              saturdayShift, mySagyo});
+    }
+};
 
 } // namespace Bench

@@ -4,6 +4,7 @@
 // plain walk over the same cells of the schedule buffer; and the staff
 // lookups of one repaint of a 31-day plan against the same walk without them.
 
+#include "bench/BenchDatabase.h"
 #include "bench/BenchUtil.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confkoyomi.h"
@@ -240,12 +241,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!Bench::UseDataRoot(dir))
-        return 1;
+    Bench::OpenSeedDatabase(dir);
     QString error;
-    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
-    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
     Databuf::InitQelDataBuffer();
     Confkoyomi::InitKoyomi();
     Koyomi->Open();
@@ -305,7 +302,6 @@ int main(int argc, char **argv)
     Confbuf::FreeConfigBuffer();
     Confkoyomi::FreeKoyomi();
     Databuf::FreeQelDataBuffer();
-    Mkutil2::RSQDestroy();
-    Dbunit::FreeDatabase();
+    Bench::CloseSeedDatabase();
     return 0;
 }

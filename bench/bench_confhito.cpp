@@ -3,6 +3,7 @@
 // the staff list and one revision list) alone in the same run; and choosing
 // another member, against that member's revision list alone.
 
+#include "bench/BenchDatabase.h"
 #include "bench/BenchUtil.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Confhitobuf.h"
@@ -28,18 +29,7 @@ void addStaff()
 {
     TSqlStatements batch;
     for (int no = 1; no <= StaffCount; ++no) {
-        TMHito h;
-        TConfigHitoBuffer::ClearHito(h);
-        h.HITO_NO = no;
-        h.HITO_NAME = QStringLiteral("スタッフ%1").arg(no);
-        h.FURIGANA = QStringLiteral("すたっふ%1").arg(no % 89);
-        h.KEIYAKU_SYMD = QStringLiteral("20200401");
-        h.JikyuTime = {0, 500, 900, 1700, 2200, 2400};
-        h.ShiftNo = {0, 1, 1, 1, 1, 1, 0};
-        for (size_t d = 1; d <= 5; ++d) {
-            h.UserTime[d].Start = QStringLiteral("0900");
-            h.UserTime[d].End = QStringLiteral("1800");
-        }
+        TMHito h = Bench::StaffMember(no, 89);
         batch << TConfigHitoBuffer::BuildSqlInsHito(h);
         for (int r = 0; r < Revisions; ++r) {
             h.YYYYMMDD = QStringLiteral("%10401").arg(2020 + r);

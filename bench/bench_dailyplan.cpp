@@ -3,24 +3,11 @@
 // the four grids on a window of an ordinary screen's size) against the same
 // grids drawing only their cell texts.
 
-#include "bench/BenchUtil.h"
 #include "bench/GridBench.h"
 #include "bench/PlanBench.h"
-#include "foundation/Confbuf.h"
-#include "foundation/Confcomm.h"
-#include "foundation/Confkoyomi.h"
-#include "foundation/Databuf.h"
-#include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
-#include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
-#include "foundation/Mkutil3.h"
 #include "planning/Khitokeikaku.h"
-#include "planning/Kkeikakucomm.h"
 #include "planning/Schitosagyoday.h"
-#include "platform/Paths.h"
-#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -36,54 +23,26 @@ constexpr int DayShift = 10;
 constexpr int NightShift = 11;
 constexpr int ShownDay = 13;
 
-QString FillError;
-
-void exec(const QString &sql, const QVariantList &values = {})
-{
-    if (FillError.isEmpty())
-        Bench::Must(Database->Execute(sql, values, FillError), "filling the shop");
-}
-
 void fillShop()
 {
+    Bench::ShopFill fill;
     Database->BeginTrans();
     for (int w = 0; w < SagyoCount; ++w)
-        exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (?, ?, ?, ?, '', 0, ?)"),
-             {FirstSagyo + w, QStringLiteral("作業%1").arg(w), QString(QChar(0x30A2 + w)),
-              0x40C0FF + w * 0x010203, FirstSagyo + w});
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', '0900,1800,1200,1300,,,,,', "
-                        "60, 10, 12648384, 2, NULL)"),
-         {DayShift});
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, 11, "
-                        "16769216, 2, NULL)"),
-         {NightShift});
-    for (int h = 1; h <= StaffCount; ++h) {
-        exec(QStringLiteral("INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, "
-                            "HAISHIN_NO) VALUES (?, ?, ?, 1, 0)"),
-             {h, QStringLiteral("スタッフ%1").arg(h), QStringLiteral("すたっふ%1").arg(h)});
-        exec(QStringLiteral(
-                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
-                 "YUKYU_KIN, WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, "
-                 "TUE_SHIFT_NO, WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, "
-                 "USER_RESTTIME, MYSAGYO_NO, TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, "
-                 "'20230401', 1, 1, 750, 7000, 40, '0000,2400,2400,2400,2400,2400', "
-                 "'1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', 3, ?, ?, ?, ?, ?, ?, "
-                 "'0,0,0,0,0,0,0', ?, 0, '20230401', '99999999')"),
-             {h, DayShift, DayShift, DayShift, DayShift, DayShift, NightShift,
-              FirstSagyo + h % SagyoCount});
-    }
+        fill.Sagyo(FirstSagyo + w, QStringLiteral("作業%1").arg(w), QString(QChar(0x30A2 + w)),
+                   0x40C0FF + w * 0x010203);
+    fill.DayShift(DayShift, 12648384);
+    fill.NightShift(NightShift, 16769216);
+    for (int h = 1; h <= StaffCount; ++h)
+        fill.Staff(h, DayShift, NightShift, FirstSagyo + h % SagyoCount);
     Database->CommitTrans();
+    Bench::Must(fill.Error.isEmpty(), "filling the shop");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!Bench::StartPlanning(dir))
-        return 1;
+    Bench::PlanningRun run(argc, argv);
     fillShop();
     QString error;
     Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
@@ -105,35 +64,23 @@ int main(int argc, char **argv)
         view.show();
         view.EnterView(ShownDay, 0);
         QApplication::processEvents();
-        TMoreStringGrid *grids[] = {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"),
-                                    grid("MSHitoSide")};
-        std::vector<QImage> images;
-        std::vector<std::unique_ptr<TMoreStringGrid>> plain;
-        for (TMoreStringGrid *g : grids) {
-            images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
-                                QImage::Format_ARGB32_Premultiplied);
-            plain.push_back(std::make_unique<TMoreStringGrid>());
-            Bench::CopyShape(g, *plain.back());
-            plain.back()->SetTopRow(g->TopRow());
-            plain.back()->SetLeftCol(g->LeftCol());
-            plain.back()->show();
-        }
+        Bench::GridSet set(
+            {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"), grid("MSHitoSide")},
+            true);
+        const auto &grids = set.Grids;
         QApplication::processEvents();
         const double kickMs = Bench::BestMs(5, [&] {
             grids[0]->Kick();
-            for (std::size_t i = 0; i < 4; ++i)
-                Bench::PaintWhole(grids[i], images[i]);
+            set.PaintGrids();
         });
-        const double textMs = Bench::BestMs(5, [&] {
-            for (std::size_t i = 0; i < 4; ++i)
-                Bench::PaintWhole(plain[i].get(), images[i]);
-        });
+        const double textMs = Bench::BestMs(5, [&] { set.PaintPlain(); });
         Bench::Report("kick: recount + repaint", kickMs, "cell texts only", textMs, 3.0);
         std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", kickMs);
         for (std::size_t i = 0; i < 4; ++i) {
-            const double one = Bench::BestMs(5, [&] { Bench::PaintWhole(grids[i], images[i]); });
+            const double one =
+                Bench::BestMs(5, [&] { Bench::PaintWhole(grids[i], set.Images[i]); });
             const double base =
-                Bench::BestMs(5, [&] { Bench::PaintWhole(plain[i].get(), images[i]); });
+                Bench::BestMs(5, [&] { Bench::PaintWhole(set.Plain[i].get(), set.Images[i]); });
             std::printf("  %-26s %9.2f ms   texts only %9.2f ms\n",
                         qPrintable(grids[i]->objectName()), one, base);
         }

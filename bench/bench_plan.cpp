@@ -4,22 +4,10 @@
 // every staff member, the weekly automatic setting over the month) against
 // writing the same slots straight through the schedule buffer's setters.
 
-#include "bench/BenchUtil.h"
-#include "foundation/Captions.h"
-#include "foundation/Confbuf.h"
-#include "foundation/Confkoyomi.h"
-#include "foundation/Databuf.h"
-#include "foundation/Dbunit.h"
+#include "bench/PlanBench.h"
 #include "foundation/Extgrids.h"
-#include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
-#include "foundation/Mkutil3.h"
 #include "foundation/Usezlib.h"
-#include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
-#include "platform/Paths.h"
-#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,50 +27,22 @@ constexpr int Month = 3; // 1 to 31 March with the default closing day
 constexpr int DayShift = 10;
 constexpr int NightShift = 11;
 
-// The first failure of the shop's statements, reported once the shop is made.
-QString FillError;
-
-void exec(const QString &sql, const QVariantList &values = {})
-{
-    if (FillError.isEmpty())
-        Database->Execute(sql, values, FillError);
-}
-
 // Weekdays the day shift, Saturdays a night shift into Sunday, Sundays off.
 void fillShop()
 {
     QRandomGenerator rng(21);
+    Bench::ShopFill fill;
     Database->BeginTrans();
     for (int w = 2; w <= SagyoCount; ++w)
-        exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (?, ?, ?, 0, '', 0, ?)"),
-             {w, QStringLiteral("作業%1").arg(w), QStringLiteral("作%1").arg(w), w});
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', '0900,1800,1200,1300,,,,,', "
-                        "60, 10, 0, 2, NULL)"),
-         {DayShift});
-    exec(QStringLiteral(
-             "INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, 11, 0, 2, NULL)"),
-         {NightShift});
-    for (int h = 1; h <= StaffCount; ++h) {
-        exec(QStringLiteral(
-                 "INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, HAISHIN_NO) "
-                 "VALUES (?, ?, ?, 1, 0)"),
-             {h, QStringLiteral("スタッフ%1").arg(h), QStringLiteral("すたっふ%1").arg(h)});
-        exec(QStringLiteral(
-                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
-                 "YUKYU_KIN, "
-                 "WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, TUE_SHIFT_NO, "
-                 "WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, USER_RESTTIME, "
-                 "MYSAGYO_NO, "
-                 "TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, '20230401', 1, 1, 750, 7000, "
-                 "40, "
-                 "'0000,2400,2400,2400,2400,2400', '1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', "
-                 "3, ?, ?, ?, ?, ?, ?, '0,0,0,0,0,0,0', ?, 0, '20230401', '99999999')"),
-             {h, DayShift, DayShift, DayShift, DayShift, DayShift, NightShift,
-              1 + rng.bounded(SagyoCount)});
-    }
+        fill.Sagyo(w, QStringLiteral("作業%1").arg(w), QStringLiteral("作%1").arg(w), 0);
+    fill.DayShift(DayShift, 0);
+    fill.NightShift(NightShift, 0);
+    for (int h = 1; h <= StaffCount; ++h)
+        fill.Staff(h, DayShift, NightShift, 1 + rng.bounded(SagyoCount));
     Database->CommitTrans();
-    if (!FillError.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(FillError));
+    // The first failure of the shop's statements, reported once the shop is made.
+    if (!fill.Error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(fill.Error));
 }
 
 QByteArray readFile(const QString &path)
@@ -120,27 +80,9 @@ void writeStraight(int staff, int day, int sagyo, std::span<const int, Fjutil::S
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!Bench::UseDataRoot(dir))
-        return 1;
-    QString error;
     // The weekly setting's question is answered "keep planned days".
-    Seams::SetMessageResponder([](const Seams::Message &) { return int(Seams::IdYes); });
-    Mkcomm::InitMKCommon();
-    Mkutil3::InitKickAndKill();
-    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    Dbunit::QelDatabaseOpenDatabase();
-    Fjutil::InitFJUtilCaptions();
-    Mkcommc::InitCaptionManager();
-    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    Databuf::InitQelDataBuffer();
-    Confkoyomi::InitKoyomi();
-    Koyomi->Open();
-    Confbuf::InitConfigBuffer();
-    Kkeikakucomm::InitKkeikakucomm();
-    CurrentDataFolder = Paths::DatDir();
+    Bench::PlanningRun run(argc, argv);
+    QString error;
     fillShop();
     loadMonth();
     const int days = ConfigBuffer->DayCount;
@@ -225,14 +167,14 @@ int main(int argc, char **argv)
                       reinterpret_cast<const Bytef *>(dayBytes[i].constData()),
                       uLong(dayBytes[i].size()), Z_DEFAULT_COMPRESSION);
             packed[i].resize(qsizetype(n));
-            QFile f(dir.path() + QStringLiteral("/z%1").arg(i));
+            QFile f(run.Dir.path() + QStringLiteral("/z%1").arg(i));
             f.open(QIODevice::WriteOnly);
             f.write(packed[i]);
         }
     });
     const double inflateMs = Bench::BestMs(5, [&] {
         for (std::size_t i = 0; i < dayBytes.size(); ++i) {
-            const QByteArray stored = readFile(dir.path() + QStringLiteral("/z%1").arg(i));
+            const QByteArray stored = readFile(run.Dir.path() + QStringLiteral("/z%1").arg(i));
             QByteArray out(dayBytes[i].size(), Qt::Uninitialized);
             uLongf n = uLongf(out.size());
             uncompress(reinterpret_cast<Bytef *>(out.data()), &n,
@@ -264,15 +206,6 @@ int main(int argc, char **argv)
                 "LoadPlanMonth", loadMs, setMonthMs, dayFilesMs, loadMs - setMonthMs - dayFilesMs);
     Bench::Report("day files of a load", dayFilesMs, "read+zlib inflate", inflateMs, 1.5);
 
-    Kkeikakucomm::FreeKkeikakucomm();
-    Confbuf::FreeConfigBuffer();
-    Confkoyomi::FreeKoyomi();
-    Databuf::FreeQelDataBuffer();
-    Mkutil2::RSQDestroy();
-    Mkcommc::FreeCaptionManager();
-    Fjutil::FreeFJUtilCaptions();
-    Dbunit::FreeDatabase();
-    Mkutil3::FreeKickAndKill();
-    Mkcomm::FreeMKCommon();
+    Bench::StopPlanning();
     return 0;
 }

@@ -4,25 +4,11 @@
 // palette (snapshot, partial recount, repaint) against one undo snapshot of
 // the same buffer.
 
-#include "bench/BenchUtil.h"
 #include "bench/GridBench.h"
 #include "bench/PlanBench.h"
-#include "foundation/Confbuf.h"
-#include "foundation/Confcomm.h"
-#include "foundation/Confkoyomi.h"
-#include "foundation/Databuf.h"
-#include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
-#include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Captions.h"
-#include "foundation/Mkutil2.h"
-#include "foundation/Mkutil3.h"
 #include "planning/Khitokeikaku.h"
-#include "planning/Kkeikakucomm.h"
 #include "planning/Scshift.h"
-#include "platform/Paths.h"
-#include "platform/Seams.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,53 +26,24 @@ constexpr int Month = 3; // 31 days with the default closing day
 constexpr int DayShift = 10;
 constexpr int NightShift = 11;
 
-QString FillError;
-
-void exec(const QString &sql, const QVariantList &values = {})
-{
-    if (FillError.isEmpty())
-        Bench::Must(Database->Execute(sql, values, FillError), "filling the shop");
-}
-
 void fillShop()
 {
+    Bench::ShopFill fill;
     Database->BeginTrans();
-    exec(QStringLiteral("INSERT INTO M_SAGYO VALUES (2, 'レジ', 'レ', 65535, '', 0, 2)"));
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '日勤', '日', '0900,1800,1200,1300,,,,,', "
-                        "60, 10, 12648384, 2, NULL)"),
-         {DayShift});
-    exec(QStringLiteral("INSERT INTO M_SHIFT VALUES (?, '夜勤', '夜', '2200,3000,,,,,,,', 0, 11, "
-                        "16769216, 2, NULL)"),
-         {NightShift});
-    for (int h = 1; h <= StaffCount; ++h) {
-        exec(QStringLiteral(
-                 "INSERT INTO M_HITO (HITO_NO, HITO_NAME, FURIGANA, SEIBETSU, HAISHIN_NO) "
-                 "VALUES (?, ?, ?, 1, 0)"),
-             {h, QStringLiteral("スタッフ%1").arg(h), QStringLiteral("すたっふ%1").arg(h)});
-        exec(QStringLiteral(
-                 "INSERT INTO M_HITO_RIREKI (HITO_NO, YYYYMMDD, VALID, KUBUN_NO, YUKYU_LEN, "
-                 "YUKYU_KIN, "
-                 "WEEKWORKHOUR, JIKYU_TIME, JIKYU, SUN_SHIFT_NO, MON_SHIFT_NO, TUE_SHIFT_NO, "
-                 "WED_SHIFT_NO, THU_SHIFT_NO, FRI_SHIFT_NO, SAT_SHIFT_NO, USER_RESTTIME, "
-                 "MYSAGYO_NO, "
-                 "TSUKIBARAI, KEIYAKU_SYMD, KEIYAKU_EYMD) VALUES (?, '20230401', 1, 1, 750, 7000, "
-                 "40, "
-                 "'0000,2400,2400,2400,2400,2400', '1000,0,0,0,0,0,1100,0,0,0,0,0,1200,0,0,0,0,0', "
-                 "3, ?, ?, ?, ?, ?, ?, '0,0,0,0,0,0,0', 2, 0, '20230401', '99999999')"),
-             {h, DayShift, DayShift, DayShift, DayShift, DayShift, NightShift});
-    }
+    fill.Sagyo(2, QStringLiteral("レジ"), QStringLiteral("レ"), 65535);
+    fill.DayShift(DayShift, 12648384);
+    fill.NightShift(NightShift, 16769216);
+    for (int h = 1; h <= StaffCount; ++h)
+        fill.Staff(h, DayShift, NightShift, 2);
     Database->CommitTrans();
+    Bench::Must(fill.Error.isEmpty(), "filling the shop");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!Bench::StartPlanning(dir))
-        return 1;
+    Bench::PlanningRun run(argc, argv);
     fillShop();
     QString error;
     Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
@@ -107,25 +64,10 @@ int main(int argc, char **argv)
         view.show();
         view.EnterView(1, 0);
         QApplication::processEvents();
-        TMoreStringGrid *grids[] = {main, grid("MSRight"), grid("MSBottom")};
-        std::vector<QImage> images;
-        std::vector<std::unique_ptr<TMoreStringGrid>> plain;
-        for (TMoreStringGrid *g : grids) {
-            images.emplace_back(g->viewport()->size().expandedTo(QSize(1, 1)),
-                                QImage::Format_ARGB32_Premultiplied);
-            plain.push_back(std::make_unique<TMoreStringGrid>());
-            Bench::CopyShape(g, *plain.back());
-            plain.back()->show();
-        }
+        Bench::GridSet set({main, grid("MSRight"), grid("MSBottom")}, false);
         QApplication::processEvents();
-        const double fullMs = Bench::BestMs(5, [&] {
-            for (std::size_t i = 0; i < 3; ++i)
-                Bench::PaintWhole(grids[i], images[i]);
-        });
-        const double textMs = Bench::BestMs(5, [&] {
-            for (std::size_t i = 0; i < 3; ++i)
-                Bench::PaintWhole(plain[i].get(), images[i]);
-        });
+        const double fullMs = Bench::BestMs(5, [&] { set.PaintGrids(); });
+        const double textMs = Bench::BestMs(5, [&] { set.PaintPlain(); });
         Bench::Report("repaint of the three grids", fullMs, "cell texts only", textMs, 3.0);
         std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", fullMs);
 
@@ -148,7 +90,7 @@ int main(int argc, char **argv)
             main->FocusCell(1, row, true);
             main->FocusCell(days, row, false);
             FloatingWindowManager2->ApplyToCell();
-            for (TMoreStringGrid *g : grids)
+            for (TMoreStringGrid *g : set.Grids)
                 g->viewport()->repaint();
         });
         const double snapshotMs = Bench::BestMs(5, [&] { QelDataBuffer->SaveUndo(); });

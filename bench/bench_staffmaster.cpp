@@ -3,6 +3,7 @@
 // (LoadRirekiList), each against a plain QSqlQuery walk over the same rows
 // reading every column, in the same run.
 
+#include "bench/BenchDatabase.h"
 #include "bench/BenchUtil.h"
 #include "foundation/Confhitobuf.h"
 #include "foundation/Dbunit.h"
@@ -24,21 +25,10 @@ void fillStaff()
 {
     TSqlStatements batch;
     for (int no = 1; no <= StaffCount; ++no) {
-        TMHito h;
-        TConfigHitoBuffer::ClearHito(h);
-        h.HITO_NO = no;
-        h.HITO_NAME = QStringLiteral("スタッフ%1").arg(no);
-        h.FURIGANA = QStringLiteral("すたっふ%1").arg(no % 97);
+        TMHito h = Bench::StaffMember(no, 97);
         h.SYOZOKU = QStringLiteral("売場%1").arg(no % 7);
         h.SikyuHoho.BankName = QStringLiteral("みずほ銀行");
-        h.KEIYAKU_SYMD = QStringLiteral("20200401");
-        h.JikyuTime = {0, 500, 900, 1700, 2200, 2400};
         h.Jikyu[0] = {1200, 1000, 1000, 1100, 1250, 1250};
-        h.ShiftNo = {0, 1, 1, 1, 1, 1, 0};
-        for (int d = 1; d <= 5; ++d) {
-            h.UserTime[size_t(d)].Start = QStringLiteral("0900");
-            h.UserTime[size_t(d)].End = QStringLiteral("1800");
-        }
         batch << TConfigHitoBuffer::BuildSqlInsHito(h);
         for (int r = 0; r < Revisions; ++r) {
             h.YYYYMMDD = QStringLiteral("%10401").arg(2020 + r);
@@ -74,11 +64,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    if (!Bench::UseDataRoot(dir))
-        return 1;
-    Dbunit::InitDatabase(Paths::DatDir() + QStringLiteral("kelmora.bin"));
-    Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
-    Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
+    Bench::OpenSeedDatabase(dir);
     fillStaff();
 
     TConfigHitoBuffer buffer;
