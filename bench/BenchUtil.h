@@ -13,7 +13,8 @@
 namespace Bench {
 
 // The best of a few runs, in milliseconds: the least disturbed by the machine.
-inline double BestMs(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
+inline double BestMs(int runs, const std::function<void()> &work,
+                     const std::function<void()> &prepare = {})
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -44,8 +45,8 @@ inline bool UseDataRoot(const QTemporaryDir &dir)
 inline void Report(const char *what, double ms, const char *baseline, double baseMs, double goal)
 {
     const double ratio = ms / baseMs;
-    std::printf("%-28s %9.2f ms   %-24s %9.2f ms   ratio %.2f (goal %.2f) %s\n", what, ms, baseline, baseMs, ratio,
-                goal, ratio <= goal ? "ok" : "OVER");
+    std::printf("%-28s %9.2f ms   %-24s %9.2f ms   ratio %.2f (goal %.2f) %s\n", what, ms, baseline,
+                baseMs, ratio, goal, ratio <= goal ? "ok" : "OVER");
 }
 
 // A step a measurement cannot go on without: its failure ends the run.
@@ -53,6 +54,15 @@ inline void Must(bool ok, const char *what)
 {
     if (!ok) {
         std::fprintf(stderr, "%s failed\n", what);
+        std::exit(1);
+    }
+}
+
+// For routines that answer with an error text, empty on success.
+inline void Must(const QString &error, const char *what)
+{
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(error));
         std::exit(1);
     }
 }

@@ -265,8 +265,10 @@ int main(int argc, char **argv)
         double setMonthMs = 1e300;
         for (int round = 0; round < 8; ++round) {
             readMs = std::min(readMs, Bench::BestMs(3, [&] { sink += plainRead(); }));
-            setMonthMs = std::min(
-                setMonthMs, Bench::BestMs(3, [&] { ConfigBuffer->SetMonth(Year, Month, error); }));
+            setMonthMs =
+                std::min(setMonthMs, Bench::BestMs(3, [&] {
+                             Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "SetMonth");
+                         }));
         }
         Bench::Report("SetMonth", setMonthMs, "plain read of its rows", readMs, 2.0);
         std::printf("staff versions of the month: %.1f MB\n",

@@ -100,11 +100,11 @@ int main(int argc, char **argv)
     std::vector<QByteArray> dayBytes;
     qint64 dayTotal = 0;
     for (int row = 1; row <= Days + 1; ++row) {
-        month.SaveDay(row, dayFile(row));
+        Bench::Must(month.SaveDay(row, dayFile(row)), "SaveDay");
         dayBytes.push_back(Usezlib::DeCompressBytes(readFile(dayFile(row))));
         dayTotal += dayBytes.back().size();
     }
-    month.SaveAll(snapshot);
+    Bench::Must(month.SaveAll(snapshot), "SaveAll");
     const QByteArray snapshotBytes = Usezlib::DeCompressBytes(readFile(snapshot));
     std::printf(
         "%d staff, %d work types: day files %.1f MB, snapshot %.1f MB unpacked, %.0f KB packed\n",
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     });
     const double saveMonthMs = Bench::BestMs(5, [&] {
         for (int row = 1; row <= Days + 1; ++row)
-            month.SaveDay(row, dayFile(row));
+            Bench::Must(month.SaveDay(row, dayFile(row)), "SaveDay");
     });
     // A month load starts from the zeroed entries of the month.
     const auto emptyMonth = [&] {
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
         5,
         [&] {
             for (int row = 1; row <= Days + 1; ++row)
-                loaded.LoadDay(row, dayFile(row));
+                Bench::Must(loaded.LoadDay(row, dayFile(row)), "LoadDay");
         },
         emptyMonth);
 
@@ -143,8 +143,10 @@ int main(int argc, char **argv)
     const double snapDeflateMs = Bench::BestMs(5, [&] { deflateAndWrite(snapshotBytes, zsnap); });
     const double snapInflateMs =
         Bench::BestMs(5, [&] { readAndInflate(snapshot, snapshotBytes.size()); });
-    const double saveAllMs = Bench::BestMs(5, [&] { month.SaveAll(snapshot); });
-    const double loadAllMs = Bench::BestMs(5, [&] { loaded.LoadAll(snapshot); });
+    const double saveAllMs =
+        Bench::BestMs(5, [&] { Bench::Must(month.SaveAll(snapshot), "SaveAll"); });
+    const double loadAllMs =
+        Bench::BestMs(5, [&] { Bench::Must(loaded.LoadAll(snapshot), "LoadAll"); });
 
     // One user action and its undo: a snapshot written, the one before read back.
     month.ClearUndo();

@@ -198,8 +198,10 @@ int main(int argc, char **argv)
         5,
         [&] {
             for (int i = 0; i <= days; ++i)
-                QelDataBuffer->LoadDay(
-                    i + 1, Scmonthdlg::DayFilePath(ConfigBuffer->PeriodStart.addDays(i)));
+                Bench::Must(
+                    QelDataBuffer->LoadDay(
+                        i + 1, Scmonthdlg::DayFilePath(ConfigBuffer->PeriodStart.addDays(i))),
+                    "LoadDay");
         },
         loadMonth);
     std::printf("%-28s %9.2f ms   (SetMonth %.2f ms, day files %.2f ms, the rest %.2f ms)\n",
