@@ -202,7 +202,6 @@ bool TconfgqtimeForm::btnKihonExecClick()
         const int value = ui->GridGQ->Cells(2, r).toInt(&ok);
         edited.WageBandBounds[r] = ok ? value : 2400;
     }
-    QString error;
     if (!Confhito::WriteSettings(m_system, edited, m_sql))
         return false;
     readSystem();
