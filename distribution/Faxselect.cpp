@@ -1,0 +1,7 @@
+#include "distribution/Faxselect.h"
+
+bool SelectFaxRecipients(QWidget *, QStringList &result)
+{
+    result.clear();
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "reports/Prjissekim.h"
+
+void PrintJissekiMonth(QWidget *, const QStringList &) {}
