@@ -3,6 +3,7 @@
 #include "platform/Logging.h"
 
 #include <QEventLoop>
+#include <QLibrary>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -66,12 +67,68 @@ QString sentence(TSmtpFailure failure)
     return {};
 }
 
+// libcurl is loaded when the first mail goes out: with its TLS, name and
+// directory libraries it would add a score of libraries to every start of the
+// program, and most starts send no mail.
+struct TCurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    QString error; // empty once every function is found and set up
+};
+
+TCurlApi loadCurl()
+{
+    TCurlApi api;
+    QLibrary library(QStringLiteral("curl"), 4);
+    const auto find = [&library, &api](auto &function, const char *name) {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        if (!function && api.error.isEmpty())
+            api.error = library.errorString();
+    };
+    if (!library.load()) {
+        api.error = library.errorString();
+    } else {
+        find(api.globalInit, "curl_global_init");
+        find(api.easyInit, "curl_easy_init");
+        find(api.setopt, "curl_easy_setopt");
+        find(api.perform, "curl_easy_perform");
+        find(api.getinfo, "curl_easy_getinfo");
+        find(api.strerror, "curl_easy_strerror");
+        find(api.cleanup, "curl_easy_cleanup");
+        find(api.slistAppend, "curl_slist_append");
+        find(api.slistFreeAll, "curl_slist_free_all");
+    }
+    if (api.error.isEmpty() && api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        api.error = QStringLiteral("curl_global_init");
+    if (!api.error.isEmpty()) {
+        api.error =
+            QStringLiteral("メール送信に使うライブラリ libcurl を読み込めませんでした。\n%1")
+                .arg(api.error);
+        qCWarning(kelmora).noquote() << api.error;
+    }
+    // The library stays loaded for the rest of the run.
+    return api;
+}
+
+const TCurlApi &Curl()
+{
+    static const TCurlApi api = loadCurl();
+    return api;
+}
+
 } // namespace
 
 void GlobalInit()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Curl();
 }
 
 bool IsLoopbackHost(const QString &host)
@@ -118,54 +175,57 @@ struct TSmtpSession::Private {
     QByteArray password;
     QByteArray caFile;
 
-    bool ensureHandle()
+    // Empty when the handle is ready, else why it is not.
+    QString ensureHandle()
     {
         if (curl)
-            return true;
-        GlobalInit();
-        curl = curl_easy_init();
+            return {};
+        const TCurlApi &api = Curl();
+        if (!api.error.isEmpty())
+            return api.error;
+        curl = api.easyInit();
         if (!curl)
-            return false;
+            return sentence(TSmtpFailure::Connection);
         url = SmtpUrl(settings);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(settings.connectTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.mailTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        api.setopt(curl, CURLOPT_VERBOSE, 0L);
+        api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api.setopt(curl, CURLOPT_URL, url.constData());
+        api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        api.setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
+        api.setopt(curl, CURLOPT_HEADERDATA, &reply);
+        api.setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
+        api.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.mailTimeoutMs));
+        api.setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        api.setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!settings.caFile.isEmpty()) {
             caFile = settings.caFile.toLocal8Bit();
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+            api.setopt(curl, CURLOPT_CAINFO, caFile.constData());
         }
         if (settings.port != 465)
-            curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                             RequiresTls(settings) ? static_cast<long>(CURLUSESSL_ALL)
-                                                   : static_cast<long>(CURLUSESSL_TRY));
+            api.setopt(curl, CURLOPT_USE_SSL,
+                       RequiresTls(settings) ? static_cast<long>(CURLUSESSL_ALL)
+                                             : static_cast<long>(CURLUSESSL_TRY));
         if (settings.authLogin) {
             user = settings.userId.toUtf8();
             password = settings.password.toUtf8();
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-            curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+            api.setopt(curl, CURLOPT_USERNAME, user.constData());
+            api.setopt(curl, CURLOPT_PASSWORD, password.constData());
+            api.setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
         }
-        return true;
+        return {};
     }
 
     TSmtpResult result(CURLcode code, bool sending)
     {
         if (code == CURLE_OK)
             return {};
+        const TCurlApi &api = Curl();
         TSmtpFailure failure = TSmtpFailure::Connection;
         long response = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+        api.getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
         const QByteArray detail =
-            errorText[0] ? QByteArray(errorText) : QByteArray(curl_easy_strerror(code));
+            errorText[0] ? QByteArray(errorText) : QByteArray(api.strerror(code));
         if (code == CURLE_LOGIN_DENIED)
             failure = TSmtpFailure::Login;
         else if (code == CURLE_OPERATION_TIMEDOUT)
@@ -196,45 +256,47 @@ TSmtpSession::~TSmtpSession()
 
 TSmtpResult TSmtpSession::Open()
 {
-    if (!d->ensureHandle())
-        return {TSmtpFailure::Connection, sentence(TSmtpFailure::Connection)};
+    if (const QString why = d->ensureHandle(); !why.isEmpty())
+        return {TSmtpFailure::Connection, why};
+    const TCurlApi &api = Curl();
     d->errorText[0] = 0;
     d->reply.clear();
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
-    curl_easy_setopt(d->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
-    return d->result(curl_easy_perform(d->curl), false);
+    api.setopt(d->curl, CURLOPT_UPLOAD, 0L);
+    api.setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
+    api.setopt(d->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    return d->result(api.perform(d->curl), false);
 }
 
 TSmtpResult TSmtpSession::Send(const QByteArray &from, const QByteArray &to,
                                const QByteArray &message)
 {
-    if (!d->ensureHandle())
-        return {TSmtpFailure::Connection, sentence(TSmtpFailure::Connection)};
+    if (const QString why = d->ensureHandle(); !why.isEmpty())
+        return {TSmtpFailure::Connection, why};
+    const TCurlApi &api = Curl();
     d->errorText[0] = 0;
     d->reply.clear();
     const QByteArray sender = "<" + from + ">";
     const QByteArray recipient = "<" + to + ">";
-    curl_slist *recipients = curl_slist_append(nullptr, recipient.constData());
+    curl_slist *recipients = api.slistAppend(nullptr, recipient.constData());
     Upload upload{&message, 0};
-    curl_easy_setopt(d->curl, CURLOPT_CUSTOMREQUEST, static_cast<char *>(nullptr));
-    curl_easy_setopt(d->curl, CURLOPT_MAIL_FROM, sender.constData());
-    curl_easy_setopt(d->curl, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(d->curl, CURLOPT_READFUNCTION, readMessage);
-    curl_easy_setopt(d->curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(d->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-    curl_easy_setopt(d->curl, CURLOPT_UPLOAD, 1L);
-    const CURLcode code = curl_easy_perform(d->curl);
-    curl_easy_setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
-    curl_easy_setopt(d->curl, CURLOPT_READDATA, static_cast<void *>(nullptr));
-    curl_slist_free_all(recipients);
+    api.setopt(d->curl, CURLOPT_CUSTOMREQUEST, static_cast<char *>(nullptr));
+    api.setopt(d->curl, CURLOPT_MAIL_FROM, sender.constData());
+    api.setopt(d->curl, CURLOPT_MAIL_RCPT, recipients);
+    api.setopt(d->curl, CURLOPT_READFUNCTION, readMessage);
+    api.setopt(d->curl, CURLOPT_READDATA, &upload);
+    api.setopt(d->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    api.setopt(d->curl, CURLOPT_UPLOAD, 1L);
+    const CURLcode code = api.perform(d->curl);
+    api.setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
+    api.setopt(d->curl, CURLOPT_READDATA, static_cast<void *>(nullptr));
+    api.slistFreeAll(recipients);
     return d->result(code, true);
 }
 
 void TSmtpSession::Close()
 {
     if (d->curl) {
-        curl_easy_cleanup(d->curl); // says QUIT on the open connection
+        Curl().cleanup(d->curl); // says QUIT on the open connection
         d->curl = nullptr;
     }
     // Overwrite the password's copy before the memory goes back.

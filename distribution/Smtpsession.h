@@ -32,7 +32,8 @@ struct TSmtpResult {
     bool ok() const { return failure == TSmtpFailure::None; }
 };
 
-// Once at start-up, before any thread uses libcurl.
+// Loads and sets up libcurl once; the mail worker calls it on the screen
+// thread before its own thread may use the library.
 void GlobalInit();
 
 // localhost, 127.0.0.0/8 and ::1 (with or without brackets).

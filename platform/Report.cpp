@@ -1,11 +1,14 @@
 #include "platform/Report.h"
 
 #include "platform/Exception.h"
+#include "platform/Pdfmend.h"
 #include "platform/Seams.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLibrary>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,12 +20,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextLayout>
-
-#define POINTERHOLDER_TRANSITION 4 // qpdf: std::shared_ptr throughout
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -1619,59 +1616,55 @@ bool mendCMap(const QString &cmap, QString &mended, const Aliases &aliases,
 
 } // namespace
 
+namespace {
+
+// The mending module, loaded once; null with the reason when it is missing.
+TMendPdfTextMaps mendModule(QString &why)
+{
+    static QString failure;
+    static const TMendPdfTextMaps entry = [] {
+        // Beside the program first (the build and the installed program put it
+        // there), then wherever the system finds libraries.
+        for (const QString &name :
+             {QCoreApplication::applicationDirPath() + QStringLiteral("/kpdfmend"),
+              QStringLiteral("kpdfmend")}) {
+            QLibrary module(name);
+            if (auto found =
+                    reinterpret_cast<TMendPdfTextMaps>(module.resolve(KELMORA_MEND_PDF_ENTRY)))
+                return found; // the module stays loaded for the rest of the run
+            failure = module.errorString();
+        }
+        return TMendPdfTextMaps{};
+    }();
+    why = failure;
+    return entry;
+}
+
+} // namespace
+
 bool Report::MendPdfText(const QString &path, const QString &printed, QString &error)
 {
     const QString failed =
         QStringLiteral("PDFファイル %1 の文字情報を書き込めませんでした。").arg(path);
+    QString why;
+    const TMendPdfTextMaps mendFile = mendModule(why);
+    if (!mendFile) {
+        error = failed + QLatin1Char('\n') + why;
+        return false;
+    }
     QSet<char16_t> printedSet;
     for (const QChar c : printed)
         printedSet.insert(c.unicode());
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(path).constData());
-        bool changed = false;
-        for (QPDFObjectHandle object : pdf.getAllObjects()) {
-            if (!object.isDictionary() || !object.hasKey("/ToUnicode"))
-                continue;
-            QPDFObjectHandle map = object.getKey("/ToUnicode");
-            if (!map.isStream())
-                continue;
-            const std::string name =
-                object.hasKey("/BaseFont") && object.getKey("/BaseFont").isName()
-                    ? object.getKey("/BaseFont").getName()
-                    : std::string();
-            const FontKind kind = name.find("Mono") != std::string::npos    ? FontKind::MonoGothic
-                                  : name.find("Serif") != std::string::npos ? FontKind::Mincho
-                                                                            : FontKind::Gothic;
-            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-            const QString cmap = QString::fromLatin1(
-                reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
-            QString mended;
-            if (!mendCMap(cmap, mended, fontAliases(kind), printedSet))
-                continue;
-            map.replaceStreamData(mended.toLatin1().toStdString(), QPDFObjectHandle::newNull(),
-                                  QPDFObjectHandle::newNull());
-            changed = true;
-        }
-        if (!changed)
-            return true;
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.setCompressStreams(true);
-        writer.write();
-        const std::shared_ptr<Buffer> output = writer.getBufferSharedPointer();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(reinterpret_cast<const char *>(output->getBuffer()),
-                       qint64(output->getSize())) != qint64(output->getSize()) ||
-            !file.commit()) {
-            error = failed;
-            return false;
-        }
-        return true;
-    } catch (const std::exception &e) {
-        error = failed + QLatin1Char('\n') + QString::fromLocal8Bit(e.what());
+    const TMendTextMap mend = [&printedSet](const QString &name, const QString &cmap,
+                                            QString &mended) {
+        const FontKind kind = name.contains(u"Mono")    ? FontKind::MonoGothic
+                              : name.contains(u"Serif") ? FontKind::Mincho
+                                                        : FontKind::Gothic;
+        return mendCMap(cmap, mended, fontAliases(kind), printedSet);
+    };
+    if (!mendFile(path, mend, why)) {
+        error = failed + QLatin1Char('\n') + why;
         return false;
     }
+    return true;
 }

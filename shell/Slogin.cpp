@@ -44,8 +44,9 @@ void TSLoginForm::showChangeArea(bool on)
 void TSLoginForm::BtnOKClick()
 {
     if (Confcomm::PasswordMatches(StoredPassword, ui->editPassword->text())) {
-        done(OpenDatabaseAtLogin(ui->LblCannotOpenDB->text()) ? QDialog::Accepted
-                                                              : QDialog::Rejected);
+        done(OpenDatabaseAtLogin([this] { return ui->LblCannotOpenDB->text(); })
+                 ? QDialog::Accepted
+                 : QDialog::Rejected);
         return;
     }
     ui->editPassword->setFocus();
@@ -99,11 +100,11 @@ void TSLoginForm::BtnSaveClick()
     ChkOptionClick();
 }
 
-bool OpenDatabaseAtLogin(const QString &errorText)
+bool OpenDatabaseAtLogin(const std::function<QString()> &errorText)
 {
     Confcomm::DefaultColorSettings(ColorSettings);
     if (!Dbunit::QelDatabaseOpenDatabase()) {
-        MKCommon->ErrorMsg(errorText);
+        MKCommon->ErrorMsg(errorText());
         return false;
     }
     const QString notice = Database->TakeNotice();
@@ -119,9 +120,16 @@ bool OpenDatabaseAtLogin(const QString &errorText)
 
 bool ShowLoginForm()
 {
-    TSLoginForm form(nullptr);
+    // The form is made only when it is shown or one of its messages is: most
+    // shops set no password, and laying the form out would only slow the start.
+    std::unique_ptr<TSLoginForm> form;
+    const auto loginForm = [&form] {
+        if (!form)
+            form = std::make_unique<TSLoginForm>(nullptr);
+        return form.get();
+    };
     if (!Backupdata::HoldsStartFiles(Paths::DatDir())) {
-        MKCommon->ErrorMsg(form.Form()->LblBrokenFile->text());
+        MKCommon->ErrorMsg(loginForm()->Form()->LblBrokenFile->text());
         return false;
     }
     QString stored, error;
@@ -130,7 +138,7 @@ bool ShowLoginForm()
         return false;
     }
     if (stored.isEmpty())
-        return OpenDatabaseAtLogin(form.Form()->LblCannotOpenDB->text());
-    form.StoredPassword = stored;
-    return form.exec() == QDialog::Accepted;
+        return OpenDatabaseAtLogin([&] { return loginForm()->Form()->LblCannotOpenDB->text(); });
+    loginForm()->StoredPassword = stored;
+    return loginForm()->exec() == QDialog::Accepted;
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -34,6 +35,6 @@ private:
 // The login of the start-up: true when the database is open and the program
 // may run.
 bool ShowLoginForm();
-// Opens the database and loads the display colours; shows errorText when the
-// database cannot be opened.
-bool OpenDatabaseAtLogin(const QString &errorText);
+// Opens the database and loads the display colours; shows the text errorText
+// gives when the database cannot be opened.
+bool OpenDatabaseAtLogin(const std::function<QString()> &errorText);
