@@ -15,6 +15,7 @@
 #include "planning/Scmonthdlg.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
+#include "platform/Report.h"
 #include "platform/Seams.h"
 #include "results/Prdaityo.h"
 #include "results/Schitodlg2.h"
@@ -245,9 +246,13 @@ void TFrmDaityo::FormCreate()
         {ui->GridBottom, ColCount, 1, 2, 0, TStringGrid::ScrollNone},
         {ui->GridSum, 1, 1, 0, 0, TStringGrid::ScrollNone},
     };
+    // The form's font by its look: the Windows family names map to the fonts
+    // installed here.
+    const QFont gridFont =
+        Report::Font(ui->LblDummy->font().family(), ui->LblDummy->font().pointSizeF());
     for (const Shape &s : shapes) {
         TMoreStringGrid *grid = s.grid;
-        grid->AssignFont(ui->LblDummy->font());
+        grid->AssignFont(gridFont);
         grid->SetDefaultDrawing(false);
         grid->FullCustomDrawing = true;
         grid->SetDoubleBuffered(true);
@@ -265,10 +270,22 @@ void TFrmDaityo::FormCreate()
     }
     ui->GridMain->SetCellWidths(QString::fromLatin1(ColumnWidths));
     ui->GridBottom->SetCellWidths(QString::fromLatin1(ColumnWidths));
-    ui->GridRight->SetColWidths(0, 70);
-    ui->GridSum->SetColWidths(0, 70);
-    ui->GridRight->setFixedWidth(71);
-    ui->GridSum->setFixedWidth(71);
+    // A month's six-digit pay and a total's eight digits stay whole where
+    // this font's digits are wider than the layout's.
+    const QFontMetrics metrics(gridFont);
+    const int monthWidth = metrics.horizontalAdvance(QStringLiteral("-999,999")) + 6;
+    const int totalWidth = metrics.horizontalAdvance(QStringLiteral("-99,999,999")) + 6;
+    for (int c = 2; c < ColCount; ++c) {
+        const int wide = ui->GridMain->ColWidths(c) >= 70 ? totalWidth : monthWidth;
+        const int width = std::max(ui->GridMain->ColWidths(c), wide);
+        ui->GridMain->SetColWidths(c, width);
+        ui->GridBottom->SetColWidths(c, width);
+    }
+    const int rightWidth = std::max(70, totalWidth);
+    ui->GridRight->SetColWidths(0, rightWidth);
+    ui->GridSum->SetColWidths(0, rightWidth);
+    ui->GridRight->setFixedWidth(rightWidth + 1);
+    ui->GridSum->setFixedWidth(rightWidth + 1);
     ui->GridBottom->setFixedHeight(28);
     ui->GridSum->setFixedHeight(28);
     ui->GridRight->setFocusPolicy(Qt::NoFocus);

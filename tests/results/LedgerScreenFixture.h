@@ -61,6 +61,7 @@ protected:
         setName(row, "FURIGANA", reading);
         setName(row, "KANRI_NO", QStringLiteral("K%1").arg(hito));
         setName(row, "SIKYU_TEATENAME1", QStringLiteral("皆勤手当"));
+        setName(row, "KOYOKEITAI", QStringLiteral("パート"));
         TSqlStatements list;
         HitoDaityoBuf->AddInsertSql(row, list);
         QString error;
