@@ -218,7 +218,9 @@ TFrmDaityo::TFrmDaityo(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui:
     m_scrollLink = new TGridScrollLink(this);
     m_scrollLink->LinkRows(ui->GridMain, ui->GridRight);
     m_scrollLink->LinkCols(ui->GridMain, ui->GridBottom);
-    ui->GridMain->installEventFilter(this);
+    // The scroll bars of the main grid come and go with its size.
+    ui->GridMain->horizontalScrollBar()->installEventFilter(this);
+    ui->GridMain->verticalScrollBar()->installEventFilter(this);
     FormCreate();
 }
 
@@ -311,7 +313,9 @@ void TFrmDaityo::resizeEvent(QResizeEvent *event)
 
 bool TFrmDaityo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->GridMain && event->type() == QEvent::Resize)
+    if ((watched == ui->GridMain->horizontalScrollBar() ||
+         watched == ui->GridMain->verticalScrollBar()) &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         FormResize();
     return QWidget::eventFilter(watched, event);
 }

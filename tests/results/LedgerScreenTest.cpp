@@ -2,6 +2,7 @@
 
 #include "planning/Scmonthdlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -382,6 +383,37 @@ TEST_F(LedgerScreenTest, TheYearButtonsChangeTheYearOrStayWhenTheMonthCannotLoad
     EXPECT_EQ(ConfigBuffer->Year, 2005);
     EXPECT_EQ(ConfigBuffer->Month, 9);
     EXPECT_EQ(form->YearStaffList().size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LedgerScreenTest, TheTotalsAndTheNetPayScrollWithTheMainGrid)
+{
+    // Embedded as the results area embeds it, in a window too small for the year.
+    QWidget area;
+    auto *form = new TFrmDaityo(&area);
+    form->resize(700, 400);
+    area.resize(700, 400);
+    area.show();
+    form->FormShow();
+    QApplication::processEvents();
+    TMoreStringGrid *main = grid(*form, "GridMain");
+    TMoreStringGrid *right = grid(*form, "GridRight");
+    TMoreStringGrid *bottom = grid(*form, "GridBottom");
+    EXPECT_EQ(right->viewport()->height(), main->viewport()->height())
+        << "the totals end where the rows end";
+    main->SetTopRow(10);
+    main->SetLeftCol(8);
+    EXPECT_EQ(main->TopRow(), 10);
+    EXPECT_EQ(right->TopRow(), 10);
+    EXPECT_EQ(main->LeftCol(), 8);
+    EXPECT_EQ(bottom->LeftCol(), 8);
+    right->SetTopRow(3);
+    EXPECT_EQ(main->TopRow(), 3);
+    bottom->SetLeftCol(5);
+    EXPECT_EQ(main->LeftCol(), 5);
 }
 
 } // namespace
