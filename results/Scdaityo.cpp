@@ -17,6 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/Report.h"
 #include "platform/Seams.h"
+#include "platform/Sysutils.h"
 #include "results/Prdaityo.h"
 #include "results/Schitodlg2.h"
 
@@ -650,8 +651,14 @@ void TFrmDaityo::SbtnPrevYearClick(QObject *sender)
     const int year = ConfigBuffer->Year;
     const int month = ConfigBuffer->Month;
     if (!LoadPlanMonth(year + step, month)) {
-        // The month load has shown its error; the screen stays on its year,
-        // and so does the results area's month.
+        // A month that loaded without staff or work types cannot be shown in
+        // the results area; a load that failed has shown its error already.
+        const bool loadedEmpty =
+            ConfigBuffer->Year == year + step && ConfigBuffer->Month == month &&
+            (ConfigBuffer->HitoList.isEmpty() || ConfigBuffer->SagyoList.isEmpty());
+        if (loadedEmpty)
+            MKCommon->InfoMsg(Sysutils::Format(ui->LblNoStaffMonth->text(), {year + step, month}));
+        // The screen stays on its year, and the results area on its month.
         if (ConfigBuffer->Year != year || ConfigBuffer->Month != month)
             LoadPlanMonth(year, month);
         return;

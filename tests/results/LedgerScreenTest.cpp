@@ -379,7 +379,11 @@ TEST_F(LedgerScreenTest, TheYearButtonsChangeTheYearOrStayWhenTheMonthCannotLoad
     EXPECT_EQ(form->YearStaffList().size(), 3);
 
     // September 2004 has nobody to plan: the screen and the month stay.
+    messages.clear();
     button(*form, "SbtnPrevYear")->click();
+    EXPECT_EQ(messages,
+              QStringList{u"2004年9月には勤務可能なスタッフまたは作業が登録されていないため、"
+                          u"表示できません。"_s});
     EXPECT_EQ(ConfigBuffer->Year, 2005);
     EXPECT_EQ(ConfigBuffer->Month, 9);
     EXPECT_EQ(form->YearStaffList().size(), 3);
