@@ -6,9 +6,9 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 
@@ -48,20 +48,53 @@ QList<int> Schitodlg::FilterByKana(const QList<int> &source, int tab, const TCon
     return shown;
 }
 
+void Schitodlg::SetupKanaTabs(QTabBar *tabs)
+{
+    for (const char16_t *text : TabTexts)
+        tabs->addTab(QString::fromUtf16(text));
+    tabs->setShape(QTabBar::RoundedNorth);
+    tabs->setExpanding(false);
+    tabs->setDrawBase(false);
+    tabs->setUsesScrollButtons(false);
+    tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { min-width: 30px; height: 25px; padding: 0 2px; }"));
+}
+
+void Schitodlg::SetupPickerGrid(TMoreStringGrid *grid, const QFont &font, const QString &titles,
+                                const QString &widths)
+{
+    grid->setFont(font);
+    grid->SetColCount(4);
+    grid->SetFixedCols(0);
+    grid->SetDefaultRowHeight(18);
+    grid->SetOptions(TStringGrid::RowSelect);
+    grid->SetScrollBars(TStringGrid::ScrollVertical);
+    grid->SetDefaultDrawing(false);
+    grid->FullCustomDrawing = true;
+    Mkcomm::SetGridWidth(grid, titles, widths);
+}
+
+void Schitodlg::DrawPickerCell(TMoreStringGrid *grid, QPainter *painter, int col, int row,
+                               const QRect &rect, TStringGrid::DrawState state, const QString &text)
+{
+    painter->fillRect(rect, Fjutil::GetGridCellColor(col, row, state, true, ColorSettings));
+    painter->setPen(Qt::black);
+    const QRect area = rect.adjusted(3, 0, -3, 0);
+    if (row == 0)
+        grid->DrawLC(area, grid->Cells(col, row));
+    else if (col == 0)
+        grid->DrawRC(area, text);
+    else
+        grid->DrawLC(area, text);
+}
+
 TschitodlgForm::TschitodlgForm(QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TschitodlgForm>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    for (const char16_t *text : TabTexts)
-        ui->TabFuri->addTab(QString::fromUtf16(text));
-    ui->TabFuri->setShape(QTabBar::RoundedNorth);
-    ui->TabFuri->setExpanding(false);
-    ui->TabFuri->setDrawBase(false);
-    ui->TabFuri->setUsesScrollButtons(false);
-    ui->TabFuri->setStyleSheet(
-        QStringLiteral("QTabBar::tab { min-width: 30px; height: 25px; padding: 0 2px; }"));
+    Schitodlg::SetupKanaTabs(ui->TabFuri);
     TMoreStringGrid *grid = ui->GridMain;
     connect(ui->TabFuri, &QTabBar::currentChanged, this, [this](int tab) { TabFuriChange(tab); });
     connect(ui->BtnOK, &QPushButton::clicked, this, &TschitodlgForm::BtnOKClick);
@@ -73,19 +106,8 @@ TschitodlgForm::TschitodlgForm(QWidget *owner)
     connect(grid, &TStringGrid::OnDrawCell, this,
             [this](TStringGrid *sender, QPainter *painter, int col, int row, const QRect &rect,
                    TStringGrid::DrawState state) {
-                auto *g = static_cast<TMoreStringGrid *>(sender);
-                painter->fillRect(rect,
-                                  Fjutil::GetGridCellColor(col, row, state, true, ColorSettings));
-                painter->setPen(Qt::black);
-                const QRect area = rect.adjusted(3, 0, -3, 0);
-                if (row == 0) {
-                    g->DrawLC(area, g->Cells(col, row));
-                    return;
-                }
-                if (col == 0)
-                    g->DrawRC(area, CellText(col, row));
-                else
-                    g->DrawLC(area, CellText(col, row));
+                Schitodlg::DrawPickerCell(static_cast<TMoreStringGrid *>(sender), painter, col, row,
+                                          rect, state, CellText(col, row));
             });
     FormCreate();
 }
@@ -98,16 +120,8 @@ void TschitodlgForm::FormCreate()
     ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
     ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
     m_result = -1;
-    TMoreStringGrid *grid = ui->GridMain;
-    grid->setFont(font());
-    grid->SetColCount(4);
-    grid->SetFixedCols(0);
-    grid->SetDefaultRowHeight(18);
-    grid->SetOptions(TStringGrid::RowSelect);
-    grid->SetScrollBars(TStringGrid::ScrollVertical);
-    grid->SetDefaultDrawing(false);
-    grid->FullCustomDrawing = true;
-    Mkcomm::SetGridWidth(grid, ui->LblGridTitle->text(), QString::fromLatin1(ColumnWidths));
+    Schitodlg::SetupPickerGrid(ui->GridMain, font(), ui->LblGridTitle->text(),
+                               QString::fromLatin1(ColumnWidths));
     m_source = ConfigBuffer ? &ConfigBuffer->HitoList : nullptr;
     ui->TabFuri->setCurrentIndex(AllTab);
 }

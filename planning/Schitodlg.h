@@ -1,13 +1,19 @@
 // The staff selection dialog with its kana tabs.
 #pragma once
 
+#include "platform/StringGrid.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPoint>
 
 #include <memory>
 
+class QFont;
+class QPainter;
+class QTabBar;
 class TConfigBuffer;
+class TMoreStringGrid;
 
 namespace Ui {
 class TschitodlgForm;
@@ -73,5 +79,16 @@ const THito *VersionOnDayOne(const TConfigBuffer &cache, int hitoNo);
 // 10 digits and Latin letters, 11 everyone. A staff member without a reading
 // is under every tab.
 QList<int> FilterByKana(const QList<int> &source, int tab, const TConfigBuffer &cache);
+
+// The kana tabs of the staff pickers: the ten kana rows, 英数 and 全部.
+void SetupKanaTabs(QTabBar *tabs);
+// A picker's list grid: four columns, whole rows selected, painted by the
+// picker, titles and widths from comma lists.
+void SetupPickerGrid(TMoreStringGrid *grid, const QFont &font, const QString &titles,
+                     const QString &widths);
+// A picker's cell: the list colours, the titles and the texts left-aligned,
+// the row numbers of column 0 right-aligned, 3 pixels in.
+void DrawPickerCell(TMoreStringGrid *grid, QPainter *painter, int col, int row, const QRect &rect,
+                    TStringGrid::DrawState state, const QString &text);
 
 } // namespace Schitodlg
