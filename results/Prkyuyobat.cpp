@@ -3,23 +3,15 @@
 #include "ui_Prkyuyobat.h"
 
 #include "foundation/Confbuf.h"
-#include "foundation/Confcomm.h"
-#include "foundation/Formhelp.h"
-#include "foundation/Gridutil.h"
-#include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Prcomm.h"
-#include "planning/Khitokeikaku.h"
 #include "platform/Exception.h"
 #include "platform/PrintSeam.h"
 #include "platform/Report.h"
-#include "platform/Seams.h"
 #include "results/Kyuyoclass.h"
 #include "results/Prkyuyo.h"
 #include "results/Prkyuyo2.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QPainter>
 #include <QPrinter>
 
@@ -33,24 +25,6 @@ public:
     TBusyCursor(const TBusyCursor &) = delete;
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
-
-void showInfo(const QString &text)
-{
-    if (MKCommon)
-        MKCommon->InfoMsg(text);
-    else
-        Seams::ShowMessage(nullptr,
-                           {Seams::MessageKind::Info, QStringLiteral("情報"), text, Seams::IdOk});
-}
-
-void showError(const QString &text)
-{
-    if (MKCommon)
-        MKCommon->ErrorMsg(text);
-    else
-        Seams::ShowMessage(
-            nullptr, {Seams::MessageKind::Error, QStringLiteral("エラー"), text, Seams::IdOk});
-}
 
 // "管理番号 氏名" of the member as the slip screen lists it.
 QString staffText(int hitoNo, const Kyuyostore::TSlipPeriod &period)
@@ -90,7 +64,7 @@ void printBatch(QWidget *owner, const QStringList &hitoNos, const Prkyuyobat::TS
         if (result.Printed > 0)
             job.End();
     } catch (const Exception &e) {
-        showError(e.Message());
+        Prbatchdlg::ShowError(e.Message());
         return;
     }
     if (result.LeftOut.isEmpty())
@@ -99,7 +73,7 @@ void printBatch(QWidget *owner, const QStringList &hitoNos, const Prkyuyobat::TS
                              ? QStringLiteral("次のスタッフの給与明細書は印刷できませんでした。")
                              : QStringLiteral("印刷できる給与明細書がありません。次のスタッフの給与"
                                               "明細書を読み込めませんでした。");
-    showInfo(head + QLatin1Char('\n') + result.LeftOut.join(QLatin1Char('\n')));
+    Prbatchdlg::ShowInfo(head + QLatin1Char('\n') + result.LeftOut.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -207,7 +181,7 @@ void PrintOpenSlip(QWidget *owner, const TKyuyoClass &slip, const Kyuyostore::TS
         PrintSlip(report, slip, Prkyuyo::SlipTitle(period, true), job);
         job.End();
     } catch (const Exception &e) {
-        showError(e.Message());
+        Prbatchdlg::ShowError(e.Message());
     }
 }
 
@@ -246,35 +220,19 @@ void ShowPaySlipBatchPrint(QWidget *owner, const QStringList &hitoNos,
         dialog.Form()->LBSelect->addItems(hitoNos);
         dialog.exec();
     } catch (const Exception &e) {
-        showError(e.Message());
+        Prbatchdlg::ShowError(e.Message());
     }
 }
 
 TFrmPRKyuyobat::TFrmPRKyuyobat(QWidget *owner, const Prkyuyobat::TSlipSource &source)
-    : QDialog(owner), ui(std::make_unique<Ui::TFrmPRKyuyobat>()), m_source(source)
+    : TPrintBatchDialog(owner), ui(std::make_unique<Ui::TFrmPRKyuyobat>()), m_source(source)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    ui->LBSelect->setItemDelegate(new TOwnerDrawDelegate(
-        ui->LBSelect, 18, [this](QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) {
-            LBSelectDrawItem(p, o, i);
-        }));
-    connect(ui->CBSelectAll, &QCheckBox::clicked, this, &TFrmPRKyuyobat::CBSelectAllClick);
+    setupBatch(ui->LBSelect, ui->CBSelectAll, ui->BtnOK, ui->BtnCancel);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TFrmPRKyuyobat::BtnOKClick);
-    connect(ui->BtnCancel, &QPushButton::clicked, this, &TFrmPRKyuyobat::BtnCancelClick);
-    FormCreate();
 }
 
 TFrmPRKyuyobat::~TFrmPRKyuyobat() = default;
-
-void TFrmPRKyuyobat::FormCreate()
-{
-    Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
-    m_mayClose = true;
-}
 
 QStringList TFrmPRKyuyobat::ItemTexts(int index) const
 {
@@ -293,15 +251,8 @@ void TFrmPRKyuyobat::LBSelectDrawItem(QPainter *painter, const QStyleOptionViewI
                                       const QModelIndex &index)
 {
     const QRect rect = option.rect;
-    const bool selected = option.state & QStyle::State_Selected;
-    const bool focused = option.state & QStyle::State_HasFocus;
-    int color = index.row() % 2 ? ColorSettings.OddRowColor : ColorSettings.EvenRowColor;
-    if (selected)
-        color = focused ? ColorSettings.FocusedColor : ColorSettings.SelectedColor;
     painter->save();
-    painter->fillRect(rect, Fjutil::BgrToColor(color));
-    painter->setPen(Qt::black);
-    painter->setFont(ui->LBSelect->font());
+    paintItemBackground(painter, option, index);
     const QStringList texts = ItemTexts(index.row());
     const QFontMetrics metrics(painter->font());
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
@@ -319,22 +270,6 @@ void TFrmPRKyuyobat::LBSelectDrawItem(QPainter *painter, const QStyleOptionViewI
     painter->restore();
 }
 
-void TFrmPRKyuyobat::CBSelectAllClick()
-{
-    if (ui->CBSelectAll->isChecked())
-        ui->LBSelect->selectAll();
-    else
-        ui->LBSelect->clearSelection();
-}
-
-void TFrmPRKyuyobat::SetInputEnabled(bool enabled)
-{
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{ui->LBSelect, ui->BtnOK, ui->BtnCancel, ui->CBSelectAll})
-        w->setEnabled(enabled);
-    m_mayClose = enabled;
-}
-
 void TFrmPRKyuyobat::BtnOKClick()
 {
     QStringList chosen;
@@ -342,7 +277,7 @@ void TFrmPRKyuyobat::BtnOKClick()
         if (ui->LBSelect->item(i)->isSelected())
             chosen.append(ui->LBSelect->item(i)->text());
     if (chosen.isEmpty()) {
-        showInfo(ui->LblNoSelection->text());
+        Prbatchdlg::ShowInfo(ui->LblNoSelection->text());
         ui->LBSelect->setFocus();
         return;
     }
@@ -352,24 +287,4 @@ void TFrmPRKyuyobat::BtnOKClick()
     else
         PrintSlipsOnePerPage(this, chosen, m_source);
     SetInputEnabled(true);
-}
-
-void TFrmPRKyuyobat::BtnCancelClick()
-{
-    close();
-}
-
-void TFrmPRKyuyobat::closeEvent(QCloseEvent *event)
-{
-    if (!m_mayClose) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrmPRKyuyobat::reject()
-{
-    if (m_mayClose)
-        QDialog::reject();
 }

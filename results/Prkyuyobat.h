@@ -6,7 +6,8 @@
 
 #include "foundation/Sharedstate.h"
 
-#include <QDialog>
+#include "results/Prbatchdlg.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -87,7 +88,7 @@ class QStyleOptionViewItem;
 
 // The batch dialog "給与明細書印刷": the staff numbers with a stored slip,
 // printed one per page ("個別") or four per page ("一括").
-class TFrmPRKyuyobat : public QDialog {
+class TFrmPRKyuyobat : public TPrintBatchDialog {
     Q_OBJECT
 public:
     TFrmPRKyuyobat(QWidget *owner, const Prkyuyobat::TSlipSource &source);
@@ -95,28 +96,16 @@ public:
 
     Ui::TFrmPRKyuyobat *Form() const { return ui.get(); }
     TOptionController Options; // what the dialog was given; nothing reads it
-    bool MayClose() const { return m_mayClose; }
 
     // The three texts of an item: its number right-aligned in five places,
     // the management number and the name; "?" for the name of a member
     // without a listed version.
     QStringList ItemTexts(int index) const;
     void LBSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
-                          const QModelIndex &index);
-    void CBSelectAllClick();
+                          const QModelIndex &index) override;
     void BtnOKClick();
-    void BtnCancelClick();
-    void SetInputEnabled(bool enabled);
-    // Escape and the close box: refused while it prints.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate();
-
     std::unique_ptr<Ui::TFrmPRKyuyobat> ui;
     Prkyuyobat::TSlipSource m_source;
-    bool m_mayClose = true;
 };
