@@ -288,6 +288,14 @@ TFrmPRDaityo::TFrmPRDaityo(QWidget *owner) : TReportForm(owner)
     QrbDetail->BeforePrint = [this](TQRBand &, bool &) { QrbDetailBeforePrint(); };
     QrbDetail->AfterPrint = [this](TQRBand &, bool) { QrbDetailAfterPrint(); };
     QRMain->ReportTitle = LblTitle->Caption;
+    YearLoader = [](int hitoNo, const QString &deleteHitoDate, int year, THitoDaityoYear &rows,
+                    QString &error) {
+        if (!HitoDaityoBuf) {
+            error = QStringLiteral("賃金台帳が開かれていません");
+            return false;
+        }
+        return HitoDaityoBuf->LoadYear(hitoNo, deleteHitoDate, error, rows, year);
+    };
     FormCreate();
 }
 
@@ -329,10 +337,8 @@ bool TFrmPRDaityo::loadFrom(int index)
         bool loaded = Hitodaityo::UnpackLedgerKey(key, year, hitoNo, deleteHitoDate);
         if (!loaded)
             error = QStringLiteral("台帳のキーが正しくありません");
-        else if (!HitoDaityoBuf)
-            loaded = false;
         else
-            loaded = HitoDaityoBuf->LoadYear(hitoNo, deleteHitoDate, error, m_rows, year);
+            loaded = YearLoader(hitoNo, deleteHitoDate, year, m_rows, error);
         if (loaded) {
             m_staff = i;
             m_year = year;

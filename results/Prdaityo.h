@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -68,6 +69,10 @@ public:
     // out are written as well (may be null; it must outlive the printing).
     void SetKeys(const QStringList &keys, const QHash<QString, QString> &names,
                  QStringList *leftOut = nullptr);
+    // Reads a member's year; by default the ledger's own LoadYear.
+    std::function<bool(int hitoNo, const QString &deleteHitoDate, int year, THitoDaityoYear &rows,
+                       QString &error)>
+        YearLoader;
     // The members left out because their year could not be loaded.
     const QStringList &LeftOut() const { return m_leftOut; }
     // The message that names them.

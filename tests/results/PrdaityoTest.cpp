@@ -227,6 +227,22 @@ TEST_F(LedgerPrint, MembersWhoseYearCannotBeLoadedAreLeftOutAndNamed)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("K0002 社員2")));
 
+    // A read that fails (here injected) leaves that member out too.
+    TFrmPRDaityo form(nullptr);
+    const auto load = form.YearLoader;
+    form.YearLoader = [&load](int hitoNo, const QString &deleteHitoDate, int year,
+                              THitoDaityoYear &rows, QString &error) {
+        if (hitoNo != 2)
+            return load(hitoNo, deleteHitoDate, year, rows, error);
+        error = QStringLiteral("データベースが使用中です");
+        return false;
+    };
+    form.SetKeys({key(1), key(2), key(3)}, {{key(2), QStringLiteral("K0002 社員2")}});
+    form.QRMain->Prepare();
+    ASSERT_EQ(form.QRMain->PageCount(), 2);
+    EXPECT_TRUE(form.QRMain->Page(2).Texts().contains(QStringLiteral("社員3")));
+    EXPECT_EQ(form.LeftOut(), QStringList{QStringLiteral("K0002 社員2：データベースが使用中です")});
+
     // Nobody loadable: nothing printed, one message.
     messages.clear();
     QFile::remove(answer);
