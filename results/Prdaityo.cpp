@@ -467,6 +467,11 @@ TFrmPRDaityobat::TFrmPRDaityobat(QWidget *owner)
 {
     ui->setupUi(this);
     setupBatch(ui->LBSelect, ui->CBSelectAll, ui->BtnOK, ui->BtnCancel);
+    // The items are aligned by counted blanks: a fixed-pitch font keeps them
+    // aligned, the column heading with them.
+    const QFont fixed = Report::GothicFont(font().pointSizeF());
+    ui->LBSelect->setFont(fixed);
+    ui->LblName->setFont(fixed);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TFrmPRDaityobat::BtnOKClick);
 }
 

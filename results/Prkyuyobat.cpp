@@ -258,8 +258,9 @@ void TFrmPRKyuyobat::LBSelectDrawItem(QPainter *painter, const QStyleOptionViewI
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
     painter->drawText(rect, flags | Qt::AlignLeft,
                       metrics.elidedText(texts[0], Qt::ElideRight, rect.width()));
-    const int noLeft =
-        rect.left() + metrics.horizontalAdvance(texts[0] + QStringLiteral("ああ")) + 2;
+    // Every row measures the same five figures, so that the columns stay
+    // aligned in a proportional font.
+    const int noLeft = rect.left() + metrics.horizontalAdvance(QStringLiteral("00000ああ")) + 2;
     const int noWidth = metrics.horizontalAdvance(QString(12, QChar(0x3042))) - 4;
     painter->drawText(QRect(noLeft, rect.top(), noWidth, rect.height()), flags | Qt::AlignLeft,
                       metrics.elidedText(texts[1], Qt::ElideRight, noWidth));

@@ -4,6 +4,7 @@
 
 #include "ui_Prkyuyobat.h"
 
+#include "foundation/Confbuf.h"
 #include "platform/PrintSeam.h"
 #include "platform/Seams.h"
 #include "results/Kyuyoclass.h"
@@ -197,6 +198,78 @@ TEST(SlipTexts, FrameLinesStandWhereTheColumnsExpectThem)
     // The outline.
     EXPECT_TRUE(dark(1, 300));
     EXPECT_TRUE(dark(235, 300));
+}
+
+// A cached month of March 2025 with a version list per member.
+THito staffVersion(int no, const QString &name, const QDate &from, int tsukibarai)
+{
+    THito v;
+    v.HITO_NO = no;
+    v.HITO_NAME = name;
+    v.KANRI_NO = QStringLiteral("K%1").arg(no);
+    v.YYYYMMDD = from;
+    v.TSUKIBARAI = tsukibarai;
+    return v;
+}
+
+void addStaff(TConfigBuffer &cache, int no, std::vector<THito> versions, int switchDay)
+{
+    THitoMonth month;
+    month.Versions = std::move(versions);
+    for (int d = 1; d <= 32; ++d)
+        month.DayVersion[size_t(d - 1)] = qint8(d < switchDay ? 0 : month.Versions.size() - 1);
+    cache.HitoVersions[no] = month;
+}
+
+TEST(SlipTexts, MembersAreListedByTheVersionTheSlipScreenShows)
+{
+    TConfigBuffer cache;
+    cache.PeriodStart = QDate(2025, 3, 1);
+    cache.PeriodEnd = QDate(2025, 3, 31);
+    cache.DayCount = 31;
+    const QDate old(2020, 4, 1);
+    addStaff(cache, 1, {staffVersion(1, QStringLiteral("月給"), old, 1)}, 1);
+    // Hired on the 15th: the days before hold a blank stand-in of that date.
+    addStaff(cache, 2, {staffVersion(2, QStringLiteral("途中入社"), QDate(2025, 3, 15), 1)}, 1);
+    addStaff(cache, 3,
+             {staffVersion(3, QStringLiteral("日給"), old, 0),
+              staffVersion(3, QStringLiteral("月給へ"), QDate(2025, 3, 21), 1)},
+             21);
+    addStaff(cache, 4, {staffVersion(4, QStringLiteral("日給のみ"), old, 0)}, 1);
+    const TSlipPeriod day10{false, QDate(2025, 3, 10), QDate(2025, 3, 10), 2025, 3};
+    struct Case {
+        int no;
+        const TSlipPeriod &period;
+        const char *name; // null: none
+    };
+    const Case cases[] = {
+        {1, March2025, "月給"},  {2, March2025, "途中入社"}, {3, March2025, "月給へ"},
+        {3, day10, "日給"},      {4, March2025, "日給のみ"}, {2, day10, nullptr},
+        {9, March2025, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.no);
+        const THito *v = Prkyuyobat::ListedVersion(cache, c.period, c.no);
+        if (!c.name) {
+            EXPECT_EQ(v, nullptr);
+            continue;
+        }
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->HITO_NAME, QString::fromUtf8(c.name));
+    }
+
+    // The dialog draws its items from the same versions.
+    TConfigBuffer *loaded = ConfigBuffer;
+    ConfigBuffer = &cache;
+    Prkyuyobat::TSlipSource source{March2025, {}};
+    {
+        TFrmPRKyuyobat dialog(nullptr, source);
+        dialog.Form()->LBSelect->addItems({"2", "9"});
+        EXPECT_EQ(dialog.ItemTexts(0), (QStringList{QStringLiteral("    1"), QStringLiteral("K2"),
+                                                    QStringLiteral("途中入社")}));
+        EXPECT_EQ(dialog.ItemTexts(1), (QStringList{QString(), QString(), QStringLiteral("?")}));
+    }
+    ConfigBuffer = loaded;
 }
 
 TEST_F(SlipPrint, OpenSlipPrintsBothCopiesWithoutTheTransferDestination)
