@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QRadioButton>
@@ -690,6 +691,7 @@ void TFrmKyuyo::SpbDaySelectClick()
     BuildDateTable();
     ShowDateButtons();
     FillStaffGrid();
+    showPayEra(ConfigBuffer->PayDate);
     ConfigBuffer->ShowPendingMessage();
 }
 
@@ -810,10 +812,18 @@ void TFrmKyuyo::ScreenToValues()
 bool TFrmKyuyo::eventFilter(QObject *watched, QEvent *event)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && m_inputs.contains(edit)) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             SIKYUBI_YEnter(edit);
-        else if (event->type() == QEvent::FocusOut)
+        } else if (event->type() == QEvent::FocusOut) {
             SIKYUBI_YExit(edit);
+        } else if (event->type() == QEvent::KeyPress) {
+            // Enter moves on to the next field, as the shop types a slip.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -901,9 +911,8 @@ void TFrmKyuyo::endEdit()
 bool TFrmKyuyo::CalculateSlip(const QString &key, int hitoNo)
 {
     QString error;
-    QDate keepPayDate;
     const Kyuyocalc::TSlipResult result =
-        Kyuyocalc::CalculateSlip(*ConfigBuffer, m_keys, m_slip, key, hitoNo, keepPayDate, error);
+        Kyuyocalc::CalculateSlip(*ConfigBuffer, m_keys, m_slip, key, hitoNo, m_keepPayDate, error);
     if (!error.isEmpty())
         MKCommon->ErrorMsg(error);
     if (!result.Calculated || !result.Version)
@@ -1175,9 +1184,13 @@ void TFrmKyuyo::SpbRecalcClick()
         slip.Item(i)->Value = m_slip.Item(i)->Value;
     const std::optional<THito> version = m_version;
     const int jflag = m_keys.Find(QStringLiteral("JFLAG"))->AsInt();
+    // A daily slip calculated again keeps the pay date typed.
+    m_keepPayDate = Monthly() ? QDate() : shownPayDate();
     m_keys.ClearValues();
     m_slip.ClearValues();
-    if (!CalculateSlip(key, hitoNo)) {
+    const bool calculated = CalculateSlip(key, hitoNo);
+    m_keepPayDate = QDate();
+    if (!calculated) {
         for (int i = 0; i < m_keys.Count(); ++i)
             m_keys.Item(i)->Value = keys.Item(i)->Value;
         for (int i = 0; i < m_slip.Count(); ++i)

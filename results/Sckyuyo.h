@@ -197,6 +197,8 @@ private:
     int m_listed = 0;
     // The Gregorian year before year 1 of the era the pay date is shown in.
     int m_eraBase = 1988;
+    // The pay date a recalculated daily slip keeps; invalid: the calculation's own.
+    QDate m_keepPayDate;
     QLineEdit *m_editing = nullptr;
     QList<QLineEdit *> m_inputs;
     QList<QAbstractButton *> m_dayButtons;

@@ -406,3 +406,41 @@ TEST_F(SlipScreen, ThePayDateShowsTheEraOfItsOwnDate)
     ui->SpbSave->click();
     EXPECT_EQ(rows(1).value(0).section(u' ', 5), QStringLiteral("31"));
 }
+
+TEST_F(SlipScreen, EnterMovesOnAndPrintingAChangedSlipSavesItFirst)
+{
+    open(1);
+    ASSERT_TRUE(edit("SIKYUBI_Y")->hasFocus());
+    QTest::keyClick(edit("SIKYUBI_Y"), Qt::Key_Return);
+    EXPECT_TRUE(edit("SIKYUBI_M")->hasFocus());
+
+    typeInto("KOJO_JUMINZEI", QStringLiteral("900"));
+    ASSERT_TRUE(form->Modified());
+    ui->SpbPrint->click();
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(rows(1).value(0).section(u' ', 4, 4), QStringLiteral("900"));
+    EXPECT_TRUE(form->SlipOpen());
+}
+
+TEST_F(SlipScreen, ADailySlipCoversItsOneDayAndIsPaidToday)
+{
+    addResults(2, {6});
+    ui->RBDay->setChecked(true);
+    ui->SbDatePrev->click();
+    ui->SbDatePrev->click();
+    ui->SbDate02->click(); // Wednesday 5 March
+    ASSERT_EQ(form->GetTargetDate(), QDate(2025, 3, 5));
+    open(2);
+    ASSERT_TRUE(form->SlipOpen());
+    EXPECT_EQ(edit("SIKYUBI_M")->text() + u'/' + edit("SIKYUBI_D")->text(), QStringLiteral("3/19"));
+    EXPECT_EQ(label("SIKYU_KIHON"), QStringLiteral("8,000"));
+    // Member 2 has no deductions at all.
+    EXPECT_FALSE(edit("KOJO_JUMINZEI")->isEnabled());
+    typeInto("SIKYUVALUE1", QStringLiteral("100"));
+    EXPECT_EQ(label("SIKYUGOKEI"), QStringLiteral("8,100"));
+    ui->SpbCommit->click();
+    EXPECT_EQ(rows(2), (QStringList{"20250305 5 0 0 0 37", "20250306 0 -1 1  "}));
+    ui->SpbCancel->click();
+    EXPECT_EQ(form->CellText(6, ui->MSStaff->Row()), QStringLiteral("3/19 に確定済"));
+    EXPECT_TRUE(ui->SbDate02->isEnabled());
+}
