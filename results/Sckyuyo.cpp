@@ -1239,6 +1239,7 @@ void TFrmKyuyo::SpbCommitClick()
         return;
     m_keys.SetInt(QStringLiteral("JFLAG"), m_keys.Find(QStringLiteral("JFLAG"))->AsInt() |
                                                JissekiFlag::Calculated | JissekiFlag::Committed);
+    ValuesToScreen(true);
     ui->ScbMain->setEnabled(false);
     ui->SpbRecalc->setEnabled(false);
     ui->SpbCommit->setEnabled(false);
@@ -1252,6 +1253,7 @@ void TFrmKyuyo::SpbRollbackClick()
     if (!SetCommitState(hitoNo, JissekiFlag::Calculated))
         return;
     m_keys.SetInt(QStringLiteral("JFLAG"), JissekiFlag::Calculated);
+    ValuesToScreen(true);
     ui->ScbMain->setEnabled(true);
     ui->SpbRecalc->setEnabled(true);
     ui->SpbCommit->setEnabled(true);

@@ -283,10 +283,25 @@ TEST_F(SlipScreen, OpenTypeSaveRecalculateCommitUncommitClose)
     EXPECT_EQ(juminzei->text(), QString());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
-    // Opened again, the stored slip comes back unmodified.
+    // Opened again, the stored slip comes back unmodified; committed, it
+    // opens closed to input with only the uncommit.
     open(1);
     EXPECT_FALSE(form->Modified());
     EXPECT_EQ(juminzei->text(), QStringLiteral("2,000"));
+    ui->SpbCommit->click();
+    ui->SpbCancel->click();
+    open(1);
+    EXPECT_TRUE(form->SlipOpen());
+    EXPECT_FALSE(ui->ScbMain->isEnabled());
+    EXPECT_FALSE(ui->SpbCommit->isEnabled());
+    EXPECT_FALSE(ui->SpbRecalc->isEnabled());
+    EXPECT_TRUE(ui->SpbRollback->isEnabled());
+    EXPECT_EQ(juminzei->text(), QStringLiteral("2,000"));
+    ui->SpbRollback->click();
+    EXPECT_TRUE(ui->ScbMain->isEnabled());
+    typeInto("KOJO_JUMINZEI", QStringLiteral("2500"));
+    ui->SpbSave->click();
+    EXPECT_EQ(rows(1).value(0), QStringLiteral("20250303 1 1 0 2500 37"));
 }
 
 TEST_F(SlipScreen, FailuresKeepTheSlipAndTheStoredRows)
