@@ -288,7 +288,18 @@ TFrmKyuyo::TFrmKyuyo(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::T
     FormCreate();
 }
 
-TFrmKyuyo::~TFrmKyuyo() = default;
+TFrmKyuyo::~TFrmKyuyo()
+{
+    FormDestroy();
+}
+
+void TFrmKyuyo::FormDestroy()
+{
+    // The results area reaches the tab through the global; it must not
+    // outlive the form.
+    if (FrmKyuyo == this)
+        FrmKyuyo = nullptr;
+}
 
 void TFrmKyuyo::connectInputs()
 {
@@ -335,7 +346,6 @@ void TFrmKyuyo::FormCreate()
     grid->SetScrollBars(TStringGrid::ScrollBoth);
     grid->SetDefaultDrawing(false);
     grid->FullCustomDrawing = true;
-    grid->SetDoubleBuffered(true);
     const std::pair<QAbstractButton *, const char *> glyphs[] = {
         {ui->SpbSave, "SAVE"},
         {ui->SpbCancel, "BTN_CLOSEDETAIL"},

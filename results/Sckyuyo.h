@@ -157,6 +157,7 @@ protected:
 
 private:
     void FormCreate();
+    void FormDestroy();
     void connectInputs();
     void setBusy(bool busy);
     bool isNumeric(const QLineEdit *input) const;
