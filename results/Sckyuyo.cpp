@@ -1009,7 +1009,7 @@ bool TFrmKyuyo::LoadSavedSlip(const QString &key, int hitoNo)
 bool TFrmKyuyo::SaveSlip()
 {
     QString error;
-    const int hitoNo = m_keys.Find(QStringLiteral("HITO_NO"))->AsInt();
+    const int hitoNo = currentHitoNo();
     if (!Kyuyostore::SaveSlip(m_keys, m_slip, period(), m_recalculated,
                               Sckyuyo::StaffOfDay(*ConfigBuffer, hitoNo), error)) {
         MKCommon->ErrorMsg(error);
@@ -1066,7 +1066,8 @@ bool TFrmKyuyo::saveOpenSlip()
 
 int TFrmKyuyo::currentHitoNo() const
 {
-    return ui->MSStaff->Cells(0, ui->MSStaff->Row()).toInt();
+    // The member of the open slip, as its key set holds it.
+    return m_keys.Find(QStringLiteral("HITO_NO"))->AsInt();
 }
 
 int TFrmKyuyo::currentJflag() const
@@ -1145,6 +1146,7 @@ void TFrmKyuyo::SpbSelectClick()
 
 void TFrmKyuyo::SpbCancelClick()
 {
+    endEdit();
     if (m_modified && !saveOpenSlip()) {
         if (MKCommon->QueryMsg(CloseQuestion, 1) != Seams::IdYes)
             return;
@@ -1175,7 +1177,7 @@ void TFrmKyuyo::SpbSaveClick()
     if (!saveOpenSlip())
         return;
     // The row shows what is stored now, the slip staying open.
-    refreshGridRow(m_keys.Find(QStringLiteral("HITO_NO"))->AsInt());
+    refreshGridRow(currentHitoNo());
 }
 
 void TFrmKyuyo::SpbRecalcClick()
@@ -1219,9 +1221,10 @@ void TFrmKyuyo::SpbRecalcClick()
 
 void TFrmKyuyo::SpbCommitClick()
 {
+    endEdit();
     if (m_modified && !saveOpenSlip())
         return;
-    const int hitoNo = m_version ? m_version->HITO_NO : currentHitoNo();
+    const int hitoNo = currentHitoNo();
     // A slip made before the results last changed is not committed.
     const Kyuyostore::TSlipPeriod p = period();
     TRecordSet rs(Database);
@@ -1259,7 +1262,7 @@ void TFrmKyuyo::SpbCommitClick()
 
 void TFrmKyuyo::SpbRollbackClick()
 {
-    const int hitoNo = m_version ? m_version->HITO_NO : currentHitoNo();
+    const int hitoNo = currentHitoNo();
     if (!SetCommitState(hitoNo, JissekiFlag::Calculated))
         return;
     m_keys.SetInt(QStringLiteral("JFLAG"), JissekiFlag::Calculated);
@@ -1287,6 +1290,7 @@ void TFrmKyuyo::SpbPrintClick()
     if (!ConfigBuffer)
         return;
     if (SlipOpen()) {
+        endEdit();
         if (m_modified) {
             if (!saveOpenSlip())
                 return;
