@@ -185,19 +185,6 @@ void PrintOpenSlip(QWidget *owner, const TKyuyoClass &slip, const Kyuyostore::TS
     }
 }
 
-void PrintOpenSlip(QWidget *owner, const TKyuyoClass &slip)
-{
-    // Without the screen's period the slip takes the business month shown.
-    Kyuyostore::TSlipPeriod period;
-    if (ConfigBuffer) {
-        period.BusinessYear = ConfigBuffer->Year;
-        period.BusinessMonth = ConfigBuffer->Month;
-        period.First = ConfigBuffer->PeriodStart;
-        period.Last = ConfigBuffer->PeriodEnd;
-    }
-    PrintOpenSlip(owner, slip, period);
-}
-
 void PrintSlipsOnePerPage(QWidget *owner, const QStringList &hitoNos,
                           const Prkyuyobat::TSlipSource &source)
 {

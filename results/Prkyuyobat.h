@@ -30,16 +30,14 @@ struct TSlipSource {
 
 } // namespace Prkyuyobat
 
-// Prints the open slip after the print dialog (the staff copy above the cut
-// line, the company's below), as many copies as asked.
-void PrintOpenSlip(QWidget *owner, const TKyuyoClass &slip);
-
 // The batch dialog "給与明細書印刷" over the staff numbers that have a stored
 // slip; prints them one per page or four per page.
 void ShowPaySlipBatchPrint(QWidget *owner, const QStringList &hitoNos,
                            const Prkyuyobat::TSlipSource &source);
 
-// The open slip under the title of the slip screen's period.
+// Prints the open slip under the title of the slip screen's period, after
+// the print dialog (the staff copy above the cut line, the company's below),
+// as many copies as asked.
 void PrintOpenSlip(QWidget *owner, const TKyuyoClass &slip, const Kyuyostore::TSlipPeriod &period);
 
 // The stored slips of the listed staff members, after the print dialog, as
