@@ -42,7 +42,7 @@ using Planview::Grey;
 using Planview::Ivory;
 using Planview::TitleGrey;
 constexpr int PaleGrey = 0xF5F5F5;
-constexpr int RowHeight = 24;
+constexpr int RowHeight = 26;
 constexpr int TitleHeight = 30;
 
 const QString MainTitles =
@@ -120,7 +120,17 @@ TFrmJissekiMonth::TFrmJissekiMonth(QWidget *owner)
         grid->SetGridLineWidth(1);
     }
     ui->GridSide->SetOptions(TStringGrid::RowSelect);
+    // The two grids read as one table: the side grid carries the scroll bar
+    // of both, and the main grid is as wide as its columns.
+    ui->GridMain->SetScrollBars(TStringGrid::ScrollHorizontal);
     ui->GridSide->SetScrollBars(TStringGrid::ScrollVertical);
+    int width = 2 * ui->GridMain->frameWidth();
+    for (const QString &w : MainWidths.split(u','))
+        width += w.toInt() + 1;
+    ui->GridMain->setMaximumWidth(width);
+    ui->GridMain->setMinimumWidth(std::min(width, 480));
+    for (TMoreStringGrid *grid : {ui->GridMain, ui->GridSide})
+        grid->SetGridLineColor(QColor(0xC0, 0xC0, 0xC0));
     ui->GridSide->setFocusPolicy(Qt::NoFocus);
     m_scroll = new TGridScrollLink(this);
     m_scroll->LinkRows(ui->GridMain, ui->GridSide);
@@ -328,10 +338,9 @@ void TFrmJissekiMonth::Recount(int day)
         THitoJisseki &r = *m_buf.GetItem(i);
         const bool available = IsDayAvailable(*ConfigBuffer, m_hitoNo, i);
         side->SetRowTexts(
-            i,
-            {available ? r.GetStateText() : QString(), Mkcommc::MinutesToText(r.KinmuMinutes()),
-             Mkcommc::MinutesToText(r.KyukeiMinutes()), Mkcommc::MinutesToText(r.JitsudoMinutes()),
-             Mkcommc::MinutesToText(YukyuMinutesOfDay(*ConfigBuffer, m_buf, m_hitoNo, i))});
+            i, {available ? r.GetStateText() : QString(), Fjutil::MinutesToText(r.KinmuMinutes()),
+                Fjutil::MinutesToText(r.KyukeiMinutes()), Fjutil::MinutesToText(r.JitsudoMinutes()),
+                Fjutil::MinutesToText(YukyuMinutesOfDay(*ConfigBuffer, m_buf, m_hitoNo, i))});
     }
     side->InvalidateGrid();
 }
@@ -451,10 +460,9 @@ void TFrmJissekiMonth::GridMainDrawCell(QPainter *p, int col, int row, const QRe
     const bool comboOpen = col == ColJikyuType && ui->ComboJJikyuType->isVisible() && current;
     if (r.IsShukkin()) {
         if (col == ColKubun)
-            DrawComboCell(p, GetCellComboRect(rect), r.GetKubunText(), selected);
+            DrawComboCell(p, rect, r.GetKubunText(), selected);
         else if (col == ColJikyuType)
-            DrawComboCell(p, GetCellComboRect(rect),
-                          Jikyutype::GetJikyuTypeName(r.JJIKYUTYPE, comboOpen), selected);
+            DrawComboCell(p, rect, Jikyutype::GetJikyuTypeName(r.JJIKYUTYPE, comboOpen), selected);
         else if (time)
             DrawFramedCell(p, GetFramedCellRect(rect), timeDisp(ColumnTime(r, col)), false, false,
                            selected);
@@ -466,8 +474,7 @@ void TFrmJissekiMonth::GridMainDrawCell(QPainter *p, int col, int row, const QRe
         PlanCopies(*ConfigBuffer, m_buf, m_hitoNo, day, m_planRecords.at(day - 1), Clock::Today());
     if (!preview) {
         if (col == ColKubun)
-            DrawComboCell(p, GetCellComboRect(rect), r.JKUBUN ? r.GetKubunText() : QString(),
-                          selected);
+            DrawComboCell(p, rect, r.JKUBUN ? r.GetKubunText() : QString(), selected);
         return;
     }
     const TKinmuYotei &plan = m_planRecords.at(day - 1);

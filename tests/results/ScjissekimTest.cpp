@@ -2,7 +2,7 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"
-#include "foundation/Formhelp.h"
+#include "foundation/Fjutil.h"
 #include "planning/Schitom.h"
 #include "planning/Sckeikaku.h"
 #include "results/Scjissekim.h"
@@ -104,7 +104,7 @@ TEST_F(ResultsEntryForm, TypedTimesRoundAndTheTotalsFollow)
     QTest::keyClick(main->InplaceEditor(), Qt::Key_Return);
     EXPECT_EQ(form->Rows().GetItem(2)->GetEnd(), QStringLiteral("1745"));
     EXPECT_EQ(label("LblJitsudoSum"), QStringLiteral("実働時間合計：  8時間45分"));
-    EXPECT_EQ(side->Cells(3, 2), Mkcommc::MinutesToText(525));
+    EXPECT_EQ(side->Cells(3, 2), Fjutil::MinutesToText(525));
 
     // Days 3 and 4 on paid leave: eight hours each.
     chooseKind(3, 2);
@@ -237,7 +237,7 @@ TEST_F(ResultsEntryForm, RowStatesArePaintedInTheirColours)
         {"worked", 5, 2, Fjutil::BgrToColor(ColorSettings.InputColor)},
         {"committed", 5, 3, Fjutil::BgrToColor(0xE3E3E3)},
         {"day off", 5, 4, Fjutil::BgrToColor(0xF5F5F5)},
-        {"nothing entered", 1, 5, Fjutil::BgrToColor(0xF0F0F0)},
+        {"nothing entered", 2, 5, Fjutil::BgrToColor(0xF0F0F0)},
         {"no longer employed", 5, 20, Fjutil::BgrToColor(0xE3E3E3)},
         {"selected cell", 3, 10, Fjutil::BgrToColor(ColorSettings.SelectedColor)},
     };
