@@ -119,7 +119,7 @@ TFrmJissekiMonth::TFrmJissekiMonth(QWidget *owner)
         grid->CrossDrawH = grid->CrossDrawV = false;
         grid->SetGridLineWidth(1);
     }
-    ui->GridSide->SetOptions(TStringGrid::RowSelect);
+    ui->GridSide->SetOptions(ui->GridSide->Options() | TStringGrid::RowSelect);
     // The two grids read as one table: the side grid carries the scroll bar
     // of both, and the main grid is as wide as its columns.
     ui->GridMain->SetScrollBars(TStringGrid::ScrollHorizontal);
