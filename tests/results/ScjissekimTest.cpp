@@ -270,3 +270,26 @@ TEST_F(ResultsEntryForm, AMonthWithoutStaffOpensNothing)
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
+
+// Left and Right step over the "～" columns and stay out of the fixed columns.
+TEST_F(ResultsEntryForm, ArrowKeysStepBetweenTheTimes)
+{
+    open(1);
+    chooseKind(2, 1);
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {{3, Qt::Key_Right, 5},   {5, Qt::Key_Right, 6}, {6, Qt::Key_Right, 8},
+                          {14, Qt::Key_Right, 14}, {5, Qt::Key_Left, 3},  {9, Qt::Key_Left, 8},
+                          {3, Qt::Key_Left, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        main->setFocus();
+        main->FocusCell(c.from, 2);
+        QTest::keyClick(main, c.key);
+        EXPECT_EQ(main->Col(), c.to);
+        EXPECT_EQ(main->Row(), 2);
+    }
+}
