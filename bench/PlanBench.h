@@ -139,4 +139,33 @@ struct ShopFill {
     }
 };
 
+// The shop of the month screens' benchmarks: the work type "レジ" (2), the
+// day and the night shift, and staff 1..staffCount of that work type.
+inline void FillCashierShop(int staffCount, int dayShift, int nightShift)
+{
+    ShopFill fill;
+    Database->BeginTrans();
+    fill.Sagyo(2, QStringLiteral("レジ"), QStringLiteral("レ"), 65535);
+    fill.DayShift(dayShift, 12648384);
+    fill.NightShift(nightShift, 16769216);
+    for (int h = 1; h <= staffCount; ++h)
+        fill.Staff(h, dayShift, nightShift, 2);
+    Database->CommitTrans();
+    Must(fill.Error.isEmpty(), "filling the shop");
+}
+
+// Loads the month and plans every staff member on the days first..last (the
+// whole period when last is 0), a night shift now and then.
+inline void LoadPlannedMonth(int year, int month, int dayShift, int nightShift, int first = 1,
+                             int last = 0)
+{
+    QString error;
+    Must(ConfigBuffer->SetMonth(quint16(year), quint16(month), error), "loading the month");
+    if (last <= 0)
+        last = ConfigBuffer->DayCount;
+    for (int s : ConfigBuffer->HitoList)
+        for (int d = first; d <= last; ++d)
+            FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? dayShift : nightShift);
+}
+
 } // namespace Bench

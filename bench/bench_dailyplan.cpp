@@ -44,12 +44,8 @@ int main(int argc, char **argv)
 {
     Bench::PlanningRun run(argc, argv);
     fillShop();
-    QString error;
-    Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
-    // The week around the shown day planned, a night shift now and then.
-    for (int s : ConfigBuffer->HitoList)
-        for (int d = ShownDay - 7; d <= ShownDay + 7; ++d)
-            FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? DayShift : NightShift);
+    // The week around the shown day planned.
+    Bench::LoadPlannedMonth(Year, Month, DayShift, NightShift, ShownDay - 7, ShownDay + 7);
     std::printf("day %d: %lld staff, %lld work types\n", ShownDay,
                 qlonglong(ConfigBuffer->HitoList.size()),
                 qlonglong(ConfigBuffer->SagyoList.size()));

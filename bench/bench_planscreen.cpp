@@ -26,31 +26,14 @@ constexpr int Month = 3; // 31 days with the default closing day
 constexpr int DayShift = 10;
 constexpr int NightShift = 11;
 
-void fillShop()
-{
-    Bench::ShopFill fill;
-    Database->BeginTrans();
-    fill.Sagyo(2, QStringLiteral("レジ"), QStringLiteral("レ"), 65535);
-    fill.DayShift(DayShift, 12648384);
-    fill.NightShift(NightShift, 16769216);
-    for (int h = 1; h <= StaffCount; ++h)
-        fill.Staff(h, DayShift, NightShift, 2);
-    Database->CommitTrans();
-    Bench::Must(fill.Error.isEmpty(), "filling the shop");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     Bench::PlanningRun run(argc, argv);
-    fillShop();
-    QString error;
-    Bench::Must(ConfigBuffer->SetMonth(Year, Month, error), "loading the month");
+    Bench::FillCashierShop(StaffCount, DayShift, NightShift);
+    Bench::LoadPlannedMonth(Year, Month, DayShift, NightShift);
     const int days = ConfigBuffer->DayCount;
-    for (int s : ConfigBuffer->HitoList)
-        for (int d = 1; d <= days; ++d)
-            FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? DayShift : NightShift);
     std::printf("month: %lld staff, %d days\n", qlonglong(ConfigBuffer->HitoList.size()), days);
 
     Khitokeikaku::CreatePalette();
