@@ -37,6 +37,8 @@ namespace {
 
 QString spanText(const QString &start, const QString &end, const QString &kara)
 {
+    if (start.isEmpty() && end.isEmpty())
+        return kara;
     const auto time = [](const QString &t) {
         return Fjutil::HHMMToDisp(Sysutils::StrToIntDef(t, -1), true);
     };
@@ -45,14 +47,26 @@ QString spanText(const QString &start, const QString &end, const QString &kara)
 
 } // namespace
 
-QStringList DayFields(const THitoJisseki &row, const QDate &date, int yukyuMinutes,
+QString DateText(const QDate &date, const TReportTexts &texts)
+{
+    return Sysutils::Format(texts.Hiduke0, {Era::FormatDateTime(texts.Hiduke1, date),
+                                            Mkcommc::GetWeekdayText(date.dayOfWeek() % 7 + 1)});
+}
+
+QStringList DateTexts(const TConfigBuffer &cache, const TReportTexts &texts)
+{
+    QStringList dates;
+    for (int day = 1; day <= cache.DayCount; ++day)
+        dates << DateText(cache.DayToDate(day), texts);
+    return dates;
+}
+
+QStringList DayFields(const THitoJisseki &row, const QString &dateText, int yukyuMinutes,
                       const TReportTexts &texts)
 {
     QStringList f;
     f.reserve(FieldCount);
-    f << Sysutils::Format(texts.Hiduke0, {Era::FormatDateTime(texts.Hiduke1, date),
-                                          Mkcommc::GetWeekdayText(date.dayOfWeek() % 7 + 1)});
-    f << row.GetKubunText() << row.GetJikyuTypeText();
+    f << dateText << row.GetKubunText() << row.GetJikyuTypeText();
     f << spanText(row.GetStart(), row.GetEnd(), texts.Kara);
     for (int i = 0; i < 3; ++i)
         f << spanText(row.GetKyukeiStart(i), row.GetKyukeiEnd(i), texts.Kara);
@@ -64,7 +78,7 @@ QStringList DayFields(const THitoJisseki &row, const QDate &date, int yukyuMinut
 }
 
 bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &texts,
-                   TStaffPage &page, QString &error)
+                   const QStringList &dateTexts, TStaffPage &page, QString &error)
 {
     page = TStaffPage();
     page.HitoNo = hitoNo;
@@ -79,7 +93,7 @@ bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &t
         const THitoJisseki *row = buffer.GetItem(day - 1);
         const int yukyu = YukyuMinutes(*row, cache.FindHito(day, hitoNo));
         page.YukyuSum += yukyu;
-        page.Rows.append(DayFields(*row, cache.DayToDate(day), yukyu, texts));
+        page.Rows.append(DayFields(*row, dateTexts.value(day - 1), yukyu, texts));
     }
     buffer.CalcTotals();
     page.JitsudoSum = buffer.KinmuSum - buffer.KyukeiSum;
@@ -286,8 +300,10 @@ void TFrmPRJissekim::SetKeys(const QStringList &keys)
 void TFrmPRJissekim::loadPage()
 {
     QString error;
-    if (!Prjissekim::LoadStaffPage(*ConfigBuffer, m_keys[m_staffIndex].toInt(), m_texts, m_page,
-                                   error))
+    if (m_dateTexts.isEmpty())
+        m_dateTexts = Prjissekim::DateTexts(*ConfigBuffer, m_texts);
+    if (!Prjissekim::LoadStaffPage(*ConfigBuffer, m_keys[m_staffIndex].toInt(), m_texts,
+                                   m_dateTexts, m_page, error))
         throw Exception(error);
 }
 

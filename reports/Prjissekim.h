@@ -43,11 +43,15 @@ struct TReportTexts {
 // library where it has them.
 TReportTexts ReadReportTexts();
 
-// The thirteen printed fields of a day: date, result kind, wage type, work
+// The date column of a day ("3月2日 日"), and of every day of the cache's period.
+QString DateText(const QDate &date, const TReportTexts &texts);
+QStringList DateTexts(const TConfigBuffer &cache, const TReportTexts &texts);
+
+// The thirteen printed fields of a day: the date text, result kind, wage type, work
 // and three breaks as "start～end", pay state, work, break, actual and
 // paid-leave minutes, and an empty last field.
 constexpr int FieldCount = 13;
-QStringList DayFields(const THitoJisseki &row, const QDate &date, int yukyuMinutes,
+QStringList DayFields(const THitoJisseki &row, const QString &dateText, int yukyuMinutes,
                       const TReportTexts &texts);
 
 // One staff member's page: the rows of every day of the period and the
@@ -60,11 +64,12 @@ struct TStaffPage {
     QString KanriNo;
 };
 
-// Reads the staff member's stored rows of the cache's period into a page.
+// Reads the staff member's stored rows of the cache's period into a page,
+// with the period's date texts (DateTexts).
 // A member without stored rows gets blank rows and zero totals; false with
 // the error text when the rows cannot be read.
 [[nodiscard]] bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &texts,
-                                 TStaffPage &page, QString &error);
+                                 const QStringList &dateTexts, TStaffPage &page, QString &error);
 
 // The three header totals in the report's formats.
 std::array<QString, 3> TotalTexts(const TStaffPage &page, const TReportTexts &texts);
@@ -94,6 +99,7 @@ private:
     int m_rowIndex = 0;
     bool m_started = false;
     Prjissekim::TStaffPage m_page;
+    QStringList m_dateTexts;
     TQRLabel *QrlYear, *QrlDateTime, *QrlStaff, *QrlKanriNo;
     TQRLabel *QrlJitsudoSum, *QrlYukyuSum, *QrlSumTotal;
     std::array<TQRLabel *, 12> QrlData;

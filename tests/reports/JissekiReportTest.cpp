@@ -81,7 +81,8 @@ TEST(JissekiReport, DayFieldsOverResultKindsTimesAndBreaks)
         SCOPED_TRACE(c.what);
         const THitoJisseki row = makeRow(c.in);
         const int yukyu = Prjissekim::YukyuMinutes(row, c.hasVersion ? &version : nullptr);
-        const QStringList f = Prjissekim::DayFields(row, sunday, yukyu, texts);
+        const QStringList f =
+            Prjissekim::DayFields(row, Prjissekim::DateText(sunday, texts), yukyu, texts);
         ASSERT_EQ(f.size(), Prjissekim::FieldCount);
         EXPECT_EQ(f[0], QStringLiteral("3月2日 日"));
         EXPECT_EQ(f.mid(1, 11), c.fields);
