@@ -113,9 +113,7 @@ int main(int argc, char **argv)
     Bench::PlanningRun run(argc, argv);
     QString error;
     Bench::Must(ConfigBuffer->SetMonth(2025, 3, error), "month");
-    QStringList dates;
-    for (int day = 1; day <= ConfigBuffer->DayCount; ++day)
-        dates << ConfigBuffer->DayToDate(day).toString(QStringLiteral("yyyyMMdd"));
+    const QStringList dates = Prjissekim::PeriodDates(*ConfigBuffer);
     fillShop(dates);
     Bench::Must(ConfigBuffer->SetMonth(2025, 3, error), "month with staff");
     QStringList keys;

@@ -8,6 +8,7 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
+#include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "results/Prjissekim.h"
 
@@ -47,6 +48,14 @@ QString spanText(const QString &start, const QString &end, const QString &kara)
 
 } // namespace
 
+QStringList PeriodDates(const TConfigBuffer &cache)
+{
+    QStringList dates;
+    for (int day = 1; day <= cache.DayCount; ++day)
+        dates << cache.DayToDate(day).toString(QStringLiteral("yyyyMMdd"));
+    return dates;
+}
+
 QString DateText(const QDate &date, const TReportTexts &texts)
 {
     return Sysutils::Format(texts.Hiduke0, {Era::FormatDateTime(texts.Hiduke1, date),
@@ -82,12 +91,9 @@ bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &t
 {
     page = TStaffPage();
     page.HitoNo = hitoNo;
-    QStringList dates;
-    for (int day = 1; day <= cache.DayCount; ++day)
-        dates << cache.DayToDate(day).toString(QStringLiteral("yyyyMMdd"));
     THitoJissekiBuf buffer;
     buffer.Open();
-    if (!buffer.Load(hitoNo, dates, error))
+    if (!buffer.Load(hitoNo, PeriodDates(cache), error))
         return false;
     for (int day = 1; day <= cache.DayCount; ++day) {
         const THitoJisseki *row = buffer.GetItem(day - 1);
@@ -349,6 +355,22 @@ void TFrmPRJissekim::QrbDetailBeforePrint()
     const QStringList &fields = m_page.Rows.at(m_rowIndex);
     for (TQRLabel *label : QrlData)
         label->Caption = fields.value(label->Tag);
+}
+
+void PreviewJissekiMonth(QWidget *owner, const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return;
+    try {
+        TFrmPRJissekim form(owner);
+        form.SetKeys(keys);
+        form.QRMain->Preview(owner, [](QPrintPreviewDialog &preview) {
+            TPRComm().SetupPreview(preview, QStringLiteral("勤務実績印刷"));
+        });
+    } catch (const Exception &e) {
+        Seams::ShowMessage(
+            owner, {Seams::MessageKind::Error, QStringLiteral("エラー"), e.Message(), Seams::IdOk});
+    }
 }
 
 void PrintJissekiMonth(QWidget *owner, const QStringList &keys)

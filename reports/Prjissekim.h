@@ -43,6 +43,9 @@ struct TReportTexts {
 // library where it has them.
 TReportTexts ReadReportTexts();
 
+// The period's days of the cache as the results rows key them ("yyyyMMdd").
+QStringList PeriodDates(const TConfigBuffer &cache);
+
 // The date column of a day ("3月2日 日"), and of every day of the cache's period.
 QString DateText(const QDate &date, const TReportTexts &texts);
 QStringList DateTexts(const TConfigBuffer &cache, const TReportTexts &texts);
@@ -104,6 +107,10 @@ private:
     TQRLabel *QrlJitsudoSum, *QrlYukyuSum, *QrlSumTotal;
     std::array<TQRLabel *, 12> QrlData;
 };
+
+// Opens the same pages in the report layer's preview window (caption
+// "勤務実績印刷"), from which they can also be printed.
+void PreviewJissekiMonth(QWidget *owner, const QStringList &keys);
 
 // Prints the stored results of the displayed pay period for the staff
 // members whose numbers are given, one page each, through the print run;

@@ -320,6 +320,16 @@ void TFrmJisseki::changeEvent(QEvent *event)
         Mkcommc::ClosePaletteIfMinimized(this);
 }
 
+void TFrmJisseki::keyPressEvent(QKeyEvent *event)
+{
+    // Escape cancels inside a tab; it never closes the whole area.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TFrmJisseki::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && m_shown == Scjisseki::TabKyuyo) {

@@ -67,13 +67,14 @@ public:
     // The business month, its period and the year above the tabs.
     void SetHeader();
 
-    // Escape and the window's close button come here: the window stays while
+    // The window's close button and 終了 come here: the window stays while
     // a tab is busy or the visible tab refuses to be left.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -141,9 +141,7 @@ protected:
     // Stores the given days (1-based) of a staff member through the results rows.
     void store(int hitoNo, const std::map<int, DayInput> &days)
     {
-        QStringList dates;
-        for (int day = 1; day <= ConfigBuffer->DayCount; ++day)
-            dates << ConfigBuffer->DayToDate(day).toString(QStringLiteral("yyyyMMdd"));
+        const QStringList dates = Prjissekim::PeriodDates(*ConfigBuffer);
         THitoJissekiBuf buf;
         buf.Open();
         QString error;

@@ -209,7 +209,10 @@ TEST_F(ResultsArea, BusyTabLocksTheToolbarAndTheWindowStays)
     EXPECT_EQ(log, QStringList{QStringLiteral("leave0")});
     leaveAnswer = true;
     log.clear();
-    QTest::keyClick(&area, Qt::Key_Escape);
+    QTest::keyClick(&area, Qt::Key_Escape); // Escape never closes the area
+    EXPECT_TRUE(area.isVisible());
+    EXPECT_TRUE(log.isEmpty());
+    area.Form()->SpbClose->click();
     EXPECT_FALSE(area.isVisible());
     EXPECT_EQ(log, QStringList{QStringLiteral("leave0")});
 }

@@ -3,6 +3,7 @@
 //   results_host area       the results area of March 2025
 //   results_host graph      the same on the annual graph
 //   results_host settings   the results settings dialog
+//   results_host report     the monthly results report of 山田 in the preview
 
 #include "tests/foundation/MonthCacheFixture.h"
 
@@ -10,6 +11,8 @@
 #include "foundation/Mkutil3.h"
 #include "foundation/Progini.h"
 #include "planning/Scnenkan.h"
+#include "reports/Prjissekim.h"
+#include "results/Prjissekim.h"
 #include "results/Scjisseki.h"
 #include "results/Scjissekisettingdlg.h"
 
@@ -28,7 +31,7 @@ public:
         SetUp();
         addSagyo(5, QStringLiteral("レジ"), 1);
         addHito(1, QStringLiteral("山田"), QStringLiteral("ヤマダ"));
-        addRireki({.hitoNo = 1, .ymd = QStringLiteral("20000101"), .mySagyo = 5});
+        addRireki({.hitoNo = 1, .ymd = QStringLiteral("20000101"), .yukyuLen = 750, .mySagyo = 5});
         load(2025, 3);
     }
     void stop() { TearDown(); }
@@ -46,7 +49,29 @@ int main(int argc, char **argv)
     Mkcommc::InitIniFileControl();
     Mkutil3::InitKickAndKill();
     Scnenkan::InitNenkanCounter();
-    if (mode == QStringLiteral("settings"))
+    if (mode == QStringLiteral("report")) {
+        const QStringList dates = Prjissekim::PeriodDates(*ConfigBuffer);
+        THitoJissekiBuf buf;
+        buf.Open();
+        QString error;
+        if (buf.Load(1, dates, error)) {
+            for (int i = 0; i < buf.Count(); ++i) {
+                THitoJisseki *row = buf.GetItem(i);
+                row->SetKubun(i % 7 == 6 ? 2 : 1);
+                if (i % 7 != 6) {
+                    row->SetStart(i % 3 ? QStringLiteral("0900") : QStringLiteral("2200"));
+                    row->SetEnd(i % 3 ? QStringLiteral("1730") : QStringLiteral("2915"));
+                    row->SetKyukeiStart(0, i % 3 ? QStringLiteral("1200") : QStringLiteral("2500"));
+                    row->SetKyukeiEnd(0, i % 3 ? QStringLiteral("1245") : QStringLiteral("2530"));
+                }
+                row->CalcTimes();
+                row->SetModified(true);
+            }
+            if (!buf.Save(error))
+                qWarning("%s", qPrintable(error));
+        }
+        PreviewJissekiMonth(nullptr, {QStringLiteral("1")});
+    } else if (mode == QStringLiteral("settings"))
         ShowJissekiSettingDialog(nullptr);
     else {
         if (mode == QStringLiteral("graph"))
