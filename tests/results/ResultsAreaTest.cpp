@@ -265,6 +265,27 @@ TEST_F(ResultsArea, RealTabsAreMadeAndTheGraphComputesWithTheToolbarOff)
     Scnenkan::FreeNenkanCounter();
 }
 
+TEST_F(ResultsArea, OpensInPlaceOfTheMenuAndLeavesNoAreaBehind)
+{
+    useTestTabs();
+    QWidget menu;
+    menu.show();
+    bool menuHidden = false;
+    int day = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FrmJisseki, nullptr);
+        menuHidden = !menu.isVisible();
+        day = FrmJisseki->Day;
+        FrmJisseki->Form()->SpbClose->click();
+    });
+    ShowJisseki(&menu, 12);
+    EXPECT_TRUE(menuHidden);
+    EXPECT_EQ(day, 12);
+    EXPECT_EQ(FrmJisseki, nullptr);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("show0"), QStringLiteral("leave0")}));
+}
+
 TEST_F(ResultsArea, AMonthWithoutStaffOrWorkTypesOpensNothing)
 {
     QWidget menu;
