@@ -196,12 +196,6 @@ TQRShape *rule(TQRBand *band, const QString &name, const QRectF &mm)
     return shape;
 }
 
-// A thick black rule before a column, over the given height.
-void addSeparator(TQRBand *band, const QString &name, int col, double top, double height)
-{
-    rule(band, name, {columnLeft(col) - 0.4, top, 0.8, height});
-}
-
 TQRLabel *boldLabel(TQRBand *band, const QString &name, const QRectF &mm, const QString &text = {})
 {
     auto *label = new TQRLabel(band, name, mm, text);
@@ -265,22 +259,28 @@ TFrmPRJissekim::TFrmPRJissekim(QWidget *owner) : TReportForm(owner)
     }
     rule(header, QStringLiteral("QrsHeadRule"),
          {0, HeadingTop + HeadingHeight - 0.8, tableWidth, 0.8});
-    addSeparator(header, QStringLiteral("QrsHeadSep1"), 1, HeadingTop, HeadingHeight);
-    addSeparator(header, QStringLiteral("QrsHeadSep2"), 7, HeadingTop, HeadingHeight);
+    // The column lines and the two thick separators run from the heading
+    // down over the page's day rows, drawn once per page; each day row only
+    // draws its bottom line.
+    for (int c = 0; c <= ColumnCount; ++c) {
+        if (c == 1 || c == 7) {
+            m_columnLines.append(rule(header, QStringLiteral("QrsSep%1").arg(c == 1 ? 1 : 2),
+                                      {columnLeft(c) - 0.4, HeadingTop, 0.8, HeadingHeight}));
+            continue;
+        }
+        auto *line = new TQRShape(
+            header, QStringLiteral("QrsLine%1").arg(c),
+            {c == ColumnCount ? tableWidth : columnLeft(c), HeadingTop, 0.01, HeadingHeight},
+            TQRShape::TShapeType::VertLine);
+        line->Pen = QPen(Qt::black, 1);
+        m_columnLines.append(line);
+    }
 
     auto *detail = new TQRBand(QRMain, QStringLiteral("QrbDetail"), TQRBandType::Detail, RowHeight);
-    auto *box = new TQRShape(detail, QStringLiteral("QrsRow"), {0, 0, tableWidth, RowHeight});
-    box->Brush = Qt::NoBrush;
-    for (int c = 1; c < ColumnCount; ++c) {
-        if (c == 1 || c == 7)
-            continue;
-        auto *line =
-            new TQRShape(detail, QStringLiteral("QrsLine%1").arg(c),
-                         {columnLeft(c), 0, 0.01, RowHeight}, TQRShape::TShapeType::VertLine);
-        line->Pen = QPen(Qt::black, 1);
-    }
-    addSeparator(detail, QStringLiteral("QrsSep1"), 1, 0, RowHeight);
-    addSeparator(detail, QStringLiteral("QrsSep2"), 7, 0, RowHeight);
+    auto *bottom =
+        new TQRShape(detail, QStringLiteral("QrsRowLine"), {0, RowHeight - 0.005, tableWidth, 0.01},
+                     TQRShape::TShapeType::HorLine);
+    bottom->Pen = QPen(Qt::black, 1);
     for (int c = 0; c < ColumnCount; ++c) {
         QrlData[std::size_t(c)] =
             cellLabel(detail, QStringLiteral("QrlData%1").arg(c + 1), c, 0, RowHeight);
@@ -339,6 +339,9 @@ void TFrmPRJissekim::QRMainNeedData(bool &more)
 
 void TFrmPRJissekim::QrbHeaderBeforePrint()
 {
+    const double rows = RowHeight * double(m_page.Rows.size());
+    for (TQRPrintable *line : m_columnLines)
+        line->Geometry.setHeight(HeadingHeight + rows);
     const TPRComm comm;
     QrlYear->Caption = comm.GetTitle(m_texts.Title);
     QrlDateTime->Caption = comm.GetSakuseiDate();

@@ -14,6 +14,7 @@ class QWidget;
 class TConfigBuffer;
 class THitoJisseki;
 class TQRLabel;
+class TQRPrintable;
 struct THito;
 
 namespace Prjissekim {
@@ -106,6 +107,7 @@ private:
     TQRLabel *QrlYear, *QrlDateTime, *QrlStaff, *QrlKanriNo;
     TQRLabel *QrlJitsudoSum, *QrlYukyuSum, *QrlSumTotal;
     std::array<TQRLabel *, 12> QrlData;
+    QList<TQRPrintable *> m_columnLines;
 };
 
 // Opens the same pages in the report layer's preview window (caption
