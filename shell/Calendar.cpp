@@ -26,6 +26,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/Seams.h"
+#include "results/Scjisseki.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar4.h"
@@ -197,8 +198,13 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(7, [this] {
         ShowFaxRecruitSheet(this, 1, Paths::DatDir() + QStringLiteral("kqsfax.ini"));
     });
-    // Items whose screens this program does not have yet stay unusable.
-    m_menu->Item(6)->setEnabled(false);
+    m_menu->SetAction(6, [this] {
+        WithinBranch([this] {
+            const int day = Mkcommc::SelectMonthFromMenu(QDateTime::currentDateTime());
+            if (day > 0)
+                ShowJisseki(this, day);
+        });
+    });
     return true;
 }
 
