@@ -8,30 +8,18 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
+#include "results/Kinmuyotei.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "results/Prjissekim.h"
 
-#include <cmath>
 
 namespace Prjissekim {
 
-int YukyuMinutesOf(int hundredths)
-{
-    if (hundredths <= 0)
-        return 0;
-    return (hundredths * 60 + 50) / 100;
-}
-
-int YukyuMinutesOf(const THito &version)
-{
-    // The cache holds the stored whole hundredths divided by 100.
-    return YukyuMinutesOf(int(std::lround(version.YUKYU_LEN * 100)));
-}
-
 int YukyuMinutes(const THitoJisseki &row, const THito *version)
 {
-    return row.IsYukyu() && version ? YukyuMinutesOf(*version) : 0;
+    // The same whole minutes the results entry shows for the day.
+    return row.IsYukyu() && version ? Kinmuyotei::YukyuMinutes(*version) : 0;
 }
 
 namespace {

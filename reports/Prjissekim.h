@@ -19,12 +19,6 @@ struct THito;
 
 namespace Prjissekim {
 
-// Paid-leave minutes of a day from the stored paid-leave length of a day in
-// hundredths of an hour, rounded to the whole minute in integer arithmetic,
-// so that 750 (7.5 hours) is exactly 450 minutes.
-int YukyuMinutesOf(int hundredths);
-// The same from a staff version (its YUKYU_LEN in hours).
-int YukyuMinutesOf(const THito &version);
 // The paid-leave minutes a results row counts: none unless the day is paid
 // leave and the staff member has a version that day (version not null).
 int YukyuMinutes(const THitoJisseki &row, const THito *version);

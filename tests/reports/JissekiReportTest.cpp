@@ -90,20 +90,16 @@ TEST(JissekiReport, DayFieldsOverResultKindsTimesAndBreaks)
     }
 }
 
-TEST(JissekiReport, PaidLeaveMinutesAreExactWhereTheStoredValueIsAWholeMinute)
+TEST(JissekiReport, PaidLeaveMinutesCountOnlyOnPaidLeaveDaysWithAVersion)
 {
-    for (int hundredths = 0; hundredths <= 2400; ++hundredths) {
-        SCOPED_TRACE(hundredths);
-        const int minutes = Prjissekim::YukyuMinutesOf(hundredths);
-        if (hundredths * 60 % 100 == 0)
-            EXPECT_EQ(minutes, hundredths * 60 / 100);
-        else
-            EXPECT_LE(std::abs(minutes * 100 - hundredths * 60), 50);
-        // The cache's decimal hours give the same minutes.
-        THito version;
-        version.YUKYU_LEN = hundredths / 100.0;
-        EXPECT_EQ(Prjissekim::YukyuMinutesOf(version), minutes);
-    }
+    THito version;
+    version.YUKYU_LEN = 7.5;
+    THitoJisseki leave, worked;
+    leave.SetKubun(2);
+    worked.SetKubun(1);
+    EXPECT_EQ(Prjissekim::YukyuMinutes(leave, &version), 450);
+    EXPECT_EQ(Prjissekim::YukyuMinutes(worked, &version), 0);
+    EXPECT_EQ(Prjissekim::YukyuMinutes(leave, nullptr), 0);
 }
 
 // A March of 31 days; 山田 (7.5 hours of paid leave, KANRI_NO A-01), 佐藤
