@@ -149,9 +149,8 @@ void drawStraight(const QString &path)
                 const QString slot = Prhito::SlotText(QelDataBuffer->GetHitoSagyo(hito, d, t),
                                                       *ConfigBuffer, underline);
                 if (!slot.isEmpty())
-                    painter.drawText(
-                        QRectF((53.6 + (t - 1) * quarter) * mm, top * mm, quarter * mm, 8.5 * mm),
-                        Qt::AlignVCenter, slot);
+                    painter.drawText(QPointF((53.6 + (t - 1) * quarter) * mm, (top + 5.5) * mm),
+                                     slot);
                 line(53.1 + t * quarter, top, 53.1 + t * quarter, top + 8.5);
             }
             line(10, top + 8.5, 409, top + 8.5);
