@@ -159,6 +159,7 @@ TEST_F(PlanReports, StaffMonthSheetPrintsOnePagePerStaffMemberWithEveryDay)
 {
     loadSeptember();
     plan(1, 5, Day, Regi, 37, 68);
+    plan(1, 6, Night, -Shina, 1, 8); // the end of a night shift of the 5th
     PrintHitoMonth(nullptr, {QStringLiteral("1"), QStringLiteral("2")});
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     ASSERT_EQ(PdfText::PageCount(pdf), 2);
@@ -180,6 +181,7 @@ TEST_F(PlanReports, StaffMonthSheetPrintsOnePagePerStaffMemberWithEveryDay)
     EXPECT_TRUE(first.contains(QStringLiteral("9:00~")));
     EXPECT_EQ(first.count(QStringLiteral("レ")), 32 + 1); // the slots and the own work type
     EXPECT_EQ(second.count(QStringLiteral("レ")), 0);
+    EXPECT_EQ(first.count(QStringLiteral("品")), 8);
 }
 
 TEST_F(PlanReports, ShiftPlanRepeatsTheWorkTypeHeadingWhenItsRowsRunOntoTheNextPage)
