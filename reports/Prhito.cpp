@@ -154,9 +154,9 @@ TFrmPRHito::TFrmPRHito(QWidget *owner) : TReportForm(owner)
     m_comm.SubUnitWidth = ruler.width() / 96.0;
 
     QRMain->OnStartPass = [this] { startPass(); };
-    QRMain->OnNeedData = [this](bool &more) { needData(more); };
-    header->BeforePrint = [this](TQRBand &, bool &) { headerBeforePrint(); };
-    detail->BeforePrint = [this](TQRBand &, bool &) { detailBeforePrint(); };
+    QRMain->OnNeedData = [this](bool &more) { QRMainNeedData(more); };
+    header->BeforePrint = [this](TQRBand &, bool &) { QrbHeaderBeforePrint(); };
+    detail->BeforePrint = [this](TQRBand &, bool &) { QrbDetailBeforePrint(); };
     detail->AfterPrint = [this](TQRBand &, bool) { ++m_rowIndex; };
 }
 
@@ -176,7 +176,7 @@ int TFrmPRHito::currentKey() const
     return m_keys.value(m_keyIndex).toInt();
 }
 
-void TFrmPRHito::needData(bool &more)
+void TFrmPRHito::QRMainNeedData(bool &more)
 {
     if (m_keys.isEmpty()) {
         more = false;
@@ -195,7 +195,7 @@ void TFrmPRHito::needData(bool &more)
     }
 }
 
-void TFrmPRHito::headerBeforePrint()
+void TFrmPRHito::QrbHeaderBeforePrint()
 {
     QrlYear->Caption = m_comm.GetTitle(hitoTitle());
     QrlDateTime->Caption = m_comm.GetSakuseiDate();
@@ -203,7 +203,7 @@ void TFrmPRHito::headerBeforePrint()
     QrlStaff->Caption = m_comm.GetHitoName(currentKey());
 }
 
-void TFrmPRHito::detailBeforePrint()
+void TFrmPRHito::QrbDetailBeforePrint()
 {
     const int key = currentKey();
     const int day = m_rowIndex + 1;

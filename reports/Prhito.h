@@ -37,9 +37,9 @@ public:
 
 private:
     void startPass();
-    void needData(bool &more);
-    void headerBeforePrint();
-    void detailBeforePrint();
+    void QRMainNeedData(bool &more);
+    void QrbHeaderBeforePrint();
+    void QrbDetailBeforePrint();
     int currentKey() const;
 
     TPRComm m_comm;

@@ -151,13 +151,13 @@ TFrmPRShift::TFrmPRShift(QWidget *owner) : TReportForm(owner)
 
     QRMain->OnStartPass = [this] { startPass(); };
     QRMain->OnNeedData = [this](bool &more) { more = m_sagyoIndex < m_keys.size(); };
-    sub->OnNeedData = [this](TQRBand &, bool &more) { subDetailNeedData(more); };
+    sub->OnNeedData = [this](TQRBand &, bool &more) { QrbSubDetailNeedData(more); };
     header->BeforePrint = [this](TQRBand &, bool &) {
         QrlYear->Caption = m_comm.GetTitle(shiftTitle());
         QrlDateTime->Caption = m_comm.GetSakuseiDate();
     };
-    detail->BeforePrint = [this](TQRBand &, bool &) { detailBeforePrint(); };
-    sub->BeforePrint = [this](TQRBand &, bool &) { subDetailBeforePrint(); };
+    detail->BeforePrint = [this](TQRBand &, bool &) { QrbDetailBeforePrint(); };
+    sub->BeforePrint = [this](TQRBand &, bool &) { QrbSubDetailBeforePrint(); };
     sub->AfterPrint = [this](TQRBand &, bool) { ++m_staffPos; };
 }
 
@@ -179,7 +179,7 @@ void TFrmPRShift::endWorkType()
     ++m_sagyoIndex;
 }
 
-void TFrmPRShift::subDetailNeedData(bool &more)
+void TFrmPRShift::QrbSubDetailNeedData(bool &more)
 {
     const int found = ConfigBuffer ? Prshift::NextStaffRow(*ConfigBuffer, m_staffPos,
                                                            m_keys.value(m_sagyoIndex).toInt())
@@ -191,7 +191,7 @@ void TFrmPRShift::subDetailNeedData(bool &more)
         endWorkType();
 }
 
-void TFrmPRShift::detailBeforePrint()
+void TFrmPRShift::QrbDetailBeforePrint()
 {
     LblSagyo->Caption = m_comm.GetSagyoNameByNo(m_keys.value(m_sagyoIndex).toInt());
     if (!m_linesDrawn) {
@@ -213,7 +213,7 @@ void TFrmPRShift::detailBeforePrint()
     }
 }
 
-void TFrmPRShift::subDetailBeforePrint()
+void TFrmPRShift::QrbSubDetailBeforePrint()
 {
     const int hitoNo = ConfigBuffer ? ConfigBuffer->HitoList.value(m_staffPos) : 0;
     QrlKeitai->Caption = m_comm.GetHitoKubunKigo(hitoNo);

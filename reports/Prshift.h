@@ -39,9 +39,9 @@ public:
 
 private:
     void startPass();
-    void subDetailNeedData(bool &more);
-    void detailBeforePrint();
-    void subDetailBeforePrint();
+    void QrbSubDetailNeedData(bool &more);
+    void QrbDetailBeforePrint();
+    void QrbSubDetailBeforePrint();
     void endWorkType();
 
     TPRComm m_comm;

@@ -109,7 +109,7 @@ TFrmPRYotei::TFrmPRYotei(QWidget *owner) : TReportForm(owner)
                              {left, MemoTop, ColumnWidth, MemoHeight});
         Qrm[i]->Frame.SetAll(true);
     }
-    band->BeforePrint = [this](TQRBand &, bool &) { titleBeforePrint(); };
+    band->BeforePrint = [this](TQRBand &, bool &) { QrbTitleBeforePrint(); };
 }
 
 void TFrmPRYotei::SetDates(const QDate &first, const QDate &last)
@@ -118,7 +118,7 @@ void TFrmPRYotei::SetDates(const QDate &first, const QDate &last)
     m_last = last;
 }
 
-void TFrmPRYotei::titleBeforePrint()
+void TFrmPRYotei::QrbTitleBeforePrint()
 {
     const TPRComm comm;
     QrlFromTo->Caption = comm.ToZenkaku(Era::FormatDateTime(LblCaption01, m_first) +

@@ -48,7 +48,7 @@ public:
     void SetDates(const QDate &first, const QDate &last);
 
 private:
-    void titleBeforePrint();
+    void QrbTitleBeforePrint();
 
     QDate m_first, m_last;
     // The hidden date formats of the range title.
