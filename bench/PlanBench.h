@@ -21,6 +21,7 @@
 #include "platform/Seams.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace Bench {
@@ -166,6 +167,26 @@ inline void LoadPlannedMonth(int year, int month, int dayShift, int nightShift, 
     for (int s : ConfigBuffer->HitoList)
         for (int d = first; d <= last; ++d)
             FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? dayShift : nightShift);
+}
+
+// The plan benchmarks' shop, in one transaction: work types 2 … sagyoCount
+// beside the built-in 1, a day and a night shift, and staffCount members on
+// the day shift Monday to Friday and the night shift on Saturdays, each with
+// a random own work type. The first failure of its statements, or empty.
+inline QString FillPlanShop(int staffCount, int sagyoCount, int dayShift, int nightShift,
+                            quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    ShopFill fill;
+    Database->BeginTrans();
+    for (int w = 2; w <= sagyoCount; ++w)
+        fill.Sagyo(w, QStringLiteral("作業%1").arg(w), QStringLiteral("作%1").arg(w), 0);
+    fill.DayShift(dayShift, 0);
+    fill.NightShift(nightShift, 0);
+    for (int h = 1; h <= staffCount; ++h)
+        fill.Staff(h, dayShift, nightShift, 1 + int(rng.bounded(sagyoCount)));
+    Database->CommitTrans();
+    return fill.Error;
 }
 
 } // namespace Bench

@@ -30,19 +30,10 @@ constexpr int NightShift = 11;
 // Weekdays the day shift, Saturdays a night shift into Sunday, Sundays off.
 void fillShop()
 {
-    QRandomGenerator rng(21);
-    Bench::ShopFill fill;
-    Database->BeginTrans();
-    for (int w = 2; w <= SagyoCount; ++w)
-        fill.Sagyo(w, QStringLiteral("作業%1").arg(w), QStringLiteral("作%1").arg(w), 0);
-    fill.DayShift(DayShift, 0);
-    fill.NightShift(NightShift, 0);
-    for (int h = 1; h <= StaffCount; ++h)
-        fill.Staff(h, DayShift, NightShift, 1 + rng.bounded(SagyoCount));
-    Database->CommitTrans();
+    const QString error = Bench::FillPlanShop(StaffCount, SagyoCount, DayShift, NightShift, 21);
     // The first failure of the shop's statements, reported once the shop is made.
-    if (!fill.Error.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(fill.Error));
+    if (!error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(error));
 }
 
 QByteArray readFile(const QString &path)

@@ -194,6 +194,11 @@ void SetBranchNameHook(std::function<QString()> hook)
     BranchNameHook = std::move(hook);
 }
 
+QString BranchName()
+{
+    return BranchNameHook ? BranchNameHook() : QString();
+}
+
 void SetPrintNenkanGraphHook(PrintNenkanGraphHook hook)
 {
     PrintHook = std::move(hook);

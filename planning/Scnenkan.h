@@ -93,6 +93,8 @@ private:
 // The branch name the view shows beside its heading; the shell sets it to
 // the branch list of the menu window (planning does not link the shell).
 void SetBranchNameHook(std::function<QString()> hook);
+// The branch name of that hook; empty while none is set.
+QString BranchName();
 // The printed annual report: owner form, the cells of the graph's heading row
 // (the heading, then the twelve month keys as decimal text) and the branch
 // name. Set by the reports; until then nothing prints.

@@ -1420,7 +1420,10 @@ void TPrintJob::printPage(const TJobPage &page)
                          QRectF(0, 0, m_printer.width(), m_printer.height()));
         ++m_sheets;
     } catch (...) {
+        // A job cut short is withdrawn where the printer can, rather than
+        // leaving a printout that looks complete.
         m_ended = true;
+        m_printer.abort();
         endQuietly();
         throw;
     }

@@ -7,6 +7,7 @@
 #include "platform/Report.h"
 #include "platform/Seams.h"
 
+#include <QFile>
 #include <QPrinter>
 
 TReportForm::TReportForm(QWidget *owner) : QRMain(new TQuickRep(this)), m_owner(owner) {}
@@ -29,6 +30,15 @@ void kill()
         KickAndKill->Kill();
 }
 
+// A job that failed leaves nothing that looks like a finished printout: the
+// printer is told to abort and a PDF file that was begun is removed.
+void discardJob(QPrinter &printer)
+{
+    printer.abort();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
+
 // Steps 9 and 10: the prepared pages as one job, on the report's paper, in
 // the page range and copies chosen. A page that fails ends the job after it.
 bool printPages(QWidget *owner, TQuickRep &report, QPrinter &printer)
@@ -40,8 +50,10 @@ bool printPages(QWidget *owner, TQuickRep &report, QPrinter &printer)
         job.End();
         printed = true;
     } catch (const Exception &e) {
+        discardJob(printer);
         showError(owner, e.Message());
     } catch (const std::exception &e) {
+        discardJob(printer);
         showError(owner, QString::fromUtf8(e.what()));
     }
     report.FreePages();
@@ -82,6 +94,19 @@ bool PrintRun(QWidget *owner, QPageLayout::Orientation orientation, const QStrin
     kill();
     form.reset();
     return printed;
+}
+
+TQRLabel *CellLabel(TQRBand *band, const QString &name, const QRectF &rect, const QString &caption)
+{
+    auto *label = new TQRLabel(band, name, rect, caption);
+    label->AutoSize = false;
+    label->Alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    return label;
+}
+
+QString ReportTitle(const QString &caption, const QString &design)
+{
+    return caption.isEmpty() ? design : caption;
 }
 
 } // namespace Prdriver

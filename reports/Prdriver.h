@@ -9,7 +9,10 @@
 #include <memory>
 
 class QPrinter;
+class QRectF;
 class QWidget;
+class TQRBand;
+class TQRLabel;
 class TQuickRep;
 
 // Base of the report forms. A form is never shown: it carries the report
@@ -42,6 +45,14 @@ using HandOver = std::function<void(TReportForm &form)>;
 // were printed.
 bool PrintRun(QWidget *owner, QPageLayout::Orientation orientation, const QString &title,
               const FormFactory &makeForm, const HandOver &handOver);
+
+// A label that keeps its cell (no autosize), its text centred both ways.
+TQRLabel *CellLabel(TQRBand *band, const QString &name, const QRectF &rect,
+                    const QString &caption = {});
+
+// A report's printed title: the caption library's text, or the design text
+// where the library has none.
+QString ReportTitle(const QString &caption, const QString &design);
 
 // The same for one form class, handing over with a function of that class.
 template <class Form>

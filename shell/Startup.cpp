@@ -20,6 +20,7 @@
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scnenkan.h"
+#include "planning/Sckeikaku.h"
 #include "planning/Scshift.h"
 #include "planning/Sctodo.h"
 #include "platform/Exception.h"
@@ -30,6 +31,7 @@
 #include "platform/SafeFile.h"
 #include "reports/Prconfshift.h"
 #include "reports/Prnenkan.h"
+#include "reports/Prselect.h"
 #include "results/Hitodaityo.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
@@ -146,6 +148,8 @@ void InitUnits()
     // The annual view and the shift-pattern list print through the reports.
     Scnenkan::SetPrintNenkanGraphHook(&PrintNenkanGraph);
     Confshift::SetPrintConfShift(&PrintConfShift);
+    // The plan screens' print buttons open the print selection dialog.
+    Sckeikaku::SetPrintSelectHook(&Prselect::ShowPrintSelect);
     Mkcommc::SetMonthDialogHook(&ShowMonthDialog);
     Mkcommc::SetPaletteCloseHook([] {
         FloatingWindowManager2->Close();
@@ -160,6 +164,7 @@ void FreeUnits()
     Scnenkan::SetBranchNameHook({});
     Scnenkan::SetPrintNenkanGraphHook({});
     Confshift::SetPrintConfShift({});
+    Sckeikaku::SetPrintSelectHook({});
     Scnenkan::FreeNenkanCounter();
     Confyosan::FreeConfigGatsudoBuffer();
     Sctodo::SetCalendarTodayHook({});

@@ -7,11 +7,18 @@
 #include "planning/Khitokeikaku.h"
 #include "planning/Sckeikaku.h"
 #include "planning/Scmonthdlg.h"
+#include "planning/Scshift.h"
+#include "platform/PrintSeam.h"
+#include "reports/Prselect.h"
 #include "shell/Calendar.h"
 #include "shell/Paintmenu.h"
 #include "tests/common/TestHome.h"
+#include "tests/platform/PdfText.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 // The plan item of the menu window: the month choice, the plan screen, and
@@ -108,4 +115,60 @@ TEST_F(PlanMenu, CancelledMonthChoiceOpensNothing)
     EXPECT_FALSE(frameOpened);
     EXPECT_TRUE(menu.isVisible());
     EXPECT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+// 印刷 of the monthly shift grid, from the menu window to the printed PDF:
+// the start-up gives the plan screens the print selection dialog.
+TEST_F(PlanMenu, ShiftGridPrintsTheChosenWorkTypesThroughTheSelectionDialog)
+{
+    addStaff();
+    const QString pdf = home.Root() + QStringLiteral("plan.pdf");
+    Seams::SetFileResponder([&pdf](const Seams::FileRequest &) { return pdf; });
+    PrintSeam::SetPrintResponder(&PrintSeam::AskPdfFile);
+    const auto restore = qScopeGuard([] {
+        PrintSeam::SetPrintResponder({});
+        Seams::SetFileResponder({});
+    });
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    menu.show();
+    // The branch name comes from the menu window.
+    FrmCalendar = &menu;
+    const auto forget = qScopeGuard([] { FrmCalendar = nullptr; });
+    QStringList listed;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto *month = qobject_cast<TFrmMonthDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(month, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto *frame = qobject_cast<TFrmKeikaku *>(QApplication::activeModalWidget());
+            ASSERT_NE(frame, nullptr);
+            QTimer::singleShot(0, [&] {
+                auto *dialog = dynamic_cast<TFrmPRSelect *>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                caption = dialog->windowTitle();
+                auto *list = dialog->findChild<QListWidget *>(QStringLiteral("LBSelect"));
+                ASSERT_NE(list, nullptr);
+                for (int i = 0; i < list->count(); ++i)
+                    listed << list->item(i)->text();
+                list->item(0)->setSelected(true);
+                dialog->findChild<QPushButton *>(QStringLiteral("BtnOK"))->click();
+                dialog->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
+            });
+            frame->ShiftView()->SpbPrintClick();
+            frame->close();
+        });
+        month->BtnGoClick();
+    });
+    menu.PaintBox1Click(5);
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("印刷対象選択")));
+    QStringList workTypes;
+    for (int no : ConfigBuffer->SagyoList)
+        workTypes << QString::number(no);
+    EXPECT_EQ(listed, workTypes);
+    ASSERT_EQ(PdfText::PageCount(pdf), 1) << texts().join(u'\n').toStdString();
+    const QString text = PdfText::Squeezed(PdfText::Page(pdf, 1));
+    EXPECT_TRUE(text.contains(QStringLiteral("シフト予定計画表")));
+    EXPECT_TRUE(text.contains(QStringLiteral("本/支店名：本店")));
+    EXPECT_TRUE(text.contains(QStringLiteral("山田")));
 }
