@@ -49,24 +49,6 @@ template <class Fn> void guarded(Fn fn)
     }
 }
 
-TCustomIniFile &sheetIni()
-{
-    if (!FrmFax || !FrmFax->SheetIni())
-        throw Exception(QStringLiteral("スタッフ募集情報作成の画面が開かれていません。"));
-    return *FrmFax->SheetIni();
-}
-
-// Writes the sheet ini to disk; false with the reason.
-bool updateFile(QString &error)
-{
-    try {
-        sheetIni().UpdateFile();
-        return true;
-    } catch (const Exception &e) {
-        error = e.Message();
-        return false;
-    }
-}
 } // namespace
 
 namespace Faxconfigunit {
@@ -76,6 +58,13 @@ const TField Fields[10] = {{"FROM", "TO", 40, true},           {"FROMZIP1", "TOZ
                            {"FROMPOS2", "TOPOS2", 40, true},   {"FROMBUSHO", "TOBUSHO", 40, true},
                            {"FROMTANTO", "TOTANTO", 40, true}, {"FROMTEL", "TOTEL", 20, false},
                            {"FROMFAX", "TOFAX", 20, false},    {"FROMMAIL", "TOMAIL", 40, false}};
+
+TCustomIniFile &SheetIni()
+{
+    if (!FrmFax || !FrmFax->SheetIni())
+        throw Exception(QStringLiteral("スタッフ募集情報作成の画面が開かれていません。"));
+    return *FrmFax->SheetIni();
+}
 
 QStringList SenderKeys()
 {
@@ -226,22 +215,26 @@ void TFrmFaxConfig::FormShow()
 
 void TFrmFaxConfig::LoadSender()
 {
-    TCustomIniFile &ini = sheetIni();
+    TCustomIniFile &ini = Faxconfigunit::SheetIni();
     for (const QString &key : Faxconfigunit::SenderKeys())
         findChild<QLineEdit *>(key)->setText(ini.ReadString(Settings, key, QString()));
 }
 
 bool TFrmFaxConfig::SaveSender(QString &error)
 {
-    TCustomIniFile &ini = sheetIni();
-    for (const QString &key : Faxconfigunit::SenderKeys())
-        ini.WriteString(Settings, key, findChild<QLineEdit *>(key)->text());
-    return updateFile(error);
+    TCustomIniFile &ini = Faxconfigunit::SheetIni();
+    return Faxconfigunit::ChangeSection(
+        ini, Settings,
+        [&] {
+            for (const QString &key : Faxconfigunit::SenderKeys())
+                ini.WriteString(Settings, key, findChild<QLineEdit *>(key)->text());
+        },
+        error);
 }
 
 void TFrmFaxConfig::LoadRecipientList()
 {
-    TCustomIniFile &ini = sheetIni();
+    TCustomIniFile &ini = Faxconfigunit::SheetIni();
     TMoreStringGrid *g = ui->MSMain;
     g->GridClear();
     g->SetRowTexts(0, ui->LblGrid01->text().split(u','));
@@ -378,7 +371,7 @@ void TFrmFaxConfig::BtnDeleteClick()
     if (key.isEmpty())
         return;
     if (MKCommon->QueryMsg(ui->LblMsg03->text().arg(g->Cells(1, row)), 1) == Seams::IdYes) {
-        TCustomIniFile &ini = sheetIni();
+        TCustomIniFile &ini = Faxconfigunit::SheetIni();
         QString error;
         if (!Faxconfigunit::ChangeSection(
                 ini, key, [&] { ini.EraseSection(key); }, error))

@@ -28,6 +28,9 @@ struct TField {
 };
 extern const TField Fields[10];
 
+// The ini of the open sheet; raises Exception when no sheet is open.
+TCustomIniFile &SheetIni();
+
 QStringList SenderKeys();
 QStringList RecipientKeys();
 

@@ -95,9 +95,7 @@ void TFrmFaxSelect::LoadRecipients()
 {
     m_sections.clear();
     ui->LBSelect->clear();
-    if (!FrmFax || !FrmFax->SheetIni())
-        return;
-    TCustomIniFile &ini = *FrmFax->SheetIni();
+    TCustomIniFile &ini = Faxconfigunit::SheetIni();
     for (const QString &name : Faxconfigunit::RecipientSections(ini)) {
         m_sections << name;
         ui->LBSelect->addItem(

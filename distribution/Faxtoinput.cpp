@@ -40,7 +40,7 @@ void TFrmFaxToInput::FormShow()
         return;
     }
     ui->LblTitle->setText(ui->LblMsg06->text());
-    TCustomIniFile *ini = FrmFax->SheetIni();
+    TCustomIniFile *ini = &Faxconfigunit::SheetIni();
     for (const QString &key : Faxconfigunit::RecipientKeys())
         findChild<QLineEdit *>(key)->setText(ini->ReadString(m_section, key, QString()));
 }
@@ -70,7 +70,7 @@ void TFrmFaxToInput::BtnSaveClick()
     if (!MKCommon->MailAddressCheck(ui->TOMAIL->text()))
         return refuse(ui->LblMsg04, ui->TOMAIL);
 
-    TCustomIniFile *ini = FrmFax->SheetIni();
+    TCustomIniFile *ini = &Faxconfigunit::SheetIni();
     const QString section = m_section.isEmpty()
                                 ? Faxconfigunit::NewSectionName(*ini, QDateTime::currentDateTime())
                                 : m_section;

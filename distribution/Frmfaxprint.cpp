@@ -1,6 +1,7 @@
 #include "distribution/Frmfaxprint.h"
 #include "ui_Faxunit.h"
 
+#include "distribution/Faxconfigunit.h"
 #include "distribution/Faxselect.h"
 #include "distribution/Faxunit.h"
 #include "foundation/Mkcomm.h"
@@ -52,13 +53,6 @@ TQRShape *box(TQRBand *band, const QString &name, const QRectF &r, int pen)
     s->Pen = QPen(Qt::black, pen);
     s->Brush = Qt::NoBrush;
     return s;
-}
-
-TCustomIniFile *sheetIni()
-{
-    if (!FrmFax || !FrmFax->SheetIni())
-        throw Exception(QStringLiteral("スタッフ募集情報作成の画面が開かれていません。"));
-    return FrmFax->SheetIni();
 }
 
 } // namespace
@@ -260,7 +254,7 @@ void TFrmFaxPrint::titleBeforePrint()
     TPRComm prcomm;
     m_date->Caption = prcomm.GetSakuseiDate();
     m_pages->Caption = QStringLiteral("%1 枚 (本紙を含む)").arg(m_totalPages);
-    TCustomIniFile *ini = sheetIni();
+    TCustomIniFile *ini = &Faxconfigunit::SheetIni();
     const auto set = [this](const QString &name, const QString &text) {
         if (auto *l = findChild<TQRLabel *>(name))
             l->Caption = text;

@@ -234,6 +234,38 @@ TEST_F(FaxSettings, TheListShowsTheBookAndFollowsNewEntriesAndDeletions)
     EXPECT_TRUE(g->Cells(0, 1).isEmpty());
 }
 
+TEST_F(FaxSettings, AFailedWriteIsShownAndTheBookStaysAsTheFileHoldsIt)
+{
+    writeFile("[SETTINGS]\r\nFROM=本店\r\n[20250101090000]\r\nTO=残る商事\r\n");
+    TFrmFaxConfig form(sheet.get());
+    form.FormShow();
+    form.show();
+    TFrmFaxToInput entry(&form, QString());
+    entry.FormShow();
+    entry.show();
+    TCustomIniFile *ini = sheet->SheetIni();
+    {
+        FileSizeCap cap(16);
+        form.Form()->FROM->setText(u"支店"_s);
+        form.BtnOKClick();
+        entry.Form()->TO->setText(u"新商事"_s);
+        entry.BtnSaveClick();
+        form.Form()->MSMain->SetRow(1);
+        form.BtnDeleteClick();
+    }
+    ASSERT_EQ(messages.size(), 4); // three failures and the question
+    for (int i : {0, 1, 3})
+        EXPECT_EQ(messages[i].kind, Seams::MessageKind::Error) << i;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(entry.isVisible());
+    EXPECT_EQ(entry.Form()->TO->text(), u"新商事"_s);
+    EXPECT_EQ(ini->ReadString(u"SETTINGS"_s, u"FROM"_s, QString()), u"本店"_s);
+    EXPECT_EQ(Faxconfigunit::RecipientSections(*ini), QStringList{u"20250101090000"_s});
+    EXPECT_EQ(ini->ReadString(u"20250101090000"_s, u"TO"_s, QString()), u"残る商事"_s);
+    EXPECT_EQ(form.Form()->MSMain->Cells(1, 1), u"残る商事"_s);
+    EXPECT_EQ(onDisk(u"SETTINGS"_s, u"FROM"_s), u"本店"_s);
+}
+
 TEST_F(FaxSettings, AHandWrittenSectionIsListedAndChangedInPlace)
 {
     writeFile("[handwrittenabc]\r\nTO=手書き\r\nTOTANTO=佐藤\r\n[short]\r\nTO=x\r\n");

@@ -186,6 +186,18 @@ TEST_F(FaxCoverPrint, ThePrintButtonRefusesAnEmptySheetAndPrintsTheChosen)
     EXPECT_TRUE(page(1).contains(u"1枚(本紙を含む)"_s));
     EXPECT_TRUE(page(1).contains(u"山田様"_s));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A file that cannot be written is shown; the cursor comes back.
+    messages.clear();
+    pdf = dir.filePath(u"missing/cover.pdf"_s);
+    QTimer::singleShot(0, [] {
+        FrmFaxSelect->Form()->CBSelectAll->click();
+        FrmFaxSelect->Form()->BtnOK->click();
+    });
+    sheet->Form()->SpbPrint->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, Seams::MessageKind::Error);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
