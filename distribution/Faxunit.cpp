@@ -1,6 +1,8 @@
 #include "distribution/Faxunit.h"
 #include "ui_Faxunit.h"
 
+#include "distribution/Faxconfigunit.h"
+#include "distribution/Frmfaxprint.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
@@ -79,10 +81,8 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
                                  {ui->SpbSetting, "FAXCONFIG"},
                                  {ui->SpbHelp, "HELP"}})
         button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
-    // Printing, mailing and the sender settings come with their own screens.
-    ui->SpbPrint->setEnabled(false);
+    // Mailing comes with its own screen.
     ui->SpbSendMail->setEnabled(false);
-    ui->SpbSetting->setEnabled(false);
 
     TStringGrid *g = ui->SGMain;
     g->setFont(font());
@@ -145,6 +145,12 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
     connect(ui->SpbDelete, &QToolButton::clicked, this, guarded([this] { SpbDeleteClick(); }));
     connect(ui->SpbCopy, &QToolButton::clicked, this, guarded([this] { SpbCopyClick(); }));
     connect(ui->SpbPaste, &QToolButton::clicked, this, guarded([this] { SpbPasteClick(); }));
+    connect(ui->SpbSetting, &QToolButton::clicked, this, guarded([this] {
+                CommitGridEdit();
+                ShowFaxConfig(this);
+            }));
+    connect(ui->SpbPrint, &QToolButton::clicked, this,
+            guarded([this] { Frmfaxprint::SpbPrintClick(this); }));
     connect(ui->SpbHelp, &QToolButton::clicked, this, [] { Mkcommc::PressHelpKey(); });
 }
 
@@ -299,11 +305,7 @@ bool TFrmFax::eventFilter(QObject *watched, QEvent *event)
         FitColumns();
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        QPalette pal = edit->palette();
-        pal.setColor(QPalette::Base, event->type() == QEvent::FocusIn
-                                         ? Fjutil::BgrToColor(ColorSettings.SelectedColor)
-                                         : QPalette().color(QPalette::Base));
-        edit->setPalette(pal);
+        Faxconfigunit::ColourOnEntry(edit, event->type() == QEvent::FocusIn);
     }
     return QDialog::eventFilter(watched, event);
 }
