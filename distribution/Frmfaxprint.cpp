@@ -11,8 +11,8 @@
 #include "platform/IniFiles.h"
 #include "platform/PrintSeam.h"
 #include "platform/Report.h"
+#include "platform/Waitcursor.h"
 
-#include <QGuiApplication>
 #include <QPrinter>
 
 namespace {
@@ -27,15 +27,6 @@ const char *const Captions[TFrmFax::Items] = {
     "【待遇】",           "【備考】",     "【応募・面接】"};
 const char *const Phrases[3] = {"内容をご確認ください。", "後ほどお電話致します。",
                                 "折り返しお電話お願い致します。"};
-
-// The hourglass while the covers print, also when printing raises.
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 // A label of one line that keeps its box: a text too wide prints smaller.
 TQRLabel *label(TQRBand *band, const QString &name, double x, double y, double width,

@@ -5,17 +5,17 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -33,15 +33,6 @@ constexpr int FirstYear = 1900;
 constexpr int LastYear = 2899;
 // The longest budget that can be typed: nine digits.
 constexpr int YosanDigits = 9;
-
-// The cursor shows the hourglass while the screen reads the database.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -304,7 +295,7 @@ void TconfyosanForm::showEvent(QShowEvent *event)
 void TconfyosanForm::FormShow()
 {
     {
-        WaitCursor wait;
+        TWaitCursor wait;
         QString error;
         TRecordSet rs(Database);
         if (!Confcomm::ReadSystem(rs, m_system, error))

@@ -4,24 +4,10 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Dbunit.h"
-#include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
+#include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
-
-#include <QGuiApplication>
-
-namespace {
-
-// The hourglass while the settings are read or written.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-} // namespace
+#include "platform/Waitcursor.h"
 
 TFrmSettingDialog::TFrmSettingDialog(QWidget *owner)
     : QDialog(owner), ui(std::make_unique<Ui::TFrmSettingDialog>()),
@@ -54,7 +40,7 @@ void TFrmSettingDialog::showEvent(QShowEvent *event)
 
 void TFrmSettingDialog::FormShow()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     QString error;
     if (!Confcomm::ReadSystem(*m_rs, *m_read, error))
         MKCommon->ErrorMsg(error);
@@ -64,7 +50,7 @@ void TFrmSettingDialog::FormShow()
 
 void TFrmSettingDialog::BtnGoClick()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     TMSystem edited = *m_read;
     edited.StartHour = ui->cmbFirstLeftHour->currentIndex();
     TSqlStatements sql;

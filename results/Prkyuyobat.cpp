@@ -7,24 +7,15 @@
 #include "platform/Exception.h"
 #include "platform/PrintSeam.h"
 #include "platform/Report.h"
+#include "platform/Waitcursor.h"
 #include "results/Kyuyoclass.h"
 #include "results/Prkyuyo.h"
 #include "results/Prkyuyo2.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPrinter>
 
 namespace {
-
-// The hourglass while the slips load and print.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 // "管理番号 氏名" of the member as the slip screen lists it.
 QString staffText(int hitoNo, const Kyuyostore::TSlipPeriod &period)
@@ -58,7 +49,7 @@ void printBatch(QWidget *owner, const QStringList &hitoNos, const Prkyuyobat::TS
         return;
     Prkyuyobat::TBatchResult result;
     try {
-        TBusyCursor busy;
+        TWaitCursor busy;
         TPrintJob job(printer, QStringLiteral("給与明細書"));
         result = Prkyuyobat::PrintBatch(job, hitoNos, source, fourPerPage);
         if (result.Printed > 0)
@@ -174,7 +165,7 @@ void PrintOpenSlip(QWidget *owner, const TKyuyoClass &slip, const Kyuyostore::TS
     if (!askPrinter(owner, printer, QPageLayout::Portrait))
         return;
     try {
-        TBusyCursor busy;
+        TWaitCursor busy;
         TFrmPRKyuyo report(owner);
         SetQRPrinterIndex(*report.QRMain, printer);
         TPrintJob job(printer, QStringLiteral("給与明細書"));

@@ -8,20 +8,10 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Waitcursor.h"
 #include "shell/Supdate200509.h"
 
-#include <QGuiApplication>
-
 namespace {
-
-// The hourglass while the settings are read or written.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 constexpr int DefaultThreshold = 50;
 
@@ -71,7 +61,7 @@ void TFrmJissekiSettingDialog::showEvent(QShowEvent *event)
 
 void TFrmJissekiSettingDialog::FormShow()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     QString error;
     if (!Confcomm::ReadSystem(*m_rs, *m_read, error))
         MKCommon->ErrorMsg(error);
@@ -116,7 +106,7 @@ TMSystem TFrmJissekiSettingDialog::CollectSettings() const
 
 void TFrmJissekiSettingDialog::BtnGoClick()
 {
-    WaitCursor wait;
+    TWaitCursor wait;
     const TMSystem edited = CollectSettings();
     QString error;
     // The writer inserts the row when the update's row is missing after all.

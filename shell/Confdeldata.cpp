@@ -12,7 +12,7 @@
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "shell/Branches.h"
-#include "shell/Waitcursor.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>

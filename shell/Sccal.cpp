@@ -21,7 +21,7 @@
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
 #include "shell/Runmodal.h"
-#include "shell/Waitcursor.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

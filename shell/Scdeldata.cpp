@@ -10,7 +10,7 @@
 #include "shell/Branches.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
-#include "shell/Waitcursor.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Sfirstboot.h"
-#include "shell/Waitcursor.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "shell/Waitcursor.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QEventLoop>
