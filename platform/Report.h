@@ -238,7 +238,10 @@ public:
 
 // A picture stretched over its geometry: a bitmap, a drawing on its canvas, or
 // both (the canvas over the bitmap). The canvas is vector drawing in screen
-// pixels of CanvasSize(), so that lines stay sharp on the printer.
+// pixels of CanvasSize(), so that lines stay sharp on the printer. Pen widths
+// are canvas pixels as well: a frame line of w pixels prints w/96 inch wide
+// at any printer resolution, and a pen of width 0 draws the finest line the
+// printer can.
 class TQRImage : public TQRPrintable {
 public:
     TQRImage(TQRBand *band, const QString &name, const QRectF &geometryMm);

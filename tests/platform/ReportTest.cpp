@@ -646,6 +646,27 @@ int darkRuns(const QImage &image, int left, int right, int y)
     return most;
 }
 
+// The first page of a prepared report as printed to a PDF file and read back
+// at dpi: the whole page, or the area given in pixels of that resolution.
+QImage printedPage(const TQuickRep &report, int dpi, const QRect &area = {})
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    report.PrintPrepared(*pdfPrinter(printer, pdf));
+    QStringList arguments{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                          QStringLiteral("1"),  QStringLiteral("-l"), QStringLiteral("1")};
+    if (!area.isNull())
+        arguments << QStringLiteral("-x") << QString::number(area.x()) << QStringLiteral("-y")
+                  << QString::number(area.y()) << QStringLiteral("-W")
+                  << QString::number(area.width()) << QStringLiteral("-H")
+                  << QString::number(area.height());
+    const QString png = dir.filePath(QStringLiteral("page"));
+    arguments << QStringLiteral("-png") << QStringLiteral("-singlefile") << pdf << png;
+    PdfText::run(QStringLiteral("pdftoppm"), arguments);
+    return QImage(png + QStringLiteral(".png"));
+}
+
 } // namespace
 
 TEST(ReportPages, HatchingLooksTheSameInPreviewAndInThePdf)
@@ -672,15 +693,7 @@ TEST(ReportPages, HatchingLooksTheSameInPreviewAndInThePdf)
         QPainter painter(&preview);
         Report::DrawPage(painter, report.Page(1), report.PageSizeUnits(), QRectF(preview.rect()));
     }
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("hatch.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    report.PrintPrepared(*pdfPrinter(printer, pdf));
-    const QString png = dir.filePath(QStringLiteral("hatch"));
-    PdfText::run(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                  QStringLiteral("-singlefile"), pdf, png});
-    const QImage paper(png + QStringLiteral(".png"));
+    const QImage paper = printedPage(report, 96);
     ASSERT_EQ(paper.size(), preview.size());
 
     const double px = 96 / 25.4;
@@ -696,6 +709,65 @@ TEST(ReportPages, HatchingLooksTheSameInPreviewAndInThePdf)
         const int lines = darkRuns(preview, area.left(), area.right(), area.center().y());
         EXPECT_GT(lines, 20);
         EXPECT_NEAR(darkRuns(paper, area.left(), area.right(), area.center().y()), lines, 2);
+    }
+}
+
+TEST(ReportPages, CanvasPensPrintAsWideAsTheCanvasPixels)
+{
+    // Frames drawn on an image's canvas, as the pay slips draw theirs: a pen
+    // of w pixels is w screen pixels (1/96 inch) wide on paper, whatever the
+    // printer's resolution; a width-0 pen stays the finest line the device
+    // draws.
+    TQuickRep report;
+    auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 60);
+    auto *frame = new TQRImage(band, QStringLiteral("QriBack"), {10, 10, 80, 40});
+    struct Case {
+        int width; // canvas pixels
+        int y;     // of the line on the canvas
+    };
+    const Case cases[] = {{0, 20}, {1, 50}, {2, 80}, {3, 110}};
+    {
+        QPainter canvas(&frame->Canvas());
+        for (const Case &c : cases) {
+            canvas.setPen(QPen(Qt::black, c.width, Qt::SolidLine, Qt::FlatCap));
+            canvas.drawLine(QPointF(20, c.y), QPointF(280, c.y));
+        }
+    }
+    report.Prepare();
+
+    // The image's area of the page (20 mm from the paper's corner) at 600 dpi.
+    const int dpi = 600;
+    const double perMm = dpi / 25.4;
+    const QRect area = QRectF(20 * perMm, 20 * perMm, 80 * perMm, 40 * perMm).toRect();
+    const QImage paper = printedPage(report, dpi, area);
+    ASSERT_EQ(paper.size(), area.size());
+
+    // The same area drawn straight onto an image, as on screen.
+    QImage screen(area.size(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        Report::DrawPage(painter, report.Page(1), report.PageSizeUnits(),
+                         QRectF(-area.x(), -area.y(), 210 * perMm, 297 * perMm));
+    }
+
+    const double devicePerPixel = dpi / Report::PixelsPerInch;
+    const int column = int(150 * devicePerPixel);
+    const std::pair<const char *, const QImage *> outputs[] = {{"paper", &paper},
+                                                               {"screen", &screen}};
+    for (const auto &[name, image] : outputs) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << name << " width " << c.width);
+            const int middle = int(c.y * devicePerPixel);
+            const QRect across(column, middle - 30, 1, 61);
+            const int thickness = darkPixels(*image, across);
+            if (c.width == 0) {
+                EXPECT_GE(thickness, 1);
+                EXPECT_LE(thickness, 2);
+            } else {
+                EXPECT_NEAR(thickness, c.width * devicePerPixel, 1.5);
+            }
+        }
     }
 }
 
