@@ -1,6 +1,7 @@
 #include "distribution/Faxunit.h"
 #include "ui_Faxunit.h"
 
+#include "distribution/Faxmailwizard.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
@@ -79,9 +80,8 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
                                  {ui->SpbSetting, "FAXCONFIG"},
                                  {ui->SpbHelp, "HELP"}})
         button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
-    // Printing, mailing and the sender settings come with their own screens.
+    // Printing and the sender settings come with their own screens.
     ui->SpbPrint->setEnabled(false);
-    ui->SpbSendMail->setEnabled(false);
     ui->SpbSetting->setEnabled(false);
 
     TStringGrid *g = ui->SGMain;
@@ -145,6 +145,8 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
     connect(ui->SpbDelete, &QToolButton::clicked, this, guarded([this] { SpbDeleteClick(); }));
     connect(ui->SpbCopy, &QToolButton::clicked, this, guarded([this] { SpbCopyClick(); }));
     connect(ui->SpbPaste, &QToolButton::clicked, this, guarded([this] { SpbPasteClick(); }));
+    connect(ui->SpbSendMail, &QToolButton::clicked, this,
+            guarded([this] { Faxmailwizard::SpbSendMailClick(this); }));
     connect(ui->SpbHelp, &QToolButton::clicked, this, [] { Mkcommc::PressHelpKey(); });
 }
 
