@@ -123,6 +123,7 @@ protected:
                "[20240101000001]\r\nTO=山田商事\r\nTOMAIL=yamada@example.jp\r\n"
                "[20240101000002]\r\nTO=Acme, Inc.\r\nTOTANTO=\r\nTOMAIL=acme@example.com\r\n"
                "[20240101000003]\r\nTO=電話だけ\r\nTOTANTO=佐藤\r\n"
+               "[20240101000004]\r\nTOMAIL=first.last@example.jp\r\n"
                "[DEFAULT]\r\nGRID0100=ホール\r\nGRID0108=1000円\r\n";
     }
     void saveSettings(const SmtpServer &server)
@@ -199,15 +200,21 @@ TEST_F(RecruitMail, ChosenAddressBookEntriesGetTheSameNoticeUnderTheirNames)
     mail.body.append(u"<NAME>"_s);
 
     runWizardWhenShown();
-    EXPECT_TRUE(MailToSections(sheet.get(), mail,
-                               {u"20240101000003"_s, u"20240101000002"_s, u"20240101000001"_s}));
+    EXPECT_TRUE(MailToSections(
+        sheet.get(), mail,
+        {u"20240101000003"_s, u"20240101000002"_s, u"20240101000001"_s, u"20240101000004"_s}));
     EXPECT_EQ(sheet->ResultFlag(), 1);
     EXPECT_EQ(listed, QStringList({u"Acme, Inc. 御中 (acme@example.com)"_s,
-                                   u"山田商事 御中 (yamada@example.jp)"_s}));
+                                   u"山田商事 御中 (yamada@example.jp)"_s,
+                                   u"first.last (first.last@example.jp)"_s}));
 
     const QJsonArray mails = MailFixture::ReadMails(server.received());
-    ASSERT_EQ(mails.size(), 2);
+    ASSERT_EQ(mails.size(), 3);
     const QJsonObject first = mails[0].toObject(), second = mails[1].toObject();
+    // A name of ASCII only with a dot goes out as a quoted string.
+    EXPECT_EQ(mails[2].toObject().value(u"to").toObject().value(u"name").toString(),
+              u"first.last"_s);
+    EXPECT_TRUE(server.received().at(2).contains("To: \"first.last\" <first.last@example.jp>"));
     EXPECT_EQ(first.value(u"to").toObject().value(u"name").toString(), u"Acme, Inc. 御中"_s);
     EXPECT_EQ(first.value(u"to").toObject().value(u"address").toString(), u"acme@example.com"_s);
     EXPECT_EQ(second.value(u"to").toObject().value(u"name").toString(), u"山田商事 御中"_s);
