@@ -2,6 +2,7 @@
 #include "ui_Faxunit.h"
 
 #include "distribution/Faxconfigunit.h"
+#include "distribution/Faxmailwizard.h"
 #include "distribution/Frmfaxprint.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Formhelp.h"
@@ -81,8 +82,6 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
                                  {ui->SpbSetting, "FAXCONFIG"},
                                  {ui->SpbHelp, "HELP"}})
         button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
-    // Mailing comes with its own screen.
-    ui->SpbSendMail->setEnabled(false);
 
     TStringGrid *g = ui->SGMain;
     g->setFont(font());
@@ -151,6 +150,8 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
             }));
     connect(ui->SpbPrint, &QToolButton::clicked, this,
             guarded([this] { Frmfaxprint::SpbPrintClick(this); }));
+    connect(ui->SpbSendMail, &QToolButton::clicked, this,
+            guarded([this] { Faxmailwizard::SpbSendMailClick(this); }));
     connect(ui->SpbHelp, &QToolButton::clicked, this, [] { Mkcommc::PressHelpKey(); });
 }
 

@@ -12,6 +12,22 @@
 
 namespace Mailcomm {
 
+QString BuildMailOptionCondition(const TMailOption &option)
+{
+    const auto term = [](const char *column, int value) {
+        return value == 0 ? QStringLiteral("(%1 >= 0)").arg(QLatin1String(column))
+                          : QStringLiteral("(%1 = %2)").arg(QLatin1String(column)).arg(value);
+    };
+    QString condition = term("M_HITO.SEIBETSU", option.SEIBETSU) + QStringLiteral(" AND ") +
+                        term("M_HITO_RIREKI.KUBUN_NO", option.KUBUN_NO) + QStringLiteral(" AND ") +
+                        term("M_HITO.HAISHIN_NO", option.HAISHIN_NO);
+    if (option.SAGYO_NO != 0)
+        condition += QStringLiteral(" AND (M_HITOSKILL.SAGYO_NO = %1)").arg(option.SAGYO_NO);
+    if (option.SKILL != 0)
+        condition += QStringLiteral(" AND (M_HITOSKILL.SKILL >= %1)").arg(option.SKILL);
+    return condition + QStringLiteral(" AND (M_HITO.SAKUJYO_FLG = 0)");
+}
+
 bool LoadTemplateList(TTemplateList &list, QString &error)
 {
     TRecordSet rs(Database);

@@ -26,7 +26,22 @@ struct TMailDocument {
     QString SUBJECT;
 };
 
+// The search option of the recipients screen: which staff members the
+// staff list holds. Each number restricts one column; 0 means any.
+struct TMailOption {
+    int SEIBETSU = 0;   // sex
+    int KUBUN_NO = 0;   // employment type
+    int HAISHIN_NO = 0; // delivery class
+    int SAGYO_NO = 0;   // work type (M_HITOSKILL)
+    int SKILL = 0;      // least skill in that work type
+    QString Condition;  // the text that goes into $OPT$ of the staff search
+};
+
 namespace Mailcomm {
+
+// The condition of the staff search: one term per number, every staff member
+// not deleted. Only the integers of the option enter the text.
+QString BuildMailOptionCondition(const TMailOption &option);
 
 struct TTemplateList {
     QStringList names;   // as listed

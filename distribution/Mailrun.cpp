@@ -65,7 +65,7 @@ bool TMailSendRun::Check(const QString &subject, QString &error) const
         return false;
     }
     if (m_recipients.isEmpty()) {
-        error = QStringLiteral("配信先が選択されていません。");
+        error = QStringLiteral("配信対象者が選択されていません。");
         return false;
     }
     for (const TRecipient &r : m_recipients) {

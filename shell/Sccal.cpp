@@ -1,6 +1,7 @@
 #include "shell/Sccal.h"
 #include "ui_Sccal.h"
 
+#include "distribution/Mailsend.h"
 #include "foundation/Calinfo.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
@@ -178,8 +179,7 @@ TFrmCalendarDetail::TFrmCalendarDetail(QWidget *owner)
     connect(ui->SpbClose, &QToolButton::clicked, this, &TFrmCalendarDetail::SpbCloseClick);
     connect(ui->SpbHelp, &QToolButton::clicked, this, &TFrmCalendarDetail::SpbHelpClick);
     connect(ui->SpbPrintG, &QToolButton::clicked, this, &TFrmCalendarDetail::SpbPrintGClick);
-    // The mail distribution opens from here once the program has its screen.
-    ui->SpbSendMail->setEnabled(false);
+    connect(ui->SpbSendMail, &QToolButton::clicked, this, &TFrmCalendarDetail::SpbSendMailClick);
     FormCreate();
 }
 
@@ -738,6 +738,16 @@ void TFrmCalendarDetail::SpbPrintGClick()
         w->show();
     layout()->activate();
     LayoutMonthGrid();
+}
+
+// ----- mail -----
+
+void TFrmCalendarDetail::SpbSendMailClick()
+{
+    ShowMail(this);
+    // A run marks today as a mail day.
+    m_marks->Load(m_date.toString(QStringLiteral("yyyyMMdd")));
+    ui->MSMain->InvalidateGrid();
 }
 
 // ----- opener -----

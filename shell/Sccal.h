@@ -81,6 +81,7 @@ public:
     void SpbCloseClick();
     void SpbHelpClick();
     void SpbPrintGClick();
+    void SpbSendMailClick();
     void LBStaffDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index);
 

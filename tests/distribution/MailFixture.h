@@ -4,6 +4,8 @@
 // Helpers of the mail tests: a loopback SMTP server run by Debian's Python
 // with aiosmtpd, and Python's email package as the reader of what was sent.
 
+#include "distribution/Mailsett.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,5 +97,17 @@ private:
     QProcess m_process;
     int m_port = 0;
 };
+
+// Settings that send to the server at once, as 店長 <shop@example.jp>.
+inline TMailInfo LoopbackInfo(const SmtpServer &server)
+{
+    TMailInfo i;
+    i.SMTPServer = QStringLiteral("127.0.0.1");
+    i.Port = server.port();
+    i.OwnAddress = QStringLiteral("shop@example.jp");
+    i.SenderName = QStringLiteral("店長");
+    i.SendInterval = 0;
+    return i;
+}
 
 } // namespace MailFixture

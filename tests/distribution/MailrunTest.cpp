@@ -23,16 +23,7 @@ protected:
         ShellTest::SetUp();
         ASSERT_TRUE(openDatabase());
     }
-    static TMailInfo info(const SmtpServer &server)
-    {
-        TMailInfo i;
-        i.SMTPServer = QStringLiteral("127.0.0.1");
-        i.Port = server.port();
-        i.OwnAddress = QStringLiteral("shop@example.jp");
-        i.SenderName = QStringLiteral("店長");
-        i.SendInterval = 0;
-        return i;
-    }
+    static TMailInfo info(const SmtpServer &server) { return MailFixture::LoopbackInfo(server); }
     static QStringList entries()
     {
         return {
