@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 TQelDatabase *Database = nullptr;
@@ -29,12 +31,17 @@ namespace {
 bool FreshOpen = true;
 int ConnectionCounter = 0;
 
-QString sqlError(const QSqlError &e, const QString &sql)
+QString sqlError(const QString &message, const QString &sql)
 {
-    QString text = e.text().trimmed();
+    QString text = message.trimmed();
     if (text.isEmpty())
         text = QStringLiteral("SQL の実行に失敗しました。");
     return text + QStringLiteral("\r\n\r\n") + sql;
+}
+
+QString sqlError(const QSqlError &e, const QString &sql)
+{
+    return sqlError(e.text(), sql);
 }
 
 // The detail of a failed statement for the log: the message already holds the
@@ -49,6 +56,97 @@ void logFailure(const QString &error, const QVariantList &values)
     for (const QVariant &v : values)
         shown << (v.isNull() ? QStringLiteral("NULL") : v.toString());
     qCWarning(kelmora).noquote() << error << QStringLiteral("\r\n[") + shown.join(u", ") + u']';
+}
+
+// Binds the values in order to a prepared query and runs it; a failure gives
+// the error text and is logged.
+bool bindAndRun(QSqlQuery &query, const QString &sql, const QVariantList &values, QString &error)
+{
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (query.exec())
+        return true;
+    error = sqlError(query.lastError(), sql);
+    logFailure(error, values);
+    return false;
+}
+
+// SQLite's message for the last failure on a connection followed by what
+// failed, as the provider words it for its own statements.
+QString driverError(sqlite3 *connection, const char *what)
+{
+    const QString message =
+        QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(connection)));
+    return message + u' ' + QLatin1StringView(what);
+}
+
+// The connection under a database handle of the SQLite provider.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// A bound value stores NULL where the provider would: an empty variant and
+// the null text, bytes, date and time.
+bool isNullValue(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().isNull();
+    case QMetaType::QByteArray:
+        return v.toByteArray().isNull();
+    case QMetaType::QDate:
+        return v.toDate().isNull();
+    case QMetaType::QTime:
+        return v.toTime().isNull();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isNull();
+    default:
+        return false;
+    }
+}
+
+// Binds one value as the provider does for its own statements, so a row
+// written either way holds the same types.
+int bindDirect(sqlite3_stmt *statement, int index, const QVariant &v)
+{
+    if (isNullValue(v))
+        return sqlite3_bind_null(statement, index);
+    const auto bindText = [&](const QString &text) {
+        return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, v.toLongLong());
+    case QMetaType::QDateTime:
+        return bindText(v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    case QMetaType::QString: {
+        const QString *text = static_cast<const QString *>(v.constData());
+        return sqlite3_bind_text16(statement, index, text->utf16(),
+                                   int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    default:
+        return bindText(v.toString());
+    }
 }
 
 QString withExtension(const QString &path, const QString &ext)
@@ -244,6 +342,9 @@ bool TDatabase::OpenConnection(QString &error)
 
 void TDatabase::CloseConnection()
 {
+    // No statement outlives its connection: a close, a pack, a compaction and
+    // a change of file all start from newly prepared statements.
+    m_statements->Clear();
     QSqlDatabase db = Connection();
     if (db.isValid() && db.isOpen()) {
         if (m_inTransaction)
@@ -271,12 +372,71 @@ bool TDatabase::Execute(const QString &sql, QString &error)
     return Execute(sql, {}, error);
 }
 
-bool TDatabase::Execute(const TSqlStatement &statement, QString &error)
+bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString &error)
 {
-    return Execute(statement.Sql(), statement.Values(), error);
+    return execute(sql, values, false, error);
 }
 
-bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString &error)
+bool TDatabase::Execute(const TSqlStatement &statement, QString &error)
+{
+    return execute(statement.Sql(), statement.Values(), true, error);
+}
+
+bool TDatabase::executeDirect(sqlite3 *connection, const QString &sql, const QVariantList &values,
+                              QString &error)
+{
+    // The statements of a batch run on the connection itself: binding a
+    // value through the provider costs more than running the statement.
+    sqlite3_stmt *statement = m_statements->Write(connection, sql, error);
+    if (!statement) {
+        error = sqlError(error, sql);
+        logFailure(error, values);
+        return false;
+    }
+    bool ok = sqlite3_bind_parameter_count(statement) == values.size();
+    if (!ok)
+        error = QStringLiteral("Parameter count mismatch");
+    for (int i = 0; ok && i < values.size(); ++i)
+        if (bindDirect(statement, i + 1, values.at(i)) != SQLITE_OK) {
+            error = driverError(connection, "Unable to bind parameters");
+            ok = false;
+        }
+    if (ok) {
+        const int rc = sqlite3_step(statement);
+        ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (!ok)
+            error = driverError(connection, "Unable to fetch row");
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!ok) {
+        m_statements->DropWrite(sql);
+        error = sqlError(error, sql);
+        logFailure(error, values);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+std::unique_ptr<QSqlQuery> TDatabase::prepared(const QString &sql, const QVariantList &values,
+                                               bool library, QString &error)
+{
+    if (library)
+        if (auto query = m_statements->Take(sql, values.size()))
+            return query;
+    auto query = std::make_unique<QSqlQuery>(Connection());
+    query->setForwardOnly(true);
+    if (!query->prepare(sql)) {
+        error = sqlError(query->lastError(), sql);
+        logFailure(error, values);
+        return nullptr;
+    }
+    return query;
+}
+
+bool TDatabase::execute(const QString &sql, const QVariantList &values, bool library,
+                        QString &error)
 {
     if (!m_open) {
         error = QStringLiteral("データベースが開かれていません。") + QStringLiteral("\r\n\r\n") + sql;
@@ -284,16 +444,17 @@ bool TDatabase::Execute(const QString &sql, const QVariantList &values, QString 
     }
     // Always prepared, so that a statement given fewer values than it has
     // marks fails instead of running with NULL in their place.
-    QSqlQuery q(Connection());
-    bool ok = q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
-    if (!ok) {
-        error = sqlError(q.lastError(), sql);
-        logFailure(error, values);
+    if (library)
+        if (sqlite3 *connection = sqliteHandle(Connection()))
+            return executeDirect(connection, sql, values, error);
+    std::unique_ptr<QSqlQuery> q = prepared(sql, values, library, error);
+    if (!q)
         return false;
-    }
+    if (!bindAndRun(*q, sql, values, error))
+        return false;
+    q->finish();
+    if (library)
+        m_statements->Give(sql, values.size(), std::move(q), m_statements->Generation());
     error.clear();
     return true;
 }
@@ -398,6 +559,71 @@ TSqlStatement::TSqlStatement(const QString &key, QVariantList values)
 }
 
 // ---------------------------------------------------------------------------
+// TStatementCache
+
+std::unique_ptr<QSqlQuery> TStatementCache::Take(const QString &sql, qsizetype valueCount)
+{
+    const auto found = m_statements.find(sql);
+    // A statement is only kept after it ran with every mark bound; other
+    // counts of values get a fresh statement, which reports the mismatch.
+    if (found == m_statements.end() || found->second.ValueCount != valueCount)
+        return nullptr;
+    std::unique_ptr<QSqlQuery> query = std::move(found->second.Query);
+    m_statements.erase(found);
+    return query;
+}
+
+void TStatementCache::Give(const QString &sql, qsizetype valueCount,
+                           std::unique_ptr<QSqlQuery> query, quint64 generation)
+{
+    if (!query || generation != m_generation)
+        return;
+    query->finish();
+    // Two record sets on the same text each had their own; one is enough.
+    m_statements.try_emplace(sql, TEntry{std::move(query), valueCount});
+}
+
+sqlite3_stmt *TStatementCache::Write(sqlite3 *connection, const QString &sql, QString &error)
+{
+    const auto found = m_writes.find(sql);
+    if (found != m_writes.end())
+        return found->second;
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                        SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK || !statement) {
+        error = driverError(connection, "Unable to execute statement");
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    m_writes.emplace(sql, statement);
+    return statement;
+}
+
+void TStatementCache::DropWrite(const QString &sql)
+{
+    const auto found = m_writes.find(sql);
+    if (found == m_writes.end())
+        return;
+    sqlite3_finalize(found->second);
+    m_writes.erase(found);
+}
+
+void TStatementCache::Clear()
+{
+    m_statements.clear();
+    for (const auto &entry : m_writes)
+        sqlite3_finalize(entry.second);
+    m_writes.clear();
+    ++m_generation;
+}
+
+TStatementCache::~TStatementCache()
+{
+    Clear();
+}
+
+// ---------------------------------------------------------------------------
 // TRecordSet
 
 TRecordSet::TRecordSet(TDatabase *database) : m_database(database) {}
@@ -409,15 +635,20 @@ TRecordSet::~TRecordSet()
 
 bool TRecordSet::Open(const QString &sql, QString &error)
 {
-    return Open(sql, {}, error);
+    return Open(sql, {}, false, error);
+}
+
+bool TRecordSet::Open(const QString &sql, const QVariantList &values, QString &error)
+{
+    return Open(sql, values, false, error);
 }
 
 bool TRecordSet::Open(const TSqlStatement &statement, QString &error)
 {
-    return Open(statement.Sql(), statement.Values(), error);
+    return Open(statement.Sql(), statement.Values(), true, error);
 }
 
-bool TRecordSet::Open(const QString &sql, const QVariantList &values, QString &error)
+bool TRecordSet::Open(const QString &sql, const QVariantList &values, bool library, QString &error)
 {
     if (!m_database || !m_database->IsOpen()) {
         error = QStringLiteral("データベースが開かれていません。");
@@ -429,7 +660,9 @@ bool TRecordSet::Open(const QString &sql, const QVariantList &values, QString &e
     }
     m_sql = sql;
     m_values = values;
+    m_library = library;
     if (!exec(error)) {
+        // A failed statement is never given back to the cache.
         m_query.reset();
         return false;
     }
@@ -439,18 +672,27 @@ bool TRecordSet::Open(const QString &sql, const QVariantList &values, QString &e
 
 bool TRecordSet::exec(QString &error)
 {
-    m_query = std::make_unique<QSqlQuery>(m_database->Connection());
-    m_query->setForwardOnly(true);
-    bool ok = m_query->prepare(m_sql);
-    for (const QVariant &v : m_values)
-        m_query->addBindValue(v);
-    ok = ok && m_query->exec();
-    if (!ok) {
-        error = sqlError(m_query->lastError(), m_sql);
-        logFailure(error, m_values);
+    // Running again (MoveFirst) keeps the statement unless its connection
+    // was closed in the meantime.
+    if (m_query && m_generation != m_database->m_statements->Generation())
+        m_query.reset();
+    if (m_query) {
+        m_query->finish();
+    } else {
+        m_query = m_database->prepared(m_sql, m_values, m_library, error);
+        if (!m_query)
+            return false;
+        m_cache = m_database->m_statements;
+        m_generation = m_database->m_statements->Generation();
+    }
+    if (!bindAndRun(*m_query, m_sql, m_values, error)) {
+        m_query.reset();
         return false;
     }
     m_columns = m_query->record();
+    m_columnNames.clear();
+    for (int i = 0; i < m_columns.count(); ++i)
+        m_columnNames.append(m_columns.fieldName(i));
     m_atLast = false;
     m_lastRow.clear();
     const bool any = m_query->next();
@@ -459,12 +701,20 @@ bool TRecordSet::exec(QString &error)
     return true;
 }
 
+void TRecordSet::releaseQuery()
+{
+    if (!m_query)
+        return;
+    m_query->finish();
+    const std::shared_ptr<TStatementCache> cache = m_cache.lock();
+    if (m_library && cache)
+        cache->Give(m_sql, m_values.size(), std::move(m_query), m_generation);
+    m_query.reset();
+}
+
 void TRecordSet::Close()
 {
-    if (m_query) {
-        m_query->finish();
-        m_query.reset();
-    }
+    releaseQuery();
     m_open = false;
     m_bof = m_eof = true;
     m_atLast = false;
@@ -522,6 +772,11 @@ void TRecordSet::MoveLast()
 
 int TRecordSet::columnIndex(const QString &column) const
 {
+    // The callers name the columns as the statement does: an exact match is
+    // the common case; the record's own look-up handles case and prefixes.
+    const int exact = int(m_columnNames.indexOf(column));
+    if (exact >= 0)
+        return exact;
     const int i = m_columns.indexOf(column);
     if (i < 0)
         throw Exception(QStringLiteral("項目 %1 がありません。").arg(column));

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class QDateTime;
 
@@ -62,6 +63,48 @@ private:
 // The statements of one user action, run as one batch by Fjutil.
 using TSqlStatements = QList<TSqlStatement>;
 
+class TRecordSet;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The prepared statements of the SQL library on one open connection, keyed by
+// their text. A statement is taken out while a record set or a batch uses it,
+// so no two users ever share one; it comes back reset after a successful run
+// and is dropped after a failure. Everything is finalised when the connection
+// closes: a statement taken before a close is dropped when it comes back.
+class TStatementCache {
+public:
+    // A cached statement prepared for that many values, or nothing.
+    std::unique_ptr<QSqlQuery> Take(const QString &sql, qsizetype valueCount);
+    // Keeps a statement that just ran successfully with valueCount values on
+    // the connection of the given generation.
+    void Give(const QString &sql, qsizetype valueCount, std::unique_ptr<QSqlQuery> query,
+              quint64 generation);
+    // The kept statement a batch runs directly on the connection, prepared
+    // there the first time; nothing with the error when it does not prepare.
+    sqlite3_stmt *Write(sqlite3 *connection, const QString &sql, QString &error);
+    // Finalises a statement of Write that failed, so the next use starts anew.
+    void DropWrite(const QString &sql);
+    // Finalises every kept statement and starts a new generation.
+    void Clear();
+
+    TStatementCache() = default;
+    ~TStatementCache();
+    TStatementCache(const TStatementCache &) = delete;
+    TStatementCache &operator=(const TStatementCache &) = delete;
+    quint64 Generation() const { return m_generation; }
+    qsizetype Count() const { return qsizetype(m_statements.size() + m_writes.size()); }
+
+private:
+    struct TEntry {
+        std::unique_ptr<QSqlQuery> Query;
+        qsizetype ValueCount = 0;
+    };
+    std::unordered_map<QString, TEntry> m_statements;
+    std::unordered_map<QString, sqlite3_stmt *> m_writes;
+    quint64 m_generation = 0;
+};
+
 class TDatabase {
 public:
     explicit TDatabase(const QString &fileName);
@@ -91,6 +134,8 @@ public:
     bool IsOpen() const { return m_open; }
     const QString &FileName() const { return m_fileName; }
     QSqlDatabase Connection() const;
+    // The statements of the SQL library prepared on this connection.
+    qsizetype CachedStatementCount() const { return m_statements->Count(); }
 
 protected:
     void Init(const QString &fileName);
@@ -102,6 +147,22 @@ protected:
     QString m_connectionName;
     bool m_open = false;
     bool m_inTransaction = false;
+
+private:
+    friend class TRecordSet;
+    [[nodiscard]] bool execute(const QString &sql, const QVariantList &values, bool library,
+                               QString &error);
+    [[nodiscard]] bool executeDirect(sqlite3 *connection, const QString &sql,
+                                     const QVariantList &values, QString &error);
+    // A query ready to bind the given values: the cached one of a library
+    // statement or a newly prepared one; nothing with the error when the
+    // statement does not prepare.
+    std::unique_ptr<QSqlQuery> prepared(const QString &sql, const QVariantList &values,
+                                        bool library, QString &error);
+
+    // Shared with the record sets that took a statement, which may be closed
+    // after this database is gone.
+    std::shared_ptr<TStatementCache> m_statements = std::make_shared<TStatementCache>();
 };
 
 // A forward-reading result of one query on a database.
@@ -135,16 +196,24 @@ public:
     QString FieldName(int column) const { return m_columns.fieldName(column); }
 
 private:
+    [[nodiscard]] bool Open(const QString &sql, const QVariantList &values, bool library,
+                            QString &error);
     [[nodiscard]] bool exec(QString &error);
+    // Gives the statement back to the cache it came from, or drops it.
+    void releaseQuery();
     int columnIndex(const QString &column) const;
     void step();
 
     TDatabase *m_database;
     std::unique_ptr<QSqlQuery> m_query;
+    std::weak_ptr<TStatementCache> m_cache; // where m_query came from
+    quint64 m_generation = 0;               // of the connection m_query was prepared on
+    bool m_library = false;                 // a statement of the SQL library: cached
     QString m_sql;
     QVariantList m_values;
     QSqlRecord m_columns;
-    QVariantList m_lastRow; // the row MoveLast stopped on, as the cursor cannot go back
+    QStringList m_columnNames; // of m_columns, for the look-up by name
+    QVariantList m_lastRow;    // the row MoveLast stopped on, as the cursor cannot go back
     bool m_atLast = false;
     bool m_open = false;
     bool m_bof = true;

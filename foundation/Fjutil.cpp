@@ -314,11 +314,9 @@ template <typename List> bool runBatch(List &list, QString &error, bool transact
     return result;
 }
 
-bool selectInt(TRecordSet &set, const QString &sql, const QVariantList &values, int &value,
-               QString &error)
+// The first column of the first row of a record set just opened, as an int.
+bool readInt(TRecordSet &set, int &value, QString &error)
 {
-    if (!set.Open(sql, values, error))
-        return false;
     try {
         const QVariant v = set.Value(0);
         if (v.isNull())
@@ -361,12 +359,12 @@ bool ExecuteSQLList(QStringList &list, QString &error)
 
 bool SelectInt(TRecordSet &set, const TSqlStatement &statement, int &value, QString &error)
 {
-    return selectInt(set, statement.Sql(), statement.Values(), value, error);
+    return set.Open(statement, error) && readInt(set, value, error);
 }
 
 bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error)
 {
-    return selectInt(set, sql, {}, value, error);
+    return set.Open(sql, error) && readInt(set, value, error);
 }
 
 // --- names and Japanese text -------------------------------------------------

@@ -3,6 +3,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "platform/CommaText.h"
+#include "platform/Exception.h"
 #include "results/Payyear.h"
 
 #include <QCollator>
@@ -203,27 +204,30 @@ bool THitoDaityoBuf::RebuildMonth(int hitoNo, const QString &deleteHitoDate, QSt
     row.YYYYMM = QString::asprintf("%4.4d%2.2d", Payyear::GregorianYear(storedPayYear), payMonth);
     row.DELETEHITODATE = deleteHitoDate;
 
-    int daily = 0, monthly = 0;
-    if (!Fjutil::SelectInt(recordSet,
-                           TSqlStatement("DTY_CNT_SLIPS", {hitoNo, storedPayYear, payMonth, 0}),
-                           daily, error) ||
-        !Fjutil::SelectInt(recordSet,
-                           TSqlStatement("DTY_CNT_SLIPS", {hitoNo, storedPayYear, payMonth, 1}),
-                           monthly, error))
+    // One pass over the member's committed slips of the pay month gives both
+    // counts, the daily slips' sums and the names of the latest slip.
+    const QVariantList month{hitoNo, storedPayYear, payMonth};
+    if (!recordSet.Open(TSqlStatement("DTY_SUM_MONTH", month), error))
         return false;
+    int daily = 0, monthly = 0;
+    try {
+        daily = recordSet.NVLAsInt(QStringLiteral("DAILY"), 0);
+        monthly = recordSet.NVLAsInt(QStringLiteral("MONTHLY"), 0);
+        if (daily > 0)
+            AddSums(recordSet, row);
+        if (daily + monthly > 0)
+            ReadNames(recordSet, row);
+    } catch (const Exception &e) {
+        recordSet.Close();
+        error = e.Message();
+        return false;
+    }
+    recordSet.Close();
 
     list.append(TSqlStatement("DTY_DEL_MONTH", {hitoNo, row.YYYYMM, deleteHitoDate}));
     if (daily + monthly == 0)
         return true;
 
-    const QVariantList month{hitoNo, storedPayYear, payMonth};
-    if (daily > 0) {
-        if (!recordSet.Open(TSqlStatement("DTY_SUM_DAILY", month), error))
-            return false;
-        if (!recordSet.IsEOF())
-            AddSums(recordSet, row);
-        recordSet.Close();
-    }
     if (monthly > 0) {
         if (!recordSet.Open(TSqlStatement("DTY_SEL_MONTHLY", month), error))
             return false;
@@ -231,11 +235,6 @@ bool THitoDaityoBuf::RebuildMonth(int hitoNo, const QString &deleteHitoDate, QSt
             AddSums(recordSet, row);
         recordSet.Close();
     }
-    if (!recordSet.Open(TSqlStatement("DTY_SEL_SLIP_NAMES", month), error))
-        return false;
-    if (!recordSet.IsEOF())
-        ReadNames(recordSet, row);
-    recordSet.Close();
     AddInsertSql(row, list);
     return true;
 }

@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 #include "platform/CommaText.h"
 
+#include <algorithm>
+
 namespace Prjissekim {
 
 QString GetJissekiKubunName(int kubun)
@@ -42,6 +44,19 @@ QVariant timePair(const QString &start, const QString &end)
 // A stored "start,end" pair; a NULL or shorter text gives empty times.
 void splitPair(const QString &stored, QString &start, QString &end)
 {
+    // The stored form is digits around one comma ("0900,1800", ","): cut it
+    // directly; anything else goes through the full comma-text rules.
+    const qsizetype comma = stored.indexOf(u',');
+    const auto digits = [](QStringView part) {
+        return std::all_of(part.begin(), part.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (comma >= 0 && digits(QStringView(stored).left(comma)) &&
+        digits(QStringView(stored).mid(comma + 1))) {
+        start = stored.left(comma);
+        end = stored.mid(comma + 1);
+        return;
+    }
     QStringList parts = CommaText::Split(stored);
     while (parts.size() < 2)
         parts.append(QString());
@@ -55,7 +70,13 @@ void splitPair(const QString &stored, QString &start, QString &end)
 
 THitoJisseki::THitoJisseki()
 {
-    CalcTimes();
+    // Every new row starts from the same empty day, worked out once.
+    static const TTimeText empty = [] {
+        TTimeText t;
+        t.Recalc();
+        return t;
+    }();
+    m_times = empty;
 }
 
 void THitoJisseki::ReadFromRecordSet(const TRecordSet &recordSet)

@@ -132,6 +132,29 @@ TEST_F(Ledger, AMonthRowSumsDailySlipsCountsAMonthlySlipOnceAndIgnoresUncommitte
               QStringLiteral(" "));
 }
 
+TEST_F(Ledger, AMonthOfDailyAndMonthlySlipsAddsBothAndTakesTheNamesOfTheLatestCommittedSlip)
+{
+    // A monthly slip on five days, a later daily slip and a still later
+    // uncommitted one, all paid in April 2025; another member's daily slip.
+    for (int d = 1; d <= 5; ++d)
+        addSlips({{3, qPrintable(QStringLiteral("2025030%1").arg(d)), 1, 5, 37, 4, "202503", 200000,
+                   0.0, "月払"}});
+    addSlips({{3, "20250310", 0, 5, 37, 4, "202503", 5000, 5.5, "日払"},
+              {3, "20250320", 0, 1, 37, 4, "202503", 999, 9.0, "未確定"},
+              {4, "20250311", 0, 5, 37, 4, "202503", 7000, 7.0, "別人"}});
+    rebuild(3, 37, 4);
+
+    EXPECT_EQ(ledger(3).value(QStringLiteral("202504")), 205000);
+    EXPECT_EQ(ledgerText(3, QStringLiteral("202504"), QStringLiteral("KINTAI_HEI")).toDouble(),
+              5.5);
+    EXPECT_EQ(ledgerText(3, QStringLiteral("202504"), QStringLiteral("SIMEI")),
+              QStringLiteral("日払"));
+    // A month without a committed slip has no row, and its old row goes.
+    addLedgerRow(3, QStringLiteral("202505"), 1);
+    rebuild(3, 37, 5);
+    EXPECT_FALSE(ledger(3).contains(QStringLiteral("202505")));
+}
+
 TEST_F(Ledger, PayYearsOnBothSidesOfTheEraChangeLandInTheirOwnYear)
 {
     addSlips({{1, "20190425", 0, 5, 31, 4, "201904", 100, 1.0, "a"},
@@ -320,4 +343,5 @@ TEST_F(Ledger, TheLedgerStatementsReadTheColumnsOfTheLists)
     EXPECT_TRUE(TSqlStatement("DTY_SEL_YEAR").Sql().contains(THitoDaityoBuf::GetAllColumns()));
     EXPECT_TRUE(
         TSqlStatement("DTY_SEL_SLIP_NAMES").Sql().contains(THitoDaityoBuf::GetNameColumns()));
+    EXPECT_TRUE(TSqlStatement("DTY_SUM_MONTH").Sql().contains(THitoDaityoBuf::GetNameColumns()));
 }

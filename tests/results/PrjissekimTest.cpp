@@ -1,10 +1,12 @@
 #include "results/Prjissekim.h"
 
 #include "foundation/Fjutil.h"
+#include "platform/CommaText.h"
 #include "tests/results/ResultsFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -421,4 +423,43 @@ TEST_F(JissekiTable, LoadNeedsDatesAndGetItemOutsideTheRowsGivesABlankRow)
     EXPECT_EQ(buf.GetItem(2), blank);
     EXPECT_EQ(blank->HITO_NO, -1);
     EXPECT_NE(blank, buf.GetItem(0));
+}
+
+TEST_F(JissekiTable, StoredTimePairsReadAsTheCommaTextRulesSplitThem)
+{
+    // The common "digits,digits" forms and the odd ones an older version or a
+    // hand edit may have left, each on its own day.
+    const QVariant stored[] = {QStringLiteral("0900,1800"),
+                               QStringLiteral(","),
+                               QStringLiteral("0900,"),
+                               QStringLiteral(",1800"),
+                               QVariant(),
+                               QStringLiteral("0900"),
+                               QStringLiteral("\"09,00\",1800"),
+                               QStringLiteral(" 0900 , 1800"),
+                               QStringLiteral("0900,1800,2000"),
+                               QStringLiteral("０９００,1800")};
+    QStringList dates;
+    for (int i = 0; i < int(std::size(stored)); ++i) {
+        dates << QStringLiteral("202501%1").arg(i + 1, 2, 10, QChar(u'0'));
+        QString error;
+        ASSERT_TRUE(Database->Execute(
+            QStringLiteral("INSERT INTO M_HITO_JISSEKI (HITO_NO, YYYYMMDD, JFLAG, JJIKYUTYPE, "
+                           "JKUBUN, JKINMUSE, JKINMUSUM, JKYUKEISUM, JJITSUDOSUM, JFLAG_DATE, "
+                           "JISSEKI_DATE, NEED_SAIKEISAN) VALUES (1, ?, 0, 0, 1, ?, 0, 0, 0, 0, "
+                           "0, 0)"),
+            {dates.last(), stored[i]}, error))
+            << error.toStdString();
+    }
+    THitoJissekiBuf buf;
+    QString error;
+    ASSERT_TRUE(buf.Load(1, dates, error)) << error.toStdString();
+    for (int i = 0; i < int(std::size(stored)); ++i) {
+        QStringList parts = CommaText::Split(stored[i].toString());
+        while (parts.size() < 2)
+            parts << QString();
+        EXPECT_EQ(buf.GetItem(i)->GetStart(), parts.at(0)) << i;
+        EXPECT_EQ(buf.GetItem(i)->GetEnd(), parts.at(1)) << i;
+    }
+    EXPECT_EQ(buf.GetItem(0)->JitsudoMinutes(), 540);
 }
