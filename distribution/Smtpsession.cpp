@@ -9,7 +9,6 @@
 #include <curl/curl.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace Smtpsession {
 
