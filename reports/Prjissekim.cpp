@@ -85,6 +85,7 @@ bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &t
 {
     page = TStaffPage();
     page.HitoNo = hitoNo;
+    page.Rows.reserve(cache.DayCount);
     THitoJissekiBuf buffer;
     buffer.Open();
     if (!buffer.Load(hitoNo, period.Dates, error))

@@ -224,15 +224,20 @@ void THitoJisseki::SetKyukeiEnd(int i, const QString &text)
 
 QString THitoJisseki::GetStateText() const
 {
-    QString state;
+    // The highest state after a mark: '*' while the slip is stale, else a blank.
+    static const QString texts[2][4] = {{QStringLiteral(" "), QStringLiteral(" 計算済"),
+                                         QStringLiteral(" 印刷済"), QStringLiteral(" 確定済")},
+                                        {QStringLiteral("*"), QStringLiteral("*計算済"),
+                                         QStringLiteral("*印刷済"), QStringLiteral("*確定済")}};
+    int state = 0;
     if (JFLAG & JissekiFlag::Committed)
-        state = QStringLiteral("確定済");
+        state = 3;
     else if (JFLAG & JissekiFlag::Printed)
-        state = QStringLiteral("印刷済");
+        state = 2;
     else if (JFLAG & JissekiFlag::Calculated)
-        state = QStringLiteral("計算済");
+        state = 1;
     const bool stale = JFLAG != 0 && (Modified || NEED_SAIKEISAN);
-    return (stale ? u'*' : u' ') + state;
+    return texts[stale ? 1 : 0][state];
 }
 
 QString THitoJisseki::GetKubunText() const
