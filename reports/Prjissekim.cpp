@@ -286,6 +286,7 @@ TFrmPRJissekim::TFrmPRJissekim(QWidget *owner) : TReportForm(owner)
         m_staffIndex = 0;
         m_rowIndex = 0;
         m_started = false;
+        m_period = {}; // read again by the pass's first page
     };
     QRMain->OnNeedData = [this](bool &more) { QRMainNeedData(more); };
     header->BeforePrint = [this](TQRBand &, bool &) { QrbHeaderBeforePrint(); };
