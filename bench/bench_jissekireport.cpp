@@ -128,9 +128,9 @@ int main(int argc, char **argv)
     const Prjissekim::TReportTexts texts = Prjissekim::ReadReportTexts();
     const double readMs = Bench::BestMs(3, [&] {
         Prjissekim::TStaffPage page;
-        const QStringList dateTexts = Prjissekim::DateTexts(*ConfigBuffer, texts);
+        const Prjissekim::TPeriod period = Prjissekim::ReadPeriod(*ConfigBuffer, texts);
         for (int no = 1; no <= StaffCount; ++no)
-            Bench::Must(Prjissekim::LoadStaffPage(*ConfigBuffer, no, texts, dateTexts, page, error),
+            Bench::Must(Prjissekim::LoadStaffPage(*ConfigBuffer, no, texts, period, page, error),
                         "staff page");
     });
     const double loadMs = Bench::BestMs(3, [&] {

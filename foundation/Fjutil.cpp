@@ -39,6 +39,43 @@ QString fourDigits(int hours, int minutes)
     return QString::asprintf("%2.2d%2.2d", hours, minutes);
 }
 
+// Writes a number of no sign right-aligned in at least width places and
+// returns the end of what it wrote.
+char16_t *putNumber(char16_t *out, int value, int width, char16_t pad)
+{
+    char16_t digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        *out++ = pad;
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// The longest display of a time: the mark, ten digits of hours, ':' and two
+// of minutes.
+constexpr int DispCapacity = 16;
+
+// HHMMToDisp of a time that is not negative.
+char16_t *putHHMMDisp(char16_t *out, int hhmm, bool nextDayMark)
+{
+    int hours, minutes;
+    SplitHHMM(hhmm, hours, minutes);
+    if (nextDayMark) {
+        // A full-width blank in place of the mark keeps the columns in line.
+        *out++ = hours < 24 ? u'　' : u'翌';
+        if (hours >= 24)
+            hours -= 24;
+    }
+    out = putNumber(out, hours, 2, u' ');
+    *out++ = u':';
+    return putNumber(out, minutes, 2, u'0');
+}
+
 // The hourglass for the length of a batch, restored however it ends.
 class WaitCursor {
 public:
@@ -112,29 +149,39 @@ QString HHMMToText(int hhmm)
     return t;
 }
 
+void AppendHHMMDisp(QString &out, int hhmm, bool nextDayMark)
+{
+    if (hhmm < 0)
+        return;
+    char16_t text[DispCapacity];
+    out.append(QStringView(text, putHHMMDisp(text, hhmm, nextDayMark)));
+}
+
 QString HHMMToDisp(int hhmm, bool nextDayMark)
 {
     if (hhmm < 0)
         return QString();
-    int hours, minutes;
-    SplitHHMM(hhmm, hours, minutes);
-    if (!nextDayMark)
-        return QString::asprintf("%2d:%2.2d", hours, minutes);
-    // A full-width blank in place of the mark keeps the columns in line.
-    if (hours < 24)
-        return QStringLiteral("　") + QString::asprintf("%2d:%2.2d", hours, minutes);
-    return QStringLiteral("翌") + QString::asprintf("%2d:%2.2d", hours - 24, minutes);
+    char16_t text[DispCapacity];
+    return QStringView(text, putHHMMDisp(text, hhmm, nextDayMark)).toString();
 }
 
 QString MinutesToText(int minutes)
 {
     if (minutes <= 0)
         return QString();
-    if (minutes >= 60)
-        return QString::asprintf("%2d", minutes / 60) + QStringLiteral("時間") +
-               QString::asprintf("%2.2d", minutes % 60) + QStringLiteral("分");
-    // Six blanks stand for the hours part, so that durations line up.
-    return QString::asprintf("      %2.2d", minutes) + QStringLiteral("分");
+    char16_t text[20];
+    char16_t *end = text;
+    if (minutes >= 60) {
+        end = putNumber(end, minutes / 60, 2, u' ');
+        *end++ = u'時';
+        *end++ = u'間';
+    } else {
+        // Six blanks stand for the hours part, so that durations line up.
+        end = std::fill_n(end, 6, u' ');
+    }
+    end = putNumber(end, minutes % 60, 2, u'0');
+    *end++ = u'分';
+    return QStringView(text, end).toString();
 }
 
 QString NormalizeTimeInput(const QString &typed, const QString &min, const QString &max)
@@ -695,7 +742,8 @@ void ParseTeate(const QStringList &lines, TTeateSettings &out)
 
 // --- TTimeText ---------------------------------------------------------------
 
-TTimeText::TTimeText() : Map(Fjutil::SlotCount, u'0') {}
+// Every new view shares one map of zeros until it is computed.
+TTimeText::TTimeText() : Map(Fjutil::zeroMap()) {}
 
 void TTimeText::Assign(const TKinmuTime &time)
 {
@@ -706,20 +754,35 @@ void TTimeText::Assign(const TKinmuTime &time)
 void TTimeText::Recalc()
 {
     using namespace Fjutil;
-    const auto startOf = [](const QString &t) { return Sysutils::StrToIntDef(t, NoStart); };
-    const auto endOf = [](const QString &t) { return Sysutils::StrToIntDef(t, NoEnd); };
-    QString span = FillSlotText(zeroMap(), startOf(Time.Start), endOf(Time.End), u'1');
-    TotalMinutes = CountChar(span, u'1') * 15;
-    QString rests = zeroMap();
+    // The slots [first, last) of a start and an end, as FillSlotText marks them.
+    const auto slotRange = [](const QString &start, const QString &end) {
+        return std::pair{std::max(HHMMToSlot(Sysutils::StrToIntDef(start, NoStart)), 0),
+                         std::min(HHMMToSlot(Sysutils::StrToIntDef(end, NoEnd)), SlotCount)};
+    };
+    std::array<bool, SlotCount> rest{};
+    int restSlots = 0;
     for (int i = 0; i < 3; ++i) {
-        const int s = startOf(Time.RestStart[i]);
-        const int e = endOf(Time.RestEnd[i]);
-        rests = FillSlotText(rests, s, e, u'1');
-        span = FillSlotText(span, s, e, u'0');
+        const auto [first, last] = slotRange(Time.RestStart[i], Time.RestEnd[i]);
+        for (int s = first; s < last; ++s) {
+            restSlots += rest[size_t(s)] ? 0 : 1;
+            rest[size_t(s)] = true;
+        }
     }
-    RestMinutes = CountChar(rests, u'1') * 15;
-    WorkMinutes = CountChar(span, u'1') * 15;
-    Map = std::move(span);
+    // The map is written in place: the span less every rest.
+    const auto [first, last] = slotRange(Time.Start, Time.End);
+    Map.resize(SlotCount);
+    char16_t *map = reinterpret_cast<char16_t *>(Map.data());
+    std::fill_n(map, SlotCount, u'0');
+    int workSlots = 0;
+    for (int s = first; s < last; ++s) {
+        if (!rest[size_t(s)]) {
+            map[s] = u'1';
+            ++workSlots;
+        }
+    }
+    TotalMinutes = std::max(last - first, 0) * 15;
+    RestMinutes = restSlots * 15;
+    WorkMinutes = workSlots * 15;
 }
 
 // ===== end of section: time, text, dates, ini and shared state =====

@@ -160,6 +160,8 @@ QString FillSlotText(const QString &map, int start, int end, QChar mark);
 int CountChar(const QString &text, QChar c);
 QString HHMMToText(int hhmm);
 QString HHMMToDisp(int hhmm, bool nextDayMark);
+// HHMMToDisp appended to a text (nothing for a negative time).
+void AppendHHMMDisp(QString &out, int hhmm, bool nextDayMark);
 QString MinutesToText(int minutes);
 QString NormalizeTimeInput(const QString &typed, const QString &min, const QString &max);
 QString RoundTimeText(const QString &hhmm, bool roundUp, int unit);

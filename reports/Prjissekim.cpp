@@ -8,11 +8,10 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
-#include "results/Kinmuyotei.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "results/Kinmuyotei.h"
 #include "results/Prjissekim.h"
-
 
 namespace Prjissekim {
 
@@ -28,10 +27,12 @@ QString spanText(const QString &start, const QString &end, const QString &kara)
 {
     if (start.isEmpty() && end.isEmpty())
         return kara;
-    const auto time = [](const QString &t) {
-        return Fjutil::HHMMToDisp(Sysutils::StrToIntDef(t, -1), true);
-    };
-    return time(start) + kara + time(end);
+    QString text;
+    text.reserve(16 + kara.size());
+    Fjutil::AppendHHMMDisp(text, Sysutils::StrToIntDef(start, -1), true);
+    text += kara;
+    Fjutil::AppendHHMMDisp(text, Sysutils::StrToIntDef(end, -1), true);
+    return text;
 }
 
 } // namespace
@@ -58,6 +59,11 @@ QStringList DateTexts(const TConfigBuffer &cache, const TReportTexts &texts)
     return dates;
 }
 
+TPeriod ReadPeriod(const TConfigBuffer &cache, const TReportTexts &texts)
+{
+    return {PeriodDates(cache), DateTexts(cache, texts)};
+}
+
 QStringList DayFields(const THitoJisseki &row, const QString &dateText, int yukyuMinutes,
                       const TReportTexts &texts)
 {
@@ -75,19 +81,20 @@ QStringList DayFields(const THitoJisseki &row, const QString &dateText, int yuky
 }
 
 bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &texts,
-                   const QStringList &dateTexts, TStaffPage &page, QString &error)
+                   const TPeriod &period, TStaffPage &page, QString &error)
 {
     page = TStaffPage();
     page.HitoNo = hitoNo;
+    page.Rows.reserve(cache.DayCount);
     THitoJissekiBuf buffer;
     buffer.Open();
-    if (!buffer.Load(hitoNo, PeriodDates(cache), error))
+    if (!buffer.Load(hitoNo, period.Dates, error))
         return false;
     for (int day = 1; day <= cache.DayCount; ++day) {
         const THitoJisseki *row = buffer.GetItem(day - 1);
         const int yukyu = YukyuMinutes(*row, cache.FindHito(day, hitoNo));
         page.YukyuSum += yukyu;
-        page.Rows.append(DayFields(*row, dateTexts.value(day - 1), yukyu, texts));
+        page.Rows.append(DayFields(*row, period.DateTexts.value(day - 1), yukyu, texts));
     }
     buffer.CalcTotals();
     page.JitsudoSum = buffer.KinmuSum - buffer.KyukeiSum;
@@ -279,6 +286,7 @@ TFrmPRJissekim::TFrmPRJissekim(QWidget *owner) : TReportForm(owner)
         m_staffIndex = 0;
         m_rowIndex = 0;
         m_started = false;
+        m_period = {}; // read again by the pass's first page
     };
     QRMain->OnNeedData = [this](bool &more) { QRMainNeedData(more); };
     header->BeforePrint = [this](TQRBand &, bool &) { QrbHeaderBeforePrint(); };
@@ -294,10 +302,10 @@ void TFrmPRJissekim::SetKeys(const QStringList &keys)
 void TFrmPRJissekim::loadPage()
 {
     QString error;
-    if (m_dateTexts.isEmpty())
-        m_dateTexts = Prjissekim::DateTexts(*ConfigBuffer, m_texts);
-    if (!Prjissekim::LoadStaffPage(*ConfigBuffer, m_keys[m_staffIndex].toInt(), m_texts,
-                                   m_dateTexts, m_page, error))
+    if (m_period.Dates.isEmpty())
+        m_period = Prjissekim::ReadPeriod(*ConfigBuffer, m_texts);
+    if (!Prjissekim::LoadStaffPage(*ConfigBuffer, m_keys[m_staffIndex].toInt(), m_texts, m_period,
+                                   m_page, error))
         throw Exception(error);
 }
 

@@ -45,6 +45,14 @@ QStringList PeriodDates(const TConfigBuffer &cache);
 QString DateText(const QDate &date, const TReportTexts &texts);
 QStringList DateTexts(const TConfigBuffer &cache, const TReportTexts &texts);
 
+// The period's days with their date texts, worked out once per print run
+// and shared by every staff member's page.
+struct TPeriod {
+    QStringList Dates;     // PeriodDates
+    QStringList DateTexts; // DateTexts
+};
+TPeriod ReadPeriod(const TConfigBuffer &cache, const TReportTexts &texts);
+
 // The thirteen printed fields of a day: the date text, result kind, wage type, work
 // and three breaks as "start～end", pay state, work, break, actual and
 // paid-leave minutes, and an empty last field.
@@ -62,12 +70,12 @@ struct TStaffPage {
     QString KanriNo;
 };
 
-// Reads the staff member's stored rows of the cache's period into a page,
-// with the period's date texts (DateTexts).
+// Reads the staff member's stored rows of the cache's period (ReadPeriod of
+// the same cache) into a page.
 // A member without stored rows gets blank rows and zero totals; false with
 // the error text when the rows cannot be read.
 [[nodiscard]] bool LoadStaffPage(const TConfigBuffer &cache, int hitoNo, const TReportTexts &texts,
-                                 const QStringList &dateTexts, TStaffPage &page, QString &error);
+                                 const TPeriod &period, TStaffPage &page, QString &error);
 
 // The three header totals in the report's formats.
 std::array<QString, 3> TotalTexts(const TStaffPage &page, const TReportTexts &texts);
@@ -97,7 +105,7 @@ private:
     int m_rowIndex = 0;
     bool m_started = false;
     Prjissekim::TStaffPage m_page;
-    QStringList m_dateTexts;
+    Prjissekim::TPeriod m_period;
     TQRLabel *QrlYear, *QrlDateTime, *QrlStaff, *QrlKanriNo;
     TQRLabel *QrlJitsudoSum, *QrlYukyuSum, *QrlSumTotal;
     std::array<TQRLabel *, 12> QrlData;

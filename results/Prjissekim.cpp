@@ -44,8 +44,13 @@ QVariant timePair(const QString &start, const QString &end)
 // A stored "start,end" pair; a NULL or shorter text gives empty times.
 void splitPair(const QString &stored, QString &start, QString &end)
 {
-    // The stored form is digits around one comma ("0900,1800", ","): cut it
-    // directly; anything else goes through the full comma-text rules.
+    // The stored form is digits around one comma ("0900,1800", ","), or NULL:
+    // cut it directly; anything else goes through the full comma-text rules.
+    if (stored.isEmpty()) {
+        start = QString();
+        end = QString();
+        return;
+    }
     const qsizetype comma = stored.indexOf(u',');
     const auto digits = [](QStringView part) {
         return std::all_of(part.begin(), part.end(),
@@ -79,21 +84,84 @@ THitoJisseki::THitoJisseki()
     m_times = empty;
 }
 
+namespace {
+
+// The columns of a results row, in the order of THitoJisseki::TColumns.
+enum { ColHitoNo, ColDate, ColFlag, ColJikyuType, ColKubun, ColKinmu, ColKyukei1 };
+constexpr int ColSaikeisan = ColKyukei1 + 3;
+
+const std::array<QString, 10> &columnNames()
+{
+    static const std::array<QString, 10> names = {
+        QStringLiteral("HITO_NO"),       QStringLiteral("YYYYMMDD"),   QStringLiteral("JFLAG"),
+        QStringLiteral("JJIKYUTYPE"),    QStringLiteral("JKUBUN"),     QStringLiteral("JKINMUSE"),
+        QStringLiteral("JKYUKEISE1"),    QStringLiteral("JKYUKEISE2"), QStringLiteral("JKYUKEISE3"),
+        QStringLiteral("NEED_SAIKEISAN")};
+    return names;
+}
+
+// NVLValue and NVLAsInt of a column found by position; a column without a
+// position, or a value the short way does not take, goes by name.
+QString textAt(const TRecordSet &rs, const THitoJisseki::TColumns &columns, int col)
+{
+    if (columns[size_t(col)] < 0)
+        return rs.NVLValue(columnNames()[size_t(col)]);
+    const QVariant v = rs.Value(columns[size_t(col)]);
+    return v.isNull() ? QString() : v.toString();
+}
+
+int intAt(const TRecordSet &rs, const THitoJisseki::TColumns &columns, int col, int defaultValue)
+{
+    if (columns[size_t(col)] >= 0) {
+        const QVariant v = rs.Value(columns[size_t(col)]);
+        if (v.isNull())
+            return defaultValue;
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            bool ok = false;
+            const int value = v.toInt(&ok);
+            if (ok)
+                return value;
+        }
+    }
+    return rs.NVLAsInt(columnNames()[size_t(col)], defaultValue);
+}
+
+} // namespace
+
+THitoJisseki::TColumns THitoJisseki::FindColumns(const TRecordSet &recordSet)
+{
+    TColumns columns;
+    columns.fill(-1);
+    for (int i = 0; i < recordSet.FieldCount(); ++i) {
+        const QString name = recordSet.FieldName(i);
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c] < 0 && name == columnNames()[c])
+                columns[c] = i;
+    }
+    return columns;
+}
+
 void THitoJisseki::ReadFromRecordSet(const TRecordSet &recordSet)
 {
-    HITO_NO = recordSet.NVLAsInt(QStringLiteral("HITO_NO"), -1);
-    YYYYMMDD = recordSet.NVLValue(QStringLiteral("YYYYMMDD"));
-    JFLAG = recordSet.NVLAsInt(QStringLiteral("JFLAG"), 0);
-    JJIKYUTYPE = recordSet.NVLAsInt(QStringLiteral("JJIKYUTYPE"), 0);
-    JKUBUN = recordSet.NVLAsInt(QStringLiteral("JKUBUN"), 0);
-    NEED_SAIKEISAN = recordSet.NVLAsInt(QStringLiteral("NEED_SAIKEISAN"), 0) != 0;
+    TColumns byName;
+    byName.fill(-1);
+    ReadFromRecordSet(recordSet, byName);
+}
+
+void THitoJisseki::ReadFromRecordSet(const TRecordSet &recordSet, const TColumns &columns)
+{
+    HITO_NO = intAt(recordSet, columns, ColHitoNo, -1);
+    YYYYMMDD = textAt(recordSet, columns, ColDate);
+    JFLAG = intAt(recordSet, columns, ColFlag, 0);
+    JJIKYUTYPE = intAt(recordSet, columns, ColJikyuType, 0);
+    JKUBUN = intAt(recordSet, columns, ColKubun, 0);
+    NEED_SAIKEISAN = intAt(recordSet, columns, ColSaikeisan, 0) != 0;
     Loaded = true;
     TKinmuTime &t = m_times.Time;
-    splitPair(recordSet.NVLValue(QStringLiteral("JKINMUSE")), t.Start, t.End);
-    static const QString breakColumns[3] = {
-        QStringLiteral("JKYUKEISE1"), QStringLiteral("JKYUKEISE2"), QStringLiteral("JKYUKEISE3")};
+    splitPair(textAt(recordSet, columns, ColKinmu), t.Start, t.End);
     for (int i = 0; i < 3; ++i)
-        splitPair(recordSet.NVLValue(breakColumns[i]), t.RestStart[i], t.RestEnd[i]);
+        splitPair(textAt(recordSet, columns, ColKyukei1 + i), t.RestStart[size_t(i)],
+                  t.RestEnd[size_t(i)]);
     CalcTimes();
 }
 
@@ -156,15 +224,20 @@ void THitoJisseki::SetKyukeiEnd(int i, const QString &text)
 
 QString THitoJisseki::GetStateText() const
 {
-    QString state;
+    // The highest state after a mark: '*' while the slip is stale, else a blank.
+    static const QString texts[2][4] = {{QStringLiteral(" "), QStringLiteral(" 計算済"),
+                                         QStringLiteral(" 印刷済"), QStringLiteral(" 確定済")},
+                                        {QStringLiteral("*"), QStringLiteral("*計算済"),
+                                         QStringLiteral("*印刷済"), QStringLiteral("*確定済")}};
+    int state = 0;
     if (JFLAG & JissekiFlag::Committed)
-        state = QStringLiteral("確定済");
+        state = 3;
     else if (JFLAG & JissekiFlag::Printed)
-        state = QStringLiteral("印刷済");
+        state = 2;
     else if (JFLAG & JissekiFlag::Calculated)
-        state = QStringLiteral("計算済");
+        state = 1;
     const bool stale = JFLAG != 0 && (Modified || NEED_SAIKEISAN);
-    return (stale ? u'*' : u' ') + state;
+    return texts[stale ? 1 : 0][state];
 }
 
 QString THitoJisseki::GetKubunText() const
@@ -282,26 +355,43 @@ bool THitoJissekiBuf::Load(int hitoNo, const QStringList &dates, QString &error)
     }
     Open();
     ClearRows();
-    QHash<QString, int> rowOfDate;
-    rowOfDate.reserve(dates.size());
     m_rows.reserve(size_t(dates.size()));
     for (const QString &date : dates) {
         auto row = std::make_unique<THitoJisseki>();
         row->HITO_NO = hitoNo;
         row->YYYYMMDD = date;
-        rowOfDate.insert(date, int(m_rows.size()));
         m_rows.push_back(std::move(row));
-        m_dates.append(date);
     }
+    m_dates = dates;
     TRecordSet &rs = *m_recordSet;
     if (!rs.Open(TSqlStatement("JSK_SEL_JISSEKI", {hitoNo, Dbunit::TextOrNull(dates.first()),
                                                    Dbunit::TextOrNull(dates.last())}),
                  error))
         return false;
+    const THitoJisseki::TColumns columns = THitoJisseki::FindColumns(rs);
+    // The query and the dates are both in date order: the row of a stored
+    // day is found where the last one left off; a date given twice takes
+    // its last row.
+    qsizetype next = 0;
+    const auto rowOf = [&](const QString &date) -> qsizetype {
+        const auto isLast = [&](qsizetype i) {
+            return i + 1 == dates.size() || dates.at(i + 1) != date;
+        };
+        for (qsizetype i = next; i < dates.size(); ++i) {
+            if (dates.at(i) == date && isLast(i)) {
+                next = i + 1;
+                return i;
+            }
+        }
+        for (qsizetype i = dates.size() - 1; i >= 0; --i)
+            if (dates.at(i) == date)
+                return i;
+        return -1;
+    };
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const auto found = rowOfDate.constFind(rs.NVLValue(QStringLiteral("YYYYMMDD")));
-        if (found != rowOfDate.constEnd())
-            m_rows[size_t(*found)]->ReadFromRecordSet(rs);
+        const qsizetype row = rowOf(textAt(rs, columns, ColDate));
+        if (row >= 0)
+            m_rows[size_t(row)]->ReadFromRecordSet(rs, columns);
     }
     rs.Close();
     return true;

@@ -4,10 +4,10 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,6 +85,13 @@ public:
     int JKUBUN = 0;
     bool Modified = false;
     bool NEED_SAIKEISAN = false;
+
+    // Where the columns ReadFromRecordSet reads stand in an open results
+    // query (-1 where only the record set's look-up by name finds one).
+    using TColumns = std::array<int, 10>;
+    static TColumns FindColumns(const TRecordSet &recordSet);
+    // ReadFromRecordSet with the columns found once for the query.
+    void ReadFromRecordSet(const TRecordSet &recordSet, const TColumns &columns);
 
 private:
     void setTime(QString &stored, const QString &text);

@@ -89,6 +89,60 @@ TEST(TimeText, SpanRestsAndMinutes)
     EXPECT_EQ(late.Map.back(), u'1');
 }
 
+// The work map and minutes of a time are those of marking the span with
+// FillSlotText and clearing each rest from it, whatever the texts hold.
+TEST(TimeText, MapAndMinutesFollowTheSlotMarkingOfSpanAndRests)
+{
+    const TKinmuTime times[] = {
+        kinmu("910", "1759", {{"1205", "1250"}}),
+        kinmu("2200", "5000", {{"2400", "2415"}, {"4700", "6000"}}),
+        kinmu("1800", "900"),
+        kinmu("abc", "1800", {{"", "1300"}}),
+        kinmu("-100", "300", {{"-50", "100"}, {"200", "100"}}),
+        kinmu("900", "1800", {{"800", "1000"}, {"1700", "1900"}, {"1200", "1300"}}),
+        kinmu("", ""),
+        kinmu("0", "4800", {{"0", "4800"}}),
+    };
+    const auto number = [](const QString &t, int otherwise) {
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        return ok ? n : otherwise;
+    };
+    for (const TKinmuTime &time : times) {
+        SCOPED_TRACE((time.Start + u'-' + time.End).toStdString());
+        QString span = Fjutil::FillSlotText(zeros(192), number(time.Start, Fjutil::NoStart),
+                                            number(time.End, Fjutil::NoEnd), u'1');
+        const int total = Fjutil::CountChar(span, u'1') * 15;
+        QString rests = zeros(192);
+        for (int i = 0; i < 3; ++i) {
+            const int s = number(time.RestStart[i], Fjutil::NoStart);
+            const int e = number(time.RestEnd[i], Fjutil::NoEnd);
+            rests = Fjutil::FillSlotText(rests, s, e, u'1');
+            span = Fjutil::FillSlotText(span, s, e, u'0');
+        }
+        TTimeText view;
+        view.Assign(time);
+        EXPECT_EQ(view.Map, span);
+        EXPECT_EQ(view.TotalMinutes, total);
+        EXPECT_EQ(view.WorkMinutes, Fjutil::CountChar(span, u'1') * 15);
+        EXPECT_EQ(view.RestMinutes, Fjutil::CountChar(rests, u'1') * 15);
+        // Computing again, or after a change, starts from the times alone.
+        view.Recalc();
+        EXPECT_EQ(view.Map, span);
+    }
+    TTimeText view;
+    view.Assign(kinmu("900", "1800"));
+    view.Time = TKinmuTime();
+    view.Recalc();
+    EXPECT_EQ(view.Map, zeros(192));
+    EXPECT_EQ(view.TotalMinutes + view.WorkMinutes + view.RestMinutes, 0);
+    // A new view's map is zeros and writing one view leaves another alone.
+    TTimeText fresh, other;
+    EXPECT_EQ(fresh.Map, zeros(192));
+    other.Assign(kinmu("0", "100"));
+    EXPECT_EQ(fresh.Map, zeros(192));
+}
+
 TEST(KinmuTimeCommaForm, StoresTheEightTimesAndTheWorkMap)
 {
     const QString stored = QStringLiteral("900,1800,1200,1300,,,,,") + zeros(36) + ones(12) +
@@ -199,8 +253,19 @@ TEST(TimeDisplay, TimesAndDurationsLineUpInColumns)
     EXPECT_EQ(Fjutil::HHMMToDisp(830, true), QStringLiteral("　 8:30"));
     EXPECT_EQ(Fjutil::HHMMToDisp(2515, true), QStringLiteral("翌 1:15"));
     EXPECT_EQ(Fjutil::HHMMToDisp(-5, true), QString());
+    EXPECT_EQ(Fjutil::HHMMToDisp(0, true), QStringLiteral("　 0:00"));
+    EXPECT_EQ(Fjutil::HHMMToDisp(2400, true), QStringLiteral("翌 0:00"));
+    EXPECT_EQ(Fjutil::HHMMToDisp(12345, false), QStringLiteral("123:45"));
+    EXPECT_EQ(Fjutil::HHMMToDisp(12345, true), QStringLiteral("翌99:45"));
+    EXPECT_EQ(Fjutil::HHMMToDisp(2147483647, false), QStringLiteral("21474836:47"));
+    QString appended = QStringLiteral("～");
+    Fjutil::AppendHHMMDisp(appended, 2630, true);
+    Fjutil::AppendHHMMDisp(appended, -1, true);
+    EXPECT_EQ(appended, QStringLiteral("～翌 2:30"));
     EXPECT_EQ(Fjutil::MinutesToText(0), QString());
     EXPECT_EQ(Fjutil::MinutesToText(45), QStringLiteral("      45分"));
+    EXPECT_EQ(Fjutil::MinutesToText(5), QStringLiteral("      05分"));
+    EXPECT_EQ(Fjutil::MinutesToText(60), QStringLiteral(" 1時間00分"));
     EXPECT_EQ(Fjutil::MinutesToText(65), QStringLiteral(" 1時間05分"));
     EXPECT_EQ(Fjutil::MinutesToText(450), QStringLiteral(" 7時間30分"));
     EXPECT_EQ(Fjutil::MinutesToText(6000), QStringLiteral("100時間00分"));

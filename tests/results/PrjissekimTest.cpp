@@ -425,6 +425,37 @@ TEST_F(JissekiTable, LoadNeedsDatesAndGetItemOutsideTheRowsGivesABlankRow)
     EXPECT_NE(blank, buf.GetItem(0));
 }
 
+TEST_F(JissekiTable, EachStoredDayLandsOnTheRowOfItsDateWhenTheListSkipsDays)
+{
+    for (int day = 1; day <= 5; ++day)
+        execute(
+            QStringLiteral("INSERT INTO M_HITO_JISSEKI (HITO_NO, YYYYMMDD, JFLAG, JJIKYUTYPE, "
+                           "JKUBUN, JKINMUSE, JKINMUSUM, JKYUKEISUM, JJITSUDOSUM, JFLAG_DATE, "
+                           "JISSEKI_DATE, NEED_SAIKEISAN) VALUES (4, ?, ?, 0, 1, ?, 0, 0, 0, "
+                           "0, 0, 0)"),
+            {QStringLiteral("2025010%1").arg(day), day, QStringLiteral("0%1,1800").arg(day * 100)});
+    const QStringList dates{QStringLiteral("20250101"), QStringLiteral("20250103"),
+                            QStringLiteral("20250104"), QStringLiteral("20250105")};
+    THitoJissekiBuf buf;
+    QString error;
+    ASSERT_TRUE(buf.Load(4, dates, error)) << error.toStdString();
+    ASSERT_EQ(buf.Count(), 4);
+    for (int i = 0; i < buf.Count(); ++i) {
+        const THitoJisseki *row = buf.GetItem(i);
+        const int day = dates[i].right(1).toInt();
+        SCOPED_TRACE(day);
+        EXPECT_TRUE(row->Loaded);
+        EXPECT_EQ(row->YYYYMMDD, dates[i]);
+        EXPECT_EQ(row->HITO_NO, 4);
+        EXPECT_EQ(row->JFLAG, day);
+        EXPECT_EQ(row->GetStart(), QStringLiteral("0%1").arg(day * 100));
+    }
+    // The same day read again into the next load's fresh rows.
+    ASSERT_TRUE(buf.Load(4, {QStringLiteral("20250102")}, error));
+    EXPECT_EQ(buf.GetItem(0)->JFLAG, 2);
+    EXPECT_EQ(buf.GetItem(0)->KinmuMinutes(), 960);
+}
+
 TEST_F(JissekiTable, StoredTimePairsReadAsTheCommaTextRulesSplitThem)
 {
     // The common "digits,digits" forms and the odd ones an older version or a
