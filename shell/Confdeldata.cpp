@@ -11,8 +11,8 @@
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
-#include "shell/Branches.h"
 #include "platform/Waitcursor.h"
+#include "shell/Branches.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,62 +211,54 @@ bool TFrmConfDelData::runStep(const QString &logText, const TSqlStatements &stat
 bool TFrmConfDelData::DeleteHoliday(const TDelCutoff &cutoff, QString &error)
 {
     return runStep(QStringLiteral("休業日設定を削除しています。"),
-                   {TSqlStatement("DEL_HOLIDAY", {cutoff.Text})},
-                   error);
+                   {TSqlStatement("DEL_HOLIDAY", {cutoff.Text})}, error);
 }
 
 bool TFrmConfDelData::DeleteGatsudo(const TDelCutoff &cutoff, QString &error)
 {
     // Budgets are kept per business month: those of the chosen year's
     // months go, never a month of the year after.
-    return runStep(
-        QStringLiteral("予算情報を削除しています。"),
-        {TSqlStatement("DEL_GATSUDO", {cutoff.Year * 100 + 12})},
-        error);
+    return runStep(QStringLiteral("予算情報を削除しています。"),
+                   {TSqlStatement("DEL_GATSUDO", {cutoff.Year * 100 + 12})}, error);
 }
 
 bool TFrmConfDelData::DeleteMail(const TDelCutoff &cutoff, QString &error)
 {
-    return runStep(
-        QStringLiteral("メール情報を削除しています。"),
-        {TSqlStatement("DEL_MAIL_BUF", {cutoff.Text}),
-         TSqlStatement("DEL_MAIL_DETAIL", {cutoff.Text})},
-        error);
+    return runStep(QStringLiteral("メール情報を削除しています。"),
+                   {TSqlStatement("DEL_MAIL_BUF", {cutoff.Text}),
+                    TSqlStatement("DEL_MAIL_DETAIL", {cutoff.Text})},
+                   error);
 }
 
 bool TFrmConfDelData::DeleteCalendar(const TDelCutoff &cutoff, QString &error)
 {
-    return runStep(
-        QStringLiteral("予定表情報を削除しています。"),
-        {TSqlStatement("DEL_CALENDAR", {cutoff.Text}),
-         TSqlStatement("DEL_CAL_DETAIL", {cutoff.Text}),
-         TSqlStatement("DEL_CAL_YOTEI", {cutoff.Text})},
-        error);
+    return runStep(QStringLiteral("予定表情報を削除しています。"),
+                   {TSqlStatement("DEL_CALENDAR", {cutoff.Text}),
+                    TSqlStatement("DEL_CAL_DETAIL", {cutoff.Text}),
+                    TSqlStatement("DEL_CAL_YOTEI", {cutoff.Text})},
+                   error);
 }
 
 bool TFrmConfDelData::DeleteJisseki(const TDelCutoff &cutoff, QString &error)
 {
-    return runStep(
-        QStringLiteral("スタッフ別実績を削除しています。"),
-        {TSqlStatement("DEL_JISSEKI", {cutoff.Text})}, error);
+    return runStep(QStringLiteral("スタッフ別実績を削除しています。"),
+                   {TSqlStatement("DEL_JISSEKI", {cutoff.Text})}, error);
 }
 
 bool TFrmConfDelData::DeleteKoyomi(const TDelCutoff &cutoff, QString &error)
 {
     // Day rows carry yyyymmdd, the month markers yyyymm, both as numbers.
-    return runStep(
-        QStringLiteral("カレンダー設定を削除しています。"),
-        {TSqlStatement("DEL_KOYOMI_DAYS", {cutoff.Text.toInt()}),
-         TSqlStatement("DEL_KOYOMI_MONTHS", {cutoff.Month})},
-        error);
+    return runStep(QStringLiteral("カレンダー設定を削除しています。"),
+                   {TSqlStatement("DEL_KOYOMI_DAYS", {cutoff.Text.toInt()}),
+                    TSqlStatement("DEL_KOYOMI_MONTHS", {cutoff.Month})},
+                   error);
 }
 
 bool TFrmConfDelData::DeleteDaityo(const TDelCutoff &cutoff, QString &error)
 {
     // The ledger is a book per pay year: the chosen year and those before it.
     return runStep(QStringLiteral("個別賃金台帳を削除しています。"),
-                   {TSqlStatement("DEL_DAITYO", {QString::number(cutoff.Year)})},
-                   error);
+                   {TSqlStatement("DEL_DAITYO", {QString::number(cutoff.Year)})}, error);
 }
 
 void TFrmConfDelData::DeleteDayFiles(const QString &folder, const TDelCutoff &cutoff)
@@ -276,7 +268,7 @@ void TFrmConfDelData::DeleteDayFiles(const QString &folder, const TDelCutoff &cu
     if (folder.isEmpty() || !QDir(folder).isAbsolute())
         return;
     const auto files = QDir(folder).entryInfoList({QStringLiteral("*.bin")},
-                                                    QDir::Files | QDir::Hidden | QDir::System);
+                                                  QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &fi : files) {
         if (!Confdeldata::IsDayFileUpTo(fi.fileName(), cutoff.Text))
             continue;
@@ -294,44 +286,44 @@ void TFrmConfDelData::ClearBranch(const QString &folder, int year)
                "削除処理を開始します(削除に失敗した場合、これ以降の処理が取り消されます)。"),
            1);
     {
-    TWaitCursor busy;
-    try {
-        // Each branch keeps its own pay periods, so its cut-off is its own.
-        TMSystem system;
-        QString error;
-        TRecordSet rs(Database);
-        if (!Confcomm::ReadSystem(rs, system, error)) {
-            AddLog(error, 1);
-            AddLog(QStringLiteral("削除に失敗しました。"), 1);
-        } else {
-            const TDelCutoff cutoff = Confdeldata::CutoffOf(year, system);
-            Database->BeginTrans();
-            const bool ok = DeleteHoliday(cutoff, error) && DeleteGatsudo(cutoff, error) &&
-                            DeleteMail(cutoff, error) && DeleteCalendar(cutoff, error) &&
-                            DeleteJisseki(cutoff, error) && DeleteKoyomi(cutoff, error) &&
-                            DeleteDaityo(cutoff, error);
-            if (ok) {
-                AddLog(QStringLiteral("削除に成功しました。"), 1);
-                Database->CommitTrans();
-                DeleteDayFiles(folder, cutoff);
-            } else {
+        TWaitCursor busy;
+        try {
+            // Each branch keeps its own pay periods, so its cut-off is its own.
+            TMSystem system;
+            QString error;
+            TRecordSet rs(Database);
+            if (!Confcomm::ReadSystem(rs, system, error)) {
                 AddLog(error, 1);
                 AddLog(QStringLiteral("削除に失敗しました。"), 1);
-                Database->RollbackTrans();
-                AddLog(QStringLiteral("削除処理を取り消しました。"), 1);
+            } else {
+                const TDelCutoff cutoff = Confdeldata::CutoffOf(year, system);
+                Database->BeginTrans();
+                const bool ok = DeleteHoliday(cutoff, error) && DeleteGatsudo(cutoff, error) &&
+                                DeleteMail(cutoff, error) && DeleteCalendar(cutoff, error) &&
+                                DeleteJisseki(cutoff, error) && DeleteKoyomi(cutoff, error) &&
+                                DeleteDaityo(cutoff, error);
+                if (ok) {
+                    AddLog(QStringLiteral("削除に成功しました。"), 1);
+                    Database->CommitTrans();
+                    DeleteDayFiles(folder, cutoff);
+                } else {
+                    AddLog(error, 1);
+                    AddLog(QStringLiteral("削除に失敗しました。"), 1);
+                    Database->RollbackTrans();
+                    AddLog(QStringLiteral("削除処理を取り消しました。"), 1);
+                }
+            }
+        } catch (const Exception &e) {
+            AddLog(e.Message(), 1);
+            // A transaction left open would hold the branch's database locked.
+            if (Database->InTransaction()) {
+                try {
+                    Database->RollbackTrans();
+                } catch (const Exception &rollback) {
+                    AddLog(rollback.Message(), 1);
+                }
             }
         }
-    } catch (const Exception &e) {
-        AddLog(e.Message(), 1);
-        // A transaction left open would hold the branch's database locked.
-        if (Database->InTransaction()) {
-            try {
-                Database->RollbackTrans();
-            } catch (const Exception &rollback) {
-                AddLog(rollback.Message(), 1);
-            }
-        }
-    }
     }
     AddLog(QStringLiteral("削除処理を終了しました。"), 1);
 }
@@ -358,8 +350,8 @@ void TFrmConfDelData::BtnDeleteClick()
     for (int i = 0; i < names.size(); ++i) {
         AddLog(Sysutils::Format(QStringLiteral("%s の処理を開始します。"), {entries[i]}), 0);
         QString folder, error;
-        const auto opened =
-            Branches::Open(this, names[i], QStringLiteral("[Kumora] 支店データを開いています"), folder, error);
+        const auto opened = Branches::Open(
+            this, names[i], QStringLiteral("[Kumora] 支店データを開いています"), folder, error);
         if (opened == Branches::OpenResult::Opened) {
             ClearBranch(folder, year);
             if (!Branches::Close(this, names[i], QString(), error))

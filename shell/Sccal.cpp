@@ -21,8 +21,8 @@
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
-#include "shell/Runmodal.h"
 #include "platform/Waitcursor.h"
+#include "shell/Runmodal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,7 +55,6 @@ int columnInt(const TRecordSet &rs, const QString &column)
         throw Exception(QStringLiteral("'%1' は有効な整数ではありません。").arg(text));
     return value;
 }
-
 
 // The staff list draws each item itself; the delegate hands the painting to
 // the window.
@@ -316,8 +315,8 @@ void TFrmCalendarDetail::LoadMonth(const QDateTime &date)
     TCalendarInfo *info = nullptr;
     try {
         TRecordSet rs(Database);
-        const QString month = date.toString(QStringLiteral("yyyyMM")) +
-                              Dbunit::SqlText(QStringLiteral("LIKE_WORD"));
+        const QString month =
+            date.toString(QStringLiteral("yyyyMM")) + Dbunit::SqlText(QStringLiteral("LIKE_WORD"));
         QString error;
         if (!rs.Open(TSqlStatement("CAL_SEL_ALL", {month}), error)) {
             MKCommon->ErrorMsg(error);

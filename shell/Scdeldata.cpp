@@ -7,10 +7,10 @@
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 #include "shell/Branches.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
-#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QFile>

@@ -12,10 +12,10 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 #include "shell/Branches.h"
 #include "shell/Scimport.h"
 #include "shell/Sfirstboot.h"
-#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -17,10 +17,10 @@
 #include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Sfirstboot.h"
-#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
