@@ -5,11 +5,11 @@
 #include "foundation/Confbuf.h"
 #include "foundation/Databuf.h"
 #include "foundation/Fjutil.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Formhelp.h"
-#include "foundation/Monthchoice.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Monthchoice.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Schitom.h"
@@ -76,6 +76,16 @@ void Sckeikaku::SetViewFactory(int tab, std::function<TPlanView *(TFrmKeikaku *)
 {
     if (tab >= 1 && tab <= 2)
         ViewFactories[std::size_t(tab)] = std::move(factory);
+}
+
+void Sckeikaku::PaintTabLook(QFrame *shape, QAbstractButton *button, bool active,
+                             const QColor &inactive, const QString &shapeStyle)
+{
+    const QColor back = active ? Fjutil::BgrToColor(ActiveTabColor) : inactive;
+    shape->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; %3}")
+                             .arg(shape->objectName(), back.name(), shapeStyle));
+    button->setStyleSheet(active ? QStringLiteral("color: white; font-weight: bold;")
+                                 : QStringLiteral("color: black;"));
 }
 
 QCursor Sckeikaku::PlanCursor(int number)
@@ -177,14 +187,8 @@ void TFrmKeikaku::setTabLook(int tab, bool active)
 {
     QFrame *shapes[] = {ui->ShpScshift, ui->ShpSchitosagyoday, ui->ShpSchitom};
     QToolButton *tabs[] = {ui->SbtnScshift, ui->SbtnSchitosagyoday, ui->SbtnSchitom};
-    // Style sheets, not palettes: the form's own style sheet would override
-    // a palette when the window is polished.
-    const QColor back = active ? Fjutil::BgrToColor(ActiveTabColor)
-                               : ui->LblDeactiveColor->palette().color(QPalette::WindowText);
-    shapes[tab]->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; }")
-                                   .arg(shapes[tab]->objectName(), back.name()));
-    tabs[tab]->setStyleSheet(active ? QStringLiteral("color: white; font-weight: bold;")
-                                    : QStringLiteral("color: black;"));
+    Sckeikaku::PaintTabLook(shapes[tab], tabs[tab], active,
+                            ui->LblDeactiveColor->palette().color(QPalette::WindowText));
 }
 
 void TFrmKeikaku::showEvent(QShowEvent *event)

@@ -100,8 +100,18 @@ void ForwardClickByName(QWidget *view, const QObject *sender);
 void ShowPrintSelect(QWidget *owner, int mode, const QString &key, int value);
 
 class QAbstractButton;
+class QColor;
+class QFrame;
 
 namespace Sckeikaku {
+
+// Paints one tab button of a frame (the plan screen, the results area): the
+// active tab's shape orange with a white bold caption, the others in the
+// frame's inactive colour with a black caption. Style sheets, not palettes:
+// the form's own style sheet would override a palette when it is polished.
+// shapeStyle adds to the shape's look (its border).
+void PaintTabLook(QFrame *shape, QAbstractButton *button, bool active, const QColor &inactive,
+                  const QString &shapeStyle = {});
 
 // Connects a button's click to a handler that ForwardClickByName can also call
 // directly, so that an exception of the handler reaches the forwarder (and a

@@ -32,9 +32,6 @@ namespace {
 
 Scjisseki::TTabMaker TabMaker;
 
-// The active tab's shape.
-constexpr int ActiveTabColor = 0xFF8000;
-
 Scjisseki::TTabForm makeDefaultTab(TTab tab, QWidget *parent, std::function<void(bool)> setBusy)
 {
     switch (tab) {
@@ -190,16 +187,9 @@ void TFrmJisseki::setTabLook(TTab tab, bool active)
     QFrame *shapes[] = {ui->ShpScJissekim, ui->ShpScKyuyo, ui->ShpScDaityo, ui->ShpScNenkan};
     QToolButton *buttons[] = {ui->SbtnScJissekim, ui->SbtnScKyuyo, ui->SbtnScDaityo,
                               ui->SbtnScNenkan};
-    const QColor back = active ? Fjutil::BgrToColor(ActiveTabColor)
-                               : ui->LblDeactiveColor->palette().color(QPalette::WindowText);
-    // Style sheets, not palettes: the form's own style sheet would override
-    // a palette when the window is polished.
-    shapes[tab]->setStyleSheet(
-        QStringLiteral(
-            "QFrame#%1 { background: %2; border: 1px solid #a0a0a0; border-radius: 8px; }")
-            .arg(shapes[tab]->objectName(), back.name()));
-    buttons[tab]->setStyleSheet(active ? QStringLiteral("color: white; font-weight: bold;")
-                                       : QStringLiteral("color: black;"));
+    Sckeikaku::PaintTabLook(shapes[tab], buttons[tab], active,
+                            ui->LblDeactiveColor->palette().color(QPalette::WindowText),
+                            QStringLiteral("border: 1px solid #a0a0a0; border-radius: 8px; "));
     buttons[tab]->setIcon(tabGlyph(active));
 }
 
