@@ -930,6 +930,8 @@ void TConfigHitoBuffer::LoadRirekiList(int index)
         for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
             auto row = std::make_unique<TMHito>();
             ReadHito(*RecordSet, *row);
+            // The history comes newest first, so its first valid row is the
+            // current revision: the one the staff line shows.
             if (!refresh && row->VALID) {
                 ReadHitoHeader(*RecordSet, refreshed);
                 refresh = true;

@@ -154,11 +154,15 @@ void CalcTotals(TKyuyoClass &slip, const THito &version, int roundThreshold)
     qint64 kazei = kihon + sumOf(slip, QStringLiteral("SIKYU_TEATEVALUE"), 1, 4) +
                    sumOf(slip, QStringLiteral("SIKYUVALUE"), 1, 5) + s("SIKYU_HOLIDAYTEATE1") +
                    s("SIKYU_HOLIDAYTEATE2");
+    // The commuting allowance is taxable pay when the staff record says 課税;
+    // otherwise it alone is the non-taxable pay. Neither way is it left in
+    // the other total, so a slip read back after the choice changed is not
+    // paid the allowance twice.
     qint64 hikazei = 0;
     if (version.KotsuHiKazei)
-        hikazei = s("SIKYU_TEATEVALUE0");
-    else
         kazei += s("SIKYU_TEATEVALUE0");
+    else
+        hikazei = s("SIKYU_TEATEVALUE0");
     set("KAZEISIKYU", kazei);
     set("HIKAZEISIKYU", hikazei);
     const qint64 gokei = kazei + hikazei;

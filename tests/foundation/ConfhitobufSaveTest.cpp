@@ -471,7 +471,9 @@ TEST_F(StaffSaves, RevisionListRefreshesTheStaffLineFromItsFirstValidRow)
     buffer.GetPreview(0)->SYOZOKU = QStringLiteral("as listed");
     buffer.LoadRirekiList(0);
     ASSERT_EQ(buffer.GetRirekiCount(), 3);
-    EXPECT_EQ(buffer.GetRireki(0)->YYYYMMDD, QStringLiteral("20230401"));
+    // Newest first: the closing row leads, the current revision follows it.
+    EXPECT_EQ(buffer.GetRireki(0)->YYYYMMDD, QStringLiteral("20240331"));
+    EXPECT_EQ(buffer.GetRireki(2)->YYYYMMDD, QStringLiteral("20230401"));
     EXPECT_EQ(buffer.GetPreview(0)->SYOZOKU, QStringLiteral("十月から"));
     EXPECT_EQ(buffer.GetPreview(0)->YYYYMMDD, QStringLiteral("20231001"));
     buffer.DeleteRireki(0);

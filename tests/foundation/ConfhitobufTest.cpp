@@ -228,7 +228,7 @@ TEST_F(StaffBuffer, CorrectingARevisionFindsItByItsStoredDate)
     run({TConfigHitoBuffer::BuildSqlInsHito(first), TConfigHitoBuffer::BuildSqlInsRireki(first),
          TConfigHitoBuffer::BuildSqlInsRireki(closing)});
 
-    TMHito edited = readBack(9).at(0);
+    TMHito edited = readBack(9).back(); // the history reads newest first
     edited.YYYYMMDD = QStringLiteral("20230501");
     edited.VALID = false;                             // not written by the update
     edited.KEIYAKU_SYMD = QStringLiteral("20230501"); // nor is the contract
@@ -268,7 +268,7 @@ TEST_F(StaffBuffer, ContractStatementsMoveRemoveAndDeleteTheRightRows)
         "M_HITO_RIREKI ORDER BY HITO_NO, YYYYMMDD");
 
     // Extending the first contract: its closing row goes, its rows get the new period.
-    TMHito moved = readBack(11).at(0);
+    TMHito moved = readBack(11).back(); // the first contract's first revision
     moved.KEIYAKU_EYMD = QStringLiteral("20240630");
     run({TConfigHitoBuffer::BuildSqlDelInvalidKeiyakuKikan(moved),
          TConfigHitoBuffer::BuildSqlUpdKeiyakuKikan(moved)});

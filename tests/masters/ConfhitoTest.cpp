@@ -1,10 +1,15 @@
 #include "masters/Confhito.h"
+#include "foundation/Confbuf.h"
+#include "masters/Confnotice.h"
+#include "platform/CommaText.h"
+#include "platform/IniFiles.h"
 #include "shell/Calendar.h"
 #include "shell/Paintmenu.h"
 #include "tests/masters/MastersFixture.h"
 #include "ui_Confhito.h"
 
 #include <QInputMethodEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <stdexcept>
@@ -318,8 +323,8 @@ TEST_F(StaffMaster, SelectionFollowsTabsAndSkipsClosingRows)
     EXPECT_TRUE(form->Rules.RirekiMod);
     EXPECT_TRUE(form->Rules.StaffCopy);
 
-    // A member whose history is led by rows of the closed contract: the
-    // closing row is never the one selected.
+    // A member whose history is led by the closing row of an ended contract:
+    // the closing row is never the one selected.
     form->Form()->TabFuri->setCurrentIndex(11);
     const int rows = ConfigHitoBuffer->GetRirekiCount();
     for (int r = 1; r <= rows; ++r) {
@@ -704,9 +709,7 @@ TEST_F(StaffEditing, DeletingRevisionAndMember)
     open();
     Ui::TconfhitoForm *u = form->Form();
     ASSERT_EQ(ConfigHitoBuffer->GetRirekiCount(), 2);
-    u->GridRireki->FocusCell(0, 2);
-    form->GridRirekiClick();
-    ASSERT_EQ(form->CurHito.YYYYMMDD, u"20240101"_qs);
+    ASSERT_EQ(form->CurHito.YYYYMMDD, u"20240101"_qs); // opened on the newest revision
     answers = {Seams::IdNo};
     form->BtnRirekiDelClick();
     EXPECT_EQ(rirekiRows(1), 2);
@@ -851,6 +854,196 @@ TEST_F(StaffEditing, DoubleClickOnADataRowStartsACorrection)
     EXPECT_EQ(form->EditMode, 0) << "the title row does nothing";
     form->GridRirekiDblClick(grid, grid->CellRect(0, 1).center());
     EXPECT_EQ(form->EditMode, 3);
+}
+
+} // namespace
+
+namespace {
+
+// A member's history as the staff master shows it: newest first, with a
+// contract's closing row above the contract's revisions. The member opens on
+// the current revision, which the staff line and the notice (労働条件通知書)
+// take; a deletion or a save leaves a revision of the history selected.
+TEST_F(StaffEditing, HistoryStandsNewestFirstAndOpensOnTheCurrentRevision)
+{
+    // A revision of member 1; its dispatching company (派遣会社名) and its
+    // holiday allowance mark it on the staff line and in the notice.
+    const auto rev = [](const char *ymd, const char *start, const char *end, const char *company) {
+        TMHito h = staff(1, "青木", "あおき");
+        h.YYYYMMDD = QString::fromLatin1(ymd);
+        h.KEIYAKU_SYMD = QString::fromLatin1(start);
+        h.KEIYAKU_EYMD = QString::fromLatin1(end);
+        h.VALID = h.YYYYMMDD != h.KEIYAKU_EYMD; // the closing row stands on the end
+        h.COMMENT = QString::fromUtf8(company);
+        h.HolidayTeate1 = h.YYYYMMDD.left(6).toInt();
+        return h;
+    };
+    const std::vector<TMHito> current = {rev("20230401", "20230401", "99999999", "甲派遣"),
+                                         rev("20240401", "20230401", "99999999", "乙派遣")};
+    const std::vector<TMHito> ended = {rev("20220401", "20220401", "20230331", "旧派遣"),
+                                       rev("20221001", "20220401", "20230331", "旧派遣二"),
+                                       rev("20230331", "20220401", "20230331", "旧派遣")};
+    std::vector<TMHito> both = ended;
+    both.insert(both.end(), current.begin(), current.end());
+    Ui::TconfhitoForm *u = nullptr;
+    // A revision from the given date with a new company, saved.
+    const auto revise = [&](QDate date, const char *company) {
+        return [this, &u, date, company] {
+            QTest::mouseClick(u->BtnRirekiAdd, Qt::LeftButton);
+            u->DtpYMD->setDate(date);
+            u->EditComment->setText(QString::fromUtf8(company));
+            u->EditHolidayTeate1->setText(date.toString(u"yyyyMM"_qs));
+            form->CallOnChangeValue(u->EditComment);
+            ASSERT_TRUE(form->BtnSaveClick());
+        };
+    };
+
+    struct Case {
+        const char *what;
+        std::vector<TMHito> history;
+        std::function<void()> action;
+        QStringList rows; // top down: revision date and mark
+        int selected;
+        const char *period, *company; // the staff line
+        int notice;                   // the holiday allowance the notice is given
+    };
+    const Case cases[] = {
+        {"one open contract",
+         current,
+         {},
+         {"2024/4/1 改", "2023/4/1 入"},
+         1,
+         "2023/4/1～ ",
+         "乙派遣",
+         202404},
+        {"an ended contract and a current one",
+         both,
+         {},
+         {"2024/4/1 改", "2023/4/1 入", "2023/3/31 退", "2022/10/1 改", "2022/4/1 入"},
+         1,
+         "2023/4/1～ ",
+         "乙派遣",
+         202404},
+        {"only an ended contract",
+         ended,
+         {},
+         {"2023/3/31 退", "2022/10/1 改", "2022/4/1 入"},
+         2,
+         "2022/4/1～2023/3/31",
+         "旧派遣二",
+         202210},
+        {"after deleting the newest contract",
+         both,
+         [&] {
+             u->GridRireki->FocusCell(0, 2); // the contract's first revision
+             form->GridRirekiClick();
+             ASSERT_EQ(form->CurHito.YYYYMMDD, u"20230401"_qs);
+             form->BtnRirekiDelClick();
+         },
+         {"2023/3/31 退", "2022/10/1 改", "2022/4/1 入"},
+         2,
+         "2022/4/1～2023/3/31",
+         "旧派遣二",
+         202210},
+        {"after a revision dated before the others",
+         current,
+         revise(QDate(2023, 10, 1), "丙派遣"),
+         {"2024/4/1 改", "2023/10/1 改", "2023/4/1 入"},
+         2,
+         "2023/4/1～ ",
+         "乙派遣",
+         202310},
+        {"after a revision with a new company",
+         {current[0]},
+         revise(QDate(2024, 1, 1), "新派遣"),
+         {"2024/1/1 改", "2023/4/1 入"},
+         1,
+         "2023/4/1～ ",
+         "新派遣",
+         202401},
+    };
+    int noticeGiven = 0;
+    Confnotice::SetNoticeCall([&](void *, int, const char *path) {
+        noticeGiven = TMemIniFile(QString::fromUtf8(path))
+                          .ReadString(u"STAFF"_qs, u"HolidayTeate1"_qs, {})
+                          .toInt();
+        return 0;
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.reset();
+        exec(u"DELETE FROM M_HITO_RIREKI"_qs);
+        exec(u"DELETE FROM M_HITO"_qs);
+        store(c.history.front(), {c.history.begin() + 1, c.history.end()});
+        open();
+        u = form->Form();
+        if (c.action)
+            c.action();
+        ASSERT_EQ(form->EditMode, 0);
+
+        QStringList rows;
+        for (int i = 0; i < ConfigHitoBuffer->GetRirekiCount(); ++i) {
+            const TMHito *h = ConfigHitoBuffer->GetRireki(i);
+            const char *mark = h->YYYYMMDD == h->KEIYAKU_SYMD ? "入" : h->VALID ? "改" : "退";
+            rows << TConfigHitoBuffer::GetDateText(h->YYYYMMDD) + u' ' + QString::fromUtf8(mark);
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(u->GridRireki->RowCount(), c.rows.size() + 1);
+        EXPECT_EQ(u->GridRireki->Row(), c.selected);
+        EXPECT_EQ(form->CurHito.YYYYMMDD,
+                  ConfigHitoBuffer->GetRireki(u->GridRireki->Row() - 1)->YYYYMMDD);
+        const TMHito *line = ConfigHitoBuffer->GetPreview(u->GridMain->Row() - 1);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(TConfigHitoBuffer::GetKeiyakuKikanText(*line), QString::fromUtf8(c.period));
+        EXPECT_EQ(line->COMMENT, QString::fromUtf8(c.company));
+        QStringList enabled;
+        for (QPushButton *b : {u->BtnRirekiAdd, u->BtnRirekiMod, u->BtnRirekiDel, u->BtnKeiyakuAdd,
+                               u->BtnPrint, u->BtnStaffDel, u->BtnStaffAdd, u->BtnStaffCopy})
+            if (b->isEnabled())
+                enabled << b->objectName();
+        EXPECT_EQ(enabled, (QStringList{u"BtnRirekiAdd"_qs, u"BtnRirekiMod"_qs, u"BtnRirekiDel"_qs,
+                                        u"BtnKeiyakuAdd"_qs, u"BtnPrint"_qs, u"BtnStaffDel"_qs,
+                                        u"BtnStaffAdd"_qs, u"BtnStaffCopy"_qs}));
+        noticeGiven = 0;
+        u->BtnPrint->click();
+        EXPECT_EQ(noticeGiven, c.notice);
+    }
+    Confnotice::SetNoticeCall({});
+}
+
+// The commuting allowance's tax on the payment page is stored as entry 16 of
+// the payment method, 1 for 課税 and 0 for 非課税, and reaches the month
+// cache's staff version as its taxable flag.
+TEST_F(StaffEditing, CommutingTaxChoiceIsStoredAndReachesTheMonthCache)
+{
+    for (const bool taxable : {true, false}) {
+        SCOPED_TRACE(taxable ? "課税" : "非課税");
+        form.reset();
+        exec(u"DELETE FROM M_HITO_RIREKI"_qs);
+        exec(u"DELETE FROM M_HITO"_qs);
+        TMHito a = staff(1, "青木", "あおき");
+        a.SikyuHoho.KotsuHiKazei = !taxable; // the click changes it
+        store(a);
+        open();
+        Ui::TconfhitoForm *u = form->Form();
+        EXPECT_EQ(u->RbtnKotsuHiKazei->isChecked(), !taxable);
+        EXPECT_EQ(u->RbtnKotsuHiHiKazei->isChecked(), taxable);
+        QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+        u->Page->setCurrentIndex(3);
+        (taxable ? u->RbtnKotsuHiKazei : u->RbtnKotsuHiHiKazei)->click();
+        ASSERT_TRUE(u->BtnSave->isEnabled());
+        ASSERT_TRUE(form->BtnSaveClick());
+        const QStringList stored =
+            CommaText::Split(value(u"SELECT SIKYUHOHO FROM M_HITO WHERE HITO_NO = 1"_qs));
+        EXPECT_EQ(stored.value(16), taxable ? u"1"_qs : u"0"_qs);
+        EXPECT_EQ(u->RbtnKotsuHiKazei->isChecked(), taxable) << "shown again as stored";
+
+        QString error;
+        ASSERT_TRUE(ConfigBuffer->SetMonth(2024, 4, error)) << error.toStdString();
+        THito h;
+        ASSERT_TRUE(ConfigBuffer->GetHito(1, 1, h));
+        EXPECT_EQ(h.KotsuHiKazei, taxable);
+    }
 }
 
 } // namespace

@@ -11,7 +11,8 @@ using namespace Kyuyocalc;
 // A monthly payee: weekday rate 1,000 yen, holiday rate 1 1,200 (2,400 from
 // 0:00 to 1:00), holiday rate 2 1,001; a day of paid leave is 7.5 hours and
 // 6,000 yen; commuting 400 yen and allowance 2 500 yen per worked day,
-// allowance 1 10,000 yen a month; holiday allowances 300 and 400.
+// allowance 1 10,000 yen a month; holiday allowances 300 and 400; the
+// commuting allowance is not taxable (非課税, the staff master's default).
 THito monthlyVersion()
 {
     THito v;
@@ -31,7 +32,7 @@ THito monthlyVersion()
     v.TeateValue = {400, 10000, 500};
     v.HolidayTeate1 = 300;
     v.HolidayTeate2 = 400;
-    v.KotsuHiKazei = true;
+    v.KotsuHiKazei = false;
     v.SikyuFurikomi = true;
     v.BankName = QStringLiteral("みどり銀行");
     v.BankMise = QStringLiteral("本店");
@@ -132,7 +133,7 @@ TEST(KyuyoCalc, TotalsFollowTheTaxOfCommutingAndTheWayOfPayment)
                                    {"GENKINSIKYU", 777}})
             slip.SetInt(QLatin1StringView(name), value);
         THito v = monthlyVersion();
-        v.KotsuHiKazei = !c.taxable;
+        v.KotsuHiKazei = c.taxable; // set: 課税
         v.SikyuFurikomi = c.transfer;
         CalcTotals(slip, v, 50);
         const auto get = [&](const char *n) {

@@ -1,6 +1,11 @@
 #include "tests/results/SlipScreenFixture.h"
 
 #include "platform/PrintSeam.h"
+#include "tests/platform/PdfText.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 TEST_F(SlipScreen, TheListFollowsModeKanaTabVersionsAndStoredStates)
 {
@@ -468,4 +473,114 @@ TEST_F(SlipScreen, ADailySlipCoversItsOneDayAndIsPaidToday)
     ui->SpbCancel->click();
     EXPECT_EQ(form->CellText(6, ui->MSStaff->Row()), QStringLiteral("3/19 に確定済"));
     EXPECT_TRUE(ui->SbDate02->isEnabled());
+}
+
+// The commuting allowance (allowance 0) taxed as the staff record's payment
+// method chooses, from the stored choice through the month cache to the
+// slip on screen, the printed slip and the wage ledger after a commit.
+// Member 1 is paid monthly (16 hours, 16,000 yen) with 10,000 a month;
+// member 2 daily (8 hours on the 5th, 8,000 yen) with 1,000 a worked day.
+// Both pay 1,000 yen of health insurance.
+TEST_F(SlipScreen, CommutingAllowanceIsTaxedAsTheStaffRecordChooses)
+{
+    struct Case {
+        int hitoNo;
+        bool taxable;
+        const char *kotsu, *kazei, *hikazei, *gokei, *taisyo, *sasihiki;
+    };
+    const Case cases[] = {
+        {1, true, "10,000", "26,000", "0", "26,000", "25,000", "25,000"},
+        {1, false, "10,000", "16,000", "10,000", "26,000", "15,000", "25,000"},
+        {2, true, "1,000", "9,000", "0", "9,000", "8,000", "8,000"},
+        {2, false, "1,000", "8,000", "1,000", "9,000", "7,000", "8,000"},
+    };
+    exec(QStringLiteral("UPDATE M_HITO_RIREKI SET TEATE = ? WHERE HITO_NO = 1"),
+         {QStringLiteral("0,10000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0")});
+    exec(QStringLiteral("UPDATE M_HITO_RIREKI SET TEATE = ? WHERE HITO_NO = 2"),
+         {QStringLiteral("1,1000,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0")});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("slip.pdf"));
+    PrintSeam::SetPrintResponder([&](QWidget *, QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("member %1, %2")
+                         .arg(c.hitoNo)
+                         .arg(QString::fromUtf8(c.taxable ? "課税" : "非課税"))
+                         .toStdString());
+        // Entry 16 of the payment method is the choice of 課税 (1) or 非課税 (0).
+        exec(QStringLiteral("UPDATE M_HITO SET SIKYUHOHO = ? WHERE HITO_NO = ?"),
+             {QStringLiteral("%1,,,,0,みどり銀行,本店,1,123,,,1,0,0,0,0,%2")
+                  .arg(c.hitoNo == 1 ? 1 : 0)
+                  .arg(c.taxable ? 1 : 0),
+              c.hitoNo});
+        load(2025, 3);
+        ASSERT_EQ(version(1, c.hitoNo).KotsuHiKazei, c.taxable);
+        if (c.hitoNo == 2 && !ui->RBDay->isChecked()) {
+            ui->RBDay->setChecked(true);
+            ui->SbDatePrev->click();
+            ui->SbDatePrev->click();
+            ui->SbDate02->click(); // Wednesday 5 March
+        }
+        open(c.hitoNo);
+        ASSERT_TRUE(form->SlipOpen());
+        ui->SpbRecalc->click(); // a slip stored by the case before is made afresh
+        typeInto("KOJO_KENKOHOKEN", QStringLiteral("1000"));
+        const QString kotsu = QString::fromUtf8(c.kotsu), kazei = QString::fromUtf8(c.kazei),
+                      hikazei = QString::fromUtf8(c.hikazei), gokei = QString::fromUtf8(c.gokei),
+                      taisyo = QString::fromUtf8(c.taisyo),
+                      sasihiki = QString::fromUtf8(c.sasihiki);
+        EXPECT_EQ(label("SIKYU_TEATENAME0"), QStringLiteral("通勤手当"));
+        EXPECT_EQ(label("SIKYU_TEATEVALUE0"), kotsu);
+        EXPECT_EQ(label("KAZEISIKYU"), kazei);
+        EXPECT_EQ(label("HIKAZEISIKYU"), hikazei);
+        EXPECT_EQ(label("SIKYUGOKEI"), gokei);
+        EXPECT_EQ(label("KAZEITAISYO"), taisyo);
+        EXPECT_EQ(label("SASIHIKISIKYU"), sasihiki);
+
+        // Printed, both copies carry the same split (printing saves first).
+        QFile::remove(pdf);
+        ui->SpbPrint->click();
+        const QString printed = PdfText::Squeezed(PdfText::run(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+        const auto count = [&](const QString &caption, const QString &amount) {
+            // 課税支給額 is also the tail of 非課税支給額.
+            return printed.count(
+                QRegularExpression(QStringLiteral("(?<!非)%1%2(?![0-9,])")
+                                       .arg(caption, QRegularExpression::escape(amount))));
+        };
+        EXPECT_EQ(count(QStringLiteral("通勤手当"), kotsu), 2);
+        EXPECT_EQ(count(QStringLiteral("課税支給額"), kazei), 2);
+        EXPECT_EQ(count(QStringLiteral("非課税支給額"), hikazei), 2);
+        EXPECT_EQ(count(QStringLiteral("支給合計"), gokei), 2);
+        EXPECT_EQ(count(QStringLiteral("課税対象額"), taisyo), 2);
+
+        // Committed, the ledger row of the pay month holds the same split.
+        ui->SpbCommit->click();
+        const QDate pay = c.hitoNo == 1 ? ConfigBuffer->PayDate : Clock::Today();
+        TRecordSet rs(Database);
+        QString error;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT SIKYU_TEATEVALUE0, KAZEISIKYU, HIKAZEISIKYU, "
+                                           "SIKYUGOKEI, KAZEITAISYO, SASIHIKISIKYU FROM "
+                                           "M_HITO_DAITYO WHERE HITO_NO = ? AND YYYYMM = ? AND "
+                                           "DELETEHITODATE = '-'"),
+                            {c.hitoNo, pay.toString(QStringLiteral("yyyyMM"))}, error))
+            << error.toStdString();
+        ASSERT_FALSE(rs.IsEOF());
+        QStringList ledger;
+        for (int i = 0; i < 6; ++i)
+            ledger << QLocale(QLocale::Japanese).toString(rs.Value(i).toLongLong());
+        EXPECT_EQ(ledger, (QStringList{kotsu, kazei, hikazei, gokei, taisyo, sasihiki}));
+        rs.Close();
+
+        ui->SpbRollback->click();
+        ui->SpbCancel->click();
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM M_HITO_DAITYO WHERE HITO_NO = ?"),
+                            {c.hitoNo}, error));
+        EXPECT_EQ(rs.Value(0).toInt(), 0) << "uncommitted, the month leaves the ledger";
+    }
+    PrintSeam::SetPrintResponder({});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
