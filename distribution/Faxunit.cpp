@@ -10,6 +10,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 #include "platform/IniFiles.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
@@ -374,8 +375,7 @@ void TFrmFax::SGMainDrawCell(QPainter *p, int col, int row, const QRect &r, int 
 int ShowFaxRecruitSheet(QWidget *owner, int mode, const QString &iniPath)
 {
     FrmFax = nullptr;
-    if (owner)
-        owner->hide();
+    THiddenOwner hidden(owner);
     int result = 0;
     try {
         TFrmFax form(nullptr, mode, iniPath);
@@ -387,7 +387,5 @@ int ShowFaxRecruitSheet(QWidget *owner, int mode, const QString &iniPath)
         MKCommon->StopMsg(e.Message());
     }
     FrmFax = nullptr;
-    if (owner)
-        owner->show();
     return result;
 }
