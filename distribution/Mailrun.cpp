@@ -27,6 +27,19 @@ bool keyTaken(const QString &key, bool &taken, QString &error)
     return true;
 }
 
+TRunEnd endOf(const Smtpsession::TSmtpResult &failed)
+{
+    switch (failed.failure) {
+    case Smtpsession::TSmtpFailure::Login:
+        return TRunEnd::LoginRefused;
+    // A mail the server kept waiting on was given up at the user's stop.
+    case Smtpsession::TSmtpFailure::Stopped:
+        return TRunEnd::Stopped;
+    default:
+        return TRunEnd::Failed;
+    }
+}
+
 } // namespace
 
 QString MakeEntry(const QString &address, const QString &number, const QString &name)
@@ -168,10 +181,9 @@ TRunResult TMailSendRun::SendMails(const QString &subject,
     settings.userId = m_info.UserID;
     settings.password = m_info.Password;
     Smtpsession::TSmtpWorker worker(settings);
-    const Smtpsession::TSmtpResult opened = worker.Open();
+    const Smtpsession::TSmtpResult opened = worker.Open(stopRequested);
     if (!opened.ok()) {
-        result.end = opened.failure == Smtpsession::TSmtpFailure::Login ? TRunEnd::LoginRefused
-                                                                        : TRunEnd::Failed;
+        result.end = endOf(opened);
         result.error = opened.text;
         return result;
     }
@@ -197,9 +209,9 @@ TRunResult TMailSendRun::SendMails(const QString &subject,
             return result;
         }
         const Smtpsession::TSmtpResult sent =
-            worker.Send(mail.envelopeFrom, mail.envelopeTo, mail.bytes);
+            worker.Send(mail.envelopeFrom, mail.envelopeTo, mail.bytes, stopRequested);
         if (!sent.ok()) {
-            result.end = TRunEnd::Failed;
+            result.end = endOf(sent);
             result.error = sent.text;
             return result;
         }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -139,6 +140,32 @@ TEST_F(MailRun, FailuresMarkOnlyTheAcceptedMails)
         EXPECT_EQ(markedCount, c.sent);
         EXPECT_EQ(m.value(1).isEmpty(), c.sent == 0);
     }
+}
+
+// The server holds the first mail without ever answering: the stop button
+// ends the wait within a second, the unanswered mail stays unmarked.
+TEST_F(MailRun, StopEndsTheWaitOnAStalledServerWithinASecond)
+{
+    SmtpServer server({"--stall", "60"});
+    TMailSendRun run(TSendPolicy::StaffMail(), info(server), {QStringLiteral("本文")},
+                     entries().mid(0, 2), document());
+    QString error;
+    ASSERT_TRUE(run.WriteSendLog(QStringLiteral("件名"), error)) << error.toStdString();
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    bool stop = false;
+    // Pressed while the first mail waits on the server, as a click would be.
+    QTimer::singleShot(500, [&] {
+        stop = true;
+        stoppedAt = clock.elapsed();
+    });
+    clock.start();
+    const TRunResult r = run.SendMails(QStringLiteral("件名"), [&] { return stop; });
+    ASSERT_GE(stoppedAt, 0);
+    EXPECT_LT(clock.elapsed() - stoppedAt, 1000 + 300);
+    EXPECT_EQ(r.end, TRunEnd::Stopped) << r.error.toStdString();
+    EXPECT_EQ(r.sent, 0);
+    EXPECT_EQ(marks(run.Document().YMDHNS), (QMap<int, QString>{{1, QString()}, {2, QString()}}));
 }
 
 TEST_F(MailRun, SameDocumentTwiceIsLoggedTwice)
