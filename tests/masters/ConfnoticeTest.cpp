@@ -324,6 +324,12 @@ TEST(NameField, APastedNameStaysOnOneLine)
     Confform::LimitBytes(&edit, 20);
     edit.insert(u"山田\r\n[NOTICE]\r\nEdit1=x"_qs);
     EXPECT_EQ(edit.text(), u"山田[NOTICE]Edit1="_qs);
+    // A password is set as the login will take it, pasted line end and all.
+    QLineEdit password;
+    password.setEchoMode(QLineEdit::Password);
+    Confform::LimitBytes(&password, 20);
+    password.insert(u"pw\n"_qs);
+    EXPECT_EQ(password.text(), u"pw\n"_qs);
 }
 
 } // namespace
