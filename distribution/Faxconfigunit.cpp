@@ -11,6 +11,7 @@
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/OneLineEdit.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 
@@ -146,6 +147,7 @@ void SetUpEdits(QDialog *form, const QStringList &keys)
         });
         edit->setInputMethodHints(Fields[i].Japanese ? Qt::ImhNone : Qt::ImhLatinOnly);
         edit->installEventFilter(colour);
+        OneLineEdit::Keep(edit);
     }
 }
 

@@ -10,7 +10,9 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 #include "platform/IniFiles.h"
+#include "platform/OneLineEdit.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 
@@ -105,6 +107,8 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
         m_lastEditText = EditMarker;
         s->InplaceEditor()->setMaxLength(CellBytes);
     });
+    // Every cell and message is a line of the sheet's ini file.
+    OneLineEdit::Keep(g->InplaceEditor());
     // The editor takes at most 30 Shift-JIS bytes as typed.
     connect(g->InplaceEditor(), &QLineEdit::textEdited, this, [g](const QString &text) {
         if (Sjis::ByteLength(text) > CellBytes)
@@ -120,6 +124,7 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
     for (QRadioButton *radio : {ui->TEIKEICHECK1, ui->TEIKEICHECK2, ui->TEIKEICHECK3})
         connect(radio, &QRadioButton::clicked, this, [this] { RadioClick(); });
     for (QLineEdit *edit : {ui->Edt01, ui->Edt02}) {
+        OneLineEdit::Keep(edit);
         connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
             if (Sjis::ByteLength(text) > MessageBytes)
                 edit->setText(Sjis::LeftBytes(text, MessageBytes));
@@ -374,8 +379,7 @@ void TFrmFax::SGMainDrawCell(QPainter *p, int col, int row, const QRect &r, int 
 int ShowFaxRecruitSheet(QWidget *owner, int mode, const QString &iniPath)
 {
     FrmFax = nullptr;
-    if (owner)
-        owner->hide();
+    THiddenOwner hidden(owner);
     int result = 0;
     try {
         TFrmFax form(nullptr, mode, iniPath);
@@ -387,7 +391,5 @@ int ShowFaxRecruitSheet(QWidget *owner, int mode, const QString &iniPath)
         MKCommon->StopMsg(e.Message());
     }
     FrmFax = nullptr;
-    if (owner)
-        owner->show();
     return result;
 }

@@ -5,6 +5,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
+#include "platform/LineText.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -27,6 +28,19 @@ bool keyTaken(const QString &key, bool &taken, QString &error)
     return true;
 }
 
+TRunEnd endOf(const Smtpsession::TSmtpResult &failed)
+{
+    switch (failed.failure) {
+    case Smtpsession::TSmtpFailure::Login:
+        return TRunEnd::LoginRefused;
+    // A mail the server kept waiting on was given up at the user's stop.
+    case Smtpsession::TSmtpFailure::Stopped:
+        return TRunEnd::Stopped;
+    default:
+        return TRunEnd::Failed;
+    }
+}
+
 } // namespace
 
 QString MakeEntry(const QString &address, const QString &number, const QString &name)
@@ -39,12 +53,20 @@ QList<TRecipient> SplitEntries(const QStringList &entries)
     QList<TRecipient> out;
     for (const QString &entry : entries) {
         TRecipient r;
-        const qsizetype mark = entry.indexOf(EntryMark);
-        r.address = entry.left(mark < 0 ? entry.size() : mark);
-        const QString rest = mark < 0 ? QString() : entry.mid(mark + 1);
-        const qsizetype comma = rest.indexOf(QLatin1Char(','));
-        r.number = comma < 0 ? rest : rest.left(comma);
-        r.name = comma < 0 ? QString() : rest.mid(comma + 1);
+        const qsizetype first = entry.indexOf(EntryMark);
+        if (first < 0) {
+            r.address = entry;
+            out.append(r);
+            continue;
+        }
+        // The number holds neither the mark nor a comma, so the last mark
+        // before the first comma ends the address: an address that itself
+        // holds the mark stays whole, to be refused rather than cut.
+        const qsizetype comma = entry.indexOf(QLatin1Char(','), first + 1);
+        const qsizetype mark = entry.lastIndexOf(EntryMark, comma < 0 ? -1 : comma);
+        r.address = entry.left(mark);
+        r.number = comma < 0 ? entry.mid(mark + 1) : entry.mid(mark + 1, comma - mark - 1);
+        r.name = comma < 0 ? QString() : entry.mid(comma + 1);
         out.append(r);
     }
     return out;
@@ -69,6 +91,16 @@ bool TMailSendRun::Check(const QString &subject, QString &error) const
         return false;
     }
     for (const TRecipient &r : m_recipients) {
+        if (LineText::HasControl(r.address)) {
+            QString shown = r.address;
+            for (QChar &c : shown)
+                if (LineText::IsControl(c))
+                    c = u'?';
+            error = r.name + QStringLiteral(" (") + shown + QStringLiteral(")\n") +
+                    QStringLiteral("メールアドレスに改行などの制御文字が含まれているため、"
+                                   "送信できません。宛先の設定を確認してください。");
+            return false;
+        }
         Mailmessage::TMailHeader header;
         header.fromAddress = m_info.OwnAddress;
         header.toAddress = r.address;
@@ -168,10 +200,9 @@ TRunResult TMailSendRun::SendMails(const QString &subject,
     settings.userId = m_info.UserID;
     settings.password = m_info.Password;
     Smtpsession::TSmtpWorker worker(settings);
-    const Smtpsession::TSmtpResult opened = worker.Open();
+    const Smtpsession::TSmtpResult opened = worker.Open(stopRequested);
     if (!opened.ok()) {
-        result.end = opened.failure == Smtpsession::TSmtpFailure::Login ? TRunEnd::LoginRefused
-                                                                        : TRunEnd::Failed;
+        result.end = endOf(opened);
         result.error = opened.text;
         return result;
     }
@@ -197,9 +228,9 @@ TRunResult TMailSendRun::SendMails(const QString &subject,
             return result;
         }
         const Smtpsession::TSmtpResult sent =
-            worker.Send(mail.envelopeFrom, mail.envelopeTo, mail.bytes);
+            worker.Send(mail.envelopeFrom, mail.envelopeTo, mail.bytes, stopRequested);
         if (!sent.ok()) {
-            result.end = TRunEnd::Failed;
+            result.end = endOf(sent);
             result.error = sent.text;
             return result;
         }

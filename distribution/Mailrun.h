@@ -73,7 +73,9 @@ public:
                                          QString &error);
 
     // Sends to every recipient in order. stopRequested is read before each
-    // recipient; progress is told each recipient's index before its mail.
+    // recipient and while the server is waited on: a mail it has not
+    // finished soon after the stop is given up, unmarked. progress is told
+    // each recipient's index before its mail.
     TRunResult SendMails(const QString &subject, const std::function<bool()> &stopRequested,
                          const std::function<void(int)> &progress = {});
 

@@ -14,13 +14,13 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 
 #include <QDate>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 TFrmMail *FrmMail = nullptr;
 
@@ -421,9 +421,9 @@ void TFrmMail::SpbMailSettingClick()
 
 void ShowMail(QWidget *owner)
 {
-    const QPoint place = owner ? owner->geometry().topLeft() : QPoint();
-    if (owner)
-        owner->hide();
+    // The calendar window runs its own modal loop: it steps aside without
+    // ending it, so that it takes the user back when this screen closes.
+    THiddenOwner hidden(owner);
     try {
         TFrmMail form(owner);
         FrmMail = &form;
@@ -432,9 +432,4 @@ void ShowMail(QWidget *owner)
         MKCommon->ErrorMsg(e.Message());
     }
     FrmMail = nullptr;
-    if (owner) {
-        if (QWindow *window = owner->windowHandle())
-            window->setPosition(place);
-        owner->show();
-    }
 }

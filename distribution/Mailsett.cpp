@@ -5,6 +5,8 @@
 #include "foundation/Usezlib.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/LineText.h"
+#include "platform/OneLineEdit.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 
@@ -162,6 +164,12 @@ bool TMailInfo::Save(const TMailInfo &info, QString &error)
     lines[LName] = info.SenderName;
     lines[LUser] = info.UserID;
     lines[LInterval] = QString::number(info.SendInterval);
+    // Each setting is one line of the file: a line break would shift the rest.
+    for (const QString &line : std::as_const(lines))
+        if (LineText::BreaksLine(line)) {
+            error = QStringLiteral("改行を含む設定はメール送信設定に保存できません。");
+            return false;
+        }
     const QByteArray text = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 
     // The password first: a setting file without it must not be left
@@ -209,6 +217,9 @@ TFrmMailSett::TFrmMailSett(QWidget *owner)
     ui->setupUi(this);
     Mailcomm::SetUpDialog(this, true);
     ui->PnlDummy->hide();
+    // Every field is a line of setting3.bin, and the name a line of kqsfax.ini.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        OneLineEdit::Keep(edit);
     for (QWidget *edit :
          {ui->EdtSMTP, ui->EdtAddress, ui->EdtReply, ui->EdtPort, ui->EdtUserID, ui->EdtPassword})
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -2,13 +2,19 @@
 
 #include "platform/Logging.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLibrary>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace Smtpsession {
 
@@ -60,6 +66,8 @@ QString sentence(TSmtpFailure failure)
         return QStringLiteral("メールがSMTPサーバに受け付けられませんでした。");
     case TSmtpFailure::Timeout:
         return QStringLiteral("SMTPサーバからの応答がありませんでした。");
+    case TSmtpFailure::Stopped:
+        return QStringLiteral("メールの送信を中止しました。");
     case TSmtpFailure::None:
         break;
     }
@@ -173,6 +181,43 @@ struct TSmtpSession::Private {
     QByteArray user;
     QByteArray password;
     QByteArray caFile;
+    // The connection's socket, known so that another thread can shut it and
+    // end a wait on a server that has stopped answering. The lock keeps a
+    // closed number from being shut after the system has handed it on.
+    std::mutex socketLock;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    std::atomic<bool> aborted{false};
+    bool answering = false; // the last call ended with the server's reply
+
+    static curl_socket_t openSocket(void *user, curlsocktype, curl_sockaddr *address)
+    {
+        auto *d = static_cast<Private *>(user);
+        const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
+        std::lock_guard<std::mutex> lock(d->socketLock);
+        if (s != CURL_SOCKET_BAD && d->aborted)
+            ::shutdown(s, SHUT_RDWR);
+        d->socket = s;
+        return s;
+    }
+    static int closeSocket(void *user, curl_socket_t s)
+    {
+        auto *d = static_cast<Private *>(user);
+        std::lock_guard<std::mutex> lock(d->socketLock);
+        if (d->socket == s)
+            d->socket = CURL_SOCKET_BAD;
+        return ::close(s);
+    }
+    // Asked by libcurl while it waits, also for a name or a connection.
+    static int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Private *>(user)->aborted ? 1 : 0;
+    }
+    void shutSocket()
+    {
+        std::lock_guard<std::mutex> lock(socketLock);
+        if (socket != CURL_SOCKET_BAD)
+            ::shutdown(socket, SHUT_RDWR);
+    }
 
     // Empty when the handle is ready, else why it is not.
     QString ensureHandle()
@@ -193,6 +238,13 @@ struct TSmtpSession::Private {
         api.setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
         api.setopt(curl, CURLOPT_HEADERDATA, &reply);
         api.setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        api.setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Private::openSocket);
+        api.setopt(curl, CURLOPT_OPENSOCKETDATA, this);
+        api.setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Private::closeSocket);
+        api.setopt(curl, CURLOPT_CLOSESOCKETDATA, this);
+        api.setopt(curl, CURLOPT_XFERINFOFUNCTION, &Private::progress);
+        api.setopt(curl, CURLOPT_XFERINFODATA, this);
+        api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
         api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
         api.setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.mailTimeoutMs));
         api.setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -217,6 +269,7 @@ struct TSmtpSession::Private {
 
     TSmtpResult result(CURLcode code, bool sending)
     {
+        answering = code == CURLE_OK;
         if (code == CURLE_OK)
             return {};
         const TCurlApi &api = Curl();
@@ -295,7 +348,11 @@ TSmtpResult TSmtpSession::Send(const QByteArray &from, const QByteArray &to,
 void TSmtpSession::Close()
 {
     if (d->curl) {
-        Curl().cleanup(d->curl); // says QUIT on the open connection
+        // QUIT waits for the server's reply: only a server that answered the
+        // last command is asked, else the connection is shut first.
+        if (!d->answering)
+            d->shutSocket();
+        Curl().cleanup(d->curl);
         d->curl = nullptr;
     }
     // Overwrite the password's copy before the memory goes back.
@@ -303,8 +360,14 @@ void TSmtpSession::Close()
     d->password.clear();
 }
 
+void TSmtpSession::Abort()
+{
+    d->aborted = true;
+    d->shutSocket();
+}
+
 TSmtpWorker::TSmtpWorker(const TSmtpSettings &settings)
-    : m_session(std::make_unique<TSmtpSession>(settings))
+    : m_limitMs(settings.mailTimeoutMs), m_session(std::make_unique<TSmtpSession>(settings))
 {
     GlobalInit();
     m_context = new QObject;
@@ -316,32 +379,69 @@ TSmtpWorker::TSmtpWorker(const TSmtpSettings &settings)
 
 TSmtpWorker::~TSmtpWorker()
 {
-    QMetaObject::invokeMethod(
-        m_context, [this] { m_session->Close(); }, Qt::BlockingQueuedConnection);
+    run(
+        [](TSmtpSession &session) {
+            session.Close();
+            return TSmtpResult();
+        },
+        CloseGraceMs, {});
     m_thread.quit();
     m_thread.wait();
 }
 
-TSmtpResult TSmtpWorker::Open()
+TSmtpResult TSmtpWorker::Open(const std::function<bool()> &stopRequested)
 {
-    return run([](TSmtpSession &session) { return session.Open(); });
+    return run([](TSmtpSession &session) { return session.Open(); }, m_limitMs, stopRequested);
 }
 
 TSmtpResult TSmtpWorker::Send(const QByteArray &from, const QByteArray &to,
-                              const QByteArray &message)
+                              const QByteArray &message, const std::function<bool()> &stopRequested)
 {
-    return run([&](TSmtpSession &session) { return session.Send(from, to, message); });
+    return run([&](TSmtpSession &session) { return session.Send(from, to, message); }, m_limitMs,
+               stopRequested);
 }
 
-TSmtpResult TSmtpWorker::run(const std::function<TSmtpResult(TSmtpSession &)> &call)
+TSmtpResult TSmtpWorker::run(const std::function<TSmtpResult(TSmtpSession &)> &call, int limitMs,
+                             const std::function<bool()> &stopRequested)
 {
     TSmtpResult result;
+    std::atomic<bool> done{false};
     QEventLoop loop;
+    // The loop is told to quit before the call counts as done, and this
+    // routine never returns before then: the loop outlives the message.
     QMetaObject::invokeMethod(m_context, [&] {
         result = call(*m_session);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        done = true;
     });
-    loop.exec();
+    // libcurl keeps the limit by itself; this watch keeps it as well, and
+    // hands the stop button's wish to the call in flight.
+    TSmtpFailure cutOff = TSmtpFailure::None;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stopDeadline = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (done || cutOff != TSmtpFailure::None)
+            return;
+        if (stopDeadline < 0 && stopRequested && stopRequested())
+            stopDeadline = clock.elapsed() + StopGraceMs;
+        if (clock.elapsed() >= limitMs)
+            cutOff = TSmtpFailure::Timeout;
+        else if (stopDeadline >= 0 && clock.elapsed() >= stopDeadline)
+            cutOff = TSmtpFailure::Stopped;
+        if (cutOff != TSmtpFailure::None)
+            m_session->Abort();
+    });
+    watch.start();
+    if (!done)
+        loop.exec();
+    watch.stop();
+    while (!done)
+        QThread::msleep(1);
+    if (cutOff != TSmtpFailure::None && !result.ok())
+        return {cutOff, sentence(cutOff)};
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 // The SMTP session of a send run: one connection and one login serve every
@@ -20,11 +21,12 @@ struct TSmtpSettings {
     QString userId;
     QString password;
     int connectTimeoutMs = 30000;
+    // The most one mail may take, from its first command to its closing.
     int mailTimeoutMs = 120000;
     QString caFile; // empty: the system's certificate store
 };
 
-enum class TSmtpFailure { None, Login, Connection, Recipient, Message, Timeout };
+enum class TSmtpFailure { None, Login, Connection, Recipient, Message, Timeout, Stopped };
 
 struct TSmtpResult {
     TSmtpFailure failure = TSmtpFailure::None;
@@ -57,7 +59,12 @@ public:
     TSmtpResult Open();
     // One mail; sender and recipient are bare addresses.
     TSmtpResult Send(const QByteArray &from, const QByteArray &to, const QByteArray &message);
+    // Says goodbye to a server that is still answering; after a failure the
+    // connection is dropped without waiting for a reply that may never come.
     void Close();
+    // Ends a call in progress on another thread at once: the connection is
+    // shut, and the call and every later one fail. Safe from any thread.
+    void Abort();
 
 private:
     struct Private;
@@ -65,20 +72,31 @@ private:
 };
 
 // The session on a worker thread that owns it: each call waits in a local
-// event loop, so the calling window keeps painting and can read its stop
-// flag between mails.
+// event loop, so the calling window keeps painting and its stop button
+// answers. A call that outlives the mail limit, or a stop request by more
+// than StopGraceMs, is cut off; closing waits at most CloseGraceMs for the
+// server's goodbye, so a stalled server never holds the window longer.
 class TSmtpWorker {
 public:
+    static constexpr int StopGraceMs = 800;
+    static constexpr int CloseGraceMs = 2000;
+
     explicit TSmtpWorker(const TSmtpSettings &settings);
     ~TSmtpWorker();
     TSmtpWorker(const TSmtpWorker &) = delete;
     TSmtpWorker &operator=(const TSmtpWorker &) = delete;
 
-    TSmtpResult Open();
-    TSmtpResult Send(const QByteArray &from, const QByteArray &to, const QByteArray &message);
+    // stopRequested is asked while the call waits; once it says yes, a mail
+    // still in the server's hands gets StopGraceMs to finish.
+    TSmtpResult Open(const std::function<bool()> &stopRequested = {});
+    TSmtpResult Send(const QByteArray &from, const QByteArray &to, const QByteArray &message,
+                     const std::function<bool()> &stopRequested = {});
 
 private:
-    TSmtpResult run(const std::function<TSmtpResult(TSmtpSession &)> &call);
+    TSmtpResult run(const std::function<TSmtpResult(TSmtpSession &)> &call, int limitMs,
+                    const std::function<bool()> &stopRequested);
+
+    int m_limitMs;
 
     QThread m_thread;
     QObject *m_context = nullptr; // lives on m_thread

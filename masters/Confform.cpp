@@ -6,6 +6,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
+#include "platform/OneLineEdit.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 
@@ -29,6 +30,11 @@ void SetUpForm(QDialog *form, bool ownTaskbarButton)
 
 void LimitBytes(QLineEdit *edit, int n)
 {
+    // Names typed here also go into files, such as the notice of a staff
+    // member. A password is left exactly as typed: the login, which takes it
+    // as typed, compares it with what was set here.
+    if (edit->echoMode() == QLineEdit::Normal)
+        OneLineEdit::Keep(edit);
     edit->setMaxLength(n);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, n](const QString &text) {
         if (Sjis::ByteLength(text) <= n)

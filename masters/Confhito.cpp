@@ -13,6 +13,7 @@
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 #include "platform/Seams.h"
 #include "ui_Confhito.h"
 
@@ -207,19 +208,12 @@ bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &
 
 void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
 {
-    // Closing and showing again sit in a guard, so that no path out of the
+    // Closing and showing again sit in guards, so that no path out of the
     // body leaves the buffer open or the menu window hidden.
+    THiddenOwner hidden(menu);
     struct Guard {
-        QWidget *menu;
-        ~Guard()
-        {
-            ConfigHitoBuffer->Close();
-            if (menu)
-                menu->show();
-        }
-    } guard{menu};
-    if (menu)
-        menu->hide();
+        ~Guard() { ConfigHitoBuffer->Close(); }
+    } guard;
     ConfigHitoBuffer->Open();
     try {
         body();

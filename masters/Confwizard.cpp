@@ -17,6 +17,7 @@
 #include "planning/Confyosan.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -234,35 +235,31 @@ void TconfwizardForm::BtnOpenClick()
     if (!ui->BtnOpen->isEnabled())
         return;
     const int row = ui->MSMain->Row();
-    hide();
-    try {
-        RunSettingScreen(this, row);
-    } catch (const Exception &e) {
-        MKCommon->ErrorMsg(e.Message());
+    {
+        THiddenOwner hidden(this);
+        try {
+            RunSettingScreen(this, row);
+        } catch (const Exception &e) {
+            MKCommon->ErrorMsg(e.Message());
+        }
     }
     // The work-type screen may have renamed the category caption.
     if (row == Confwizard::SagyoRow) {
         applyCaptions();
         fillRows();
     }
-    show();
     showExplanation();
 }
 
 void ShowConfWizard(QWidget *caller)
 {
-    if (caller)
-        caller->hide();
-    {
-        // Its own loop rather than exec(): the list hides while a setting
-        // screen is open, and hiding would end exec().
-        TconfwizardForm form(caller);
-        form.setWindowModality(Qt::ApplicationModal);
-        QEventLoop loop;
-        QObject::connect(&form, &QDialog::finished, &loop, &QEventLoop::quit);
-        form.show();
-        loop.exec();
-    }
-    if (caller)
-        caller->show();
+    THiddenOwner hidden(caller);
+    // Its own loop rather than exec(): the list hides while a setting
+    // screen is open, and hiding would end exec().
+    TconfwizardForm form(caller);
+    form.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(&form, &QDialog::finished, &loop, &QEventLoop::quit);
+    form.show();
+    loop.exec();
 }

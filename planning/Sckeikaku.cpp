@@ -18,6 +18,7 @@
 #include "planning/Scsettingdlg.h"
 #include "planning/Scshift.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 #include "platform/StringGrid.h"
 
 #include <QAbstractButton>
@@ -330,8 +331,7 @@ void ShowKeikaku(QWidget *owner, int dayIndex)
 {
     if (ConfigBuffer->HitoList.isEmpty() || ConfigBuffer->SagyoList.isEmpty())
         return;
-    if (owner)
-        owner->hide();
+    THiddenOwner hidden(owner);
     try {
         QelDataBuffer->ClearUndo();
         QelDataBuffer->SaveUndo();
@@ -350,8 +350,6 @@ void ShowKeikaku(QWidget *owner, int dayIndex)
         const auto *own = dynamic_cast<const Exception *>(&e);
         MKCommon->ErrorMsg(own ? own->Message() : QString::fromLocal8Bit(e.what()));
     }
-    if (owner)
-        owner->show();
 }
 
 void ForwardClickByName(QWidget *view, const QObject *sender)

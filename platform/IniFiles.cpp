@@ -1,10 +1,9 @@
 #include "platform/IniFiles.h"
 
 #include "platform/Exception.h"
-#include "platform/Sysutils.h"
-
-#include <QFile>
+#include "platform/LineText.h"
 #include "platform/SafeFile.h"
+#include "platform/Sysutils.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -146,6 +145,26 @@ const QString TimeFormat = QStringLiteral("HH:mm:ss");
 TCustomIniFile::TCustomIniFile(const QString &fileName) : m_fileName(fileName) {}
 TCustomIniFile::~TCustomIniFile() = default;
 
+bool TCustomIniFile::acceptLine(const QString &section, const QString &ident, const QString &value)
+{
+    if (!LineText::BreaksLine(section) && !LineText::BreaksLine(ident) &&
+        !LineText::BreaksLine(value))
+        return true;
+    m_refused = QStringLiteral("改行を含む値はファイルに書き込めません。\n%1 の [%2] %3")
+                    .arg(m_fileName, QString(section).replace(u'\r', u' ').replace(u'\n', u' '),
+                         QString(ident).replace(u'\r', u' ').replace(u'\n', u' '));
+    return false;
+}
+
+void TCustomIniFile::raiseRefusal()
+{
+    if (m_refused.isEmpty())
+        return;
+    const QString why = m_refused;
+    m_refused.clear();
+    throw Exception(why);
+}
+
 int TCustomIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue)
 {
     return Sysutils::StrToIntDef(ReadString(section, ident, QString()), defaultValue);
@@ -226,9 +245,13 @@ QString TSectionIniFile::ReadString(const QString &section, const QString &ident
     return m_sections.ReadString(section, ident, defaultValue);
 }
 
-void TSectionIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+bool TSectionIniFile::WriteString(const QString &section, const QString &ident,
+                                  const QString &value)
 {
+    if (!acceptLine(section, ident, value))
+        return false;
     m_sections.WriteString(section, ident, value);
+    return true;
 }
 
 void TSectionIniFile::ReadSection(const QString &section, QStringList &strings)
@@ -286,6 +309,7 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::UpdateFile()
 {
+    raiseRefusal();
     QStringList lines;
     m_sections.GetStrings(lines);
     QByteArray bytes;

@@ -55,7 +55,11 @@ private:
 };
 
 // The interface every ini file of the program offers. The typed reads and
-// writes go through ReadString and WriteString.
+// writes go through ReadString and WriteString. A value, key or section
+// holding a line break would add lines of its own to the file: WriteString
+// refuses it, changes nothing, returns false and keeps the reason, which
+// the next UpdateFile raises instead of writing, so that a caller that does
+// not look at the result still hears of it.
 class TCustomIniFile {
 public:
     explicit TCustomIniFile(const QString &fileName);
@@ -67,8 +71,10 @@ public:
 
     virtual QString ReadString(const QString &section, const QString &ident,
                                const QString &defaultValue) = 0;
-    virtual void WriteString(const QString &section, const QString &ident,
+    virtual bool WriteString(const QString &section, const QString &ident,
                              const QString &value) = 0;
+    // Why a WriteString was refused since the last UpdateFile; else empty.
+    const QString &RefusedText() const { return m_refused; }
     virtual int ReadInteger(const QString &section, const QString &ident, int defaultValue);
     virtual void WriteInteger(const QString &section, const QString &ident, int value);
     virtual bool ReadBool(const QString &section, const QString &ident, bool defaultValue);
@@ -90,8 +96,15 @@ public:
     virtual void DeleteKey(const QString &section, const QString &ident) = 0;
     virtual void UpdateFile() = 0;
 
+protected:
+    // False, with the reason kept, when the entry would break its line.
+    bool acceptLine(const QString &section, const QString &ident, const QString &value);
+    // Raises the kept reason of a refused write, once.
+    void raiseRefusal();
+
 private:
     QString m_fileName;
+    QString m_refused;
 };
 
 // An ini file held in memory as sections of lines; where its text comes from
@@ -102,7 +115,7 @@ public:
 
     QString ReadString(const QString &section, const QString &ident,
                        const QString &defaultValue) override;
-    void WriteString(const QString &section, const QString &ident, const QString &value) override;
+    bool WriteString(const QString &section, const QString &ident, const QString &value) override;
     void ReadSection(const QString &section, QStringList &strings) override;
     void ReadSections(QStringList &strings) override;
     void ReadSectionValues(const QString &section, QStringList &strings) override;
@@ -119,7 +132,8 @@ protected:
 
 // A whole ini file in memory. It is read when constructed (a missing file
 // gives an empty ini) and written back, UTF-8 with CR LF line ends, only by
-// UpdateFile, which raises Exception when the file cannot be written.
+// UpdateFile, which raises Exception when the file cannot be written or a
+// write was refused since the last UpdateFile.
 class TMemIniFile : public TSectionIniFile {
 public:
     explicit TMemIniFile(const QString &fileName);

@@ -1,5 +1,6 @@
 #include "platform/Seams.h"
 
+#include "platform/LineText.h"
 #include "platform/Logging.h"
 
 #include <QApplication>
@@ -86,14 +87,17 @@ void SetTextResponder(TextResponder responder)
 
 std::optional<QString> AskText(QWidget *parent, const TextRequest &request)
 {
-    if (textResponder())
-        return textResponder()(request);
+    // A one-line answer: a pasted line break stays out of it.
+    if (textResponder()) {
+        const std::optional<QString> answer = textResponder()(request);
+        return answer ? std::optional<QString>(LineText::Clean(*answer)) : std::nullopt;
+    }
     bool ok = false;
     const QString text = QInputDialog::getText(parent, request.title, request.prompt,
                                                QLineEdit::Normal, request.initial, &ok);
     if (!ok)
         return std::nullopt;
-    return text;
+    return LineText::Clean(text);
 }
 
 int ShowMessage(QWidget *parent, const Message &message)

@@ -13,6 +13,7 @@
 #include "planning/Scnenkan.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
+#include "platform/HiddenOwner.h"
 #include "results/Scdaityo.h"
 #include "results/Scjissekim.h"
 #include "results/Scjissekisettingdlg.h"
@@ -338,8 +339,7 @@ void ShowJisseki(QWidget *owner, int day)
 {
     if (ConfigBuffer->HitoList.isEmpty() || ConfigBuffer->SagyoList.isEmpty())
         return;
-    if (owner)
-        owner->hide();
+    THiddenOwner hidden(owner);
     FrmJisseki = nullptr;
     try {
         struct Reset {
@@ -356,6 +356,4 @@ void ShowJisseki(QWidget *owner, int day)
         const auto *own = dynamic_cast<const Exception *>(&e);
         MKCommon->ErrorMsg(own ? own->Message() : QString::fromLocal8Bit(e.what()));
     }
-    if (owner)
-        owner->show();
 }

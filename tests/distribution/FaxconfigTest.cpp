@@ -2,12 +2,14 @@
 // choice of recipients: what the dialogs write into kqsfax.ini and the mail
 // settings, their refusals, and the list they show.
 
+#include "HostileText.h"
 #include "distribution/Faxconfigunit.h"
 #include "distribution/Faxselect.h"
 #include "distribution/Faxtoinput.h"
 #include "distribution/Faxunit.h"
 #include "distribution/Mailsett.h"
 #include "platform/IniFiles.h"
+#include "platform/LineText.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/Sjis.h"
@@ -171,6 +173,87 @@ TEST_F(FaxSettings, AnEntryIsRefusedByTheFourChecksInOrder)
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
     }
     EXPECT_FALSE(QFile::exists(path()));
+}
+
+// The address book and the sender block are sections of lines: a pasted
+// name never adds an entry, a key or an address of its own.
+TEST_F(FaxSettings, PastedLineBreaksNeverAddLinesToTheBookOrTheSender)
+{
+    const auto sectionKeys = [this](const QString &section) {
+        TMemIniFile ini(path());
+        QStringList keys;
+        ini.ReadSection(section, keys);
+        return keys;
+    };
+    for (const QString &hostile : HostileText::Names()) {
+        SCOPED_TRACE(hostile.toStdString());
+        QFile::remove(path());
+        openSheet();
+        messages.clear();
+        TFrmFaxToInput entry(sheet.get(), QString());
+        entry.FormShow();
+        entry.show();
+        for (const QString &key : Faxconfigunit::RecipientKeys()) {
+            auto *edit = entry.findChild<QLineEdit *>(key);
+            HostileText::Paste(edit, key == u"TOMAIL"_s ? u"a@example.jp"_s : hostile);
+            EXPECT_FALSE(LineText::HasControl(edit->text())) << key.toStdString();
+        }
+        entry.BtnSaveClick();
+        entry.close();
+
+        TFrmFaxConfig config(sheet.get());
+        config.FormShow();
+        config.show();
+        for (const QString &key : Faxconfigunit::SenderKeys()) {
+            auto *edit = config.findChild<QLineEdit *>(key);
+            HostileText::Paste(edit, key == u"FROMMAIL"_s ? u"shop@example.jp"_s : hostile);
+            EXPECT_FALSE(LineText::HasControl(edit->text())) << key.toStdString();
+        }
+        config.BtnOKClick();
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+
+        const QStringList entries = sectionsOnDisk();
+        ASSERT_EQ(entries.size(), 1);
+        TMemIniFile ini(path());
+        QStringList sections;
+        ini.ReadSections(sections);
+        sections.removeAll(u"DEFAULT"_s); // the sheet itself
+        EXPECT_EQ(sections, (QStringList{entries[0], u"SETTINGS"_s}));
+        EXPECT_EQ(sectionKeys(entries[0]), Faxconfigunit::RecipientKeys());
+        EXPECT_EQ(sectionKeys(u"SETTINGS"_s), Faxconfigunit::SenderKeys());
+        EXPECT_EQ(onDisk(entries[0], u"TOMAIL"_s), u"a@example.jp"_s);
+        EXPECT_EQ(onDisk(u"SETTINGS"_s, u"FROMMAIL"_s), u"shop@example.jp"_s);
+        TMailInfo info;
+        QString error;
+        ASSERT_TRUE(TMailInfo::Load(info, error)) << error.toStdString();
+        EXPECT_EQ(info.OwnAddress, u"shop@example.jp"_s);
+        EXPECT_EQ(info.SenderName, onDisk(u"SETTINGS"_s, u"FROMTANTO"_s));
+    }
+}
+
+// Text that reaches the book by another way than a field is refused whole.
+TEST_F(FaxSettings, AnEntryHoldingALineBreakIsRefusedAndNothingIsWritten)
+{
+    writeFile("[20250101090000]\r\nTO=旧商事\r\n");
+    TFrmFaxToInput form(sheet.get(), u"20250101090000"_s);
+    form.FormShow();
+    form.show();
+    // The program's own setText goes past the paste, not past the writer.
+    form.Form()->TO->setValidator(nullptr);
+    form.Form()->TO->setText(u"新商事\r\nTOMAIL=evil@example.jp"_s);
+    form.BtnSaveClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, Seams::MessageKind::Error);
+    EXPECT_TRUE(messages[0].text.startsWith(u"改行を含む値はファイルに書き込めません。"_s))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(onDisk(u"20250101090000"_s, u"TO"_s), u"旧商事"_s);
+    EXPECT_EQ(onDisk(u"20250101090000"_s, u"TOMAIL"_s), u"<none>"_s);
+    // The book in memory is the file again, and a clean save goes through.
+    form.Form()->TO->setText(u"新商事"_s);
+    form.BtnSaveClick();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(onDisk(u"20250101090000"_s, u"TO"_s), u"新商事"_s);
 }
 
 TEST_F(FaxSettings, AChangedEntryIsWrittenAndTheDialogCloses)

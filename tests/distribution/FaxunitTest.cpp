@@ -2,7 +2,9 @@
 // cell editor's byte limit and Enter walk, and the column operations.
 
 #include "distribution/Faxunit.h"
+#include "HostileText.h"
 #include "platform/IniFiles.h"
+#include "platform/LineText.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "tests/common/TestHome.h"
@@ -156,6 +158,37 @@ TEST_F(FaxSheet, TheCellEditorKeepsThirtyBytes)
     EXPECT_EQ(g->Cells(1, 1), u"a"_s + QString(14, u'い'));
     form->close();
     EXPECT_EQ(stored(u"GRID0101"_s), u"a"_s + QString(14, u'い'));
+}
+
+TEST_F(FaxSheet, PastedLineBreaksStayOutOfTheMessagesAndCells)
+{
+    for (const QString &hostile : HostileText::Names()) {
+        SCOPED_TRACE(hostile.toStdString());
+        QFile::remove(path());
+        open();
+        HostileText::Paste(ui->Edt01, hostile);
+        HostileText::Paste(ui->Edt02, hostile);
+        TStringGrid *g = ui->SGMain;
+        g->setFocus();
+        g->SetCol(1);
+        g->SetRow(0);
+        g->ShowEditor();
+        HostileText::Paste(g->InplaceEditor(), hostile);
+        g->HideEditor();
+        form->close();
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        TMemIniFile ini(path());
+        QStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections, QStringList{u"DEFAULT"_s});
+        for (const QString &key : {u"Edt01"_s, u"Edt02"_s, u"GRID0100"_s}) {
+            const QString value = stored(key);
+            EXPECT_FALSE(value.isEmpty()) << key.toStdString();
+            EXPECT_FALSE(LineText::HasControl(value)) << key.toStdString();
+            EXPECT_TRUE(LineText::Clean(hostile).startsWith(value)) << key.toStdString();
+        }
+        EXPECT_EQ(stored(u"TOMAIL"_s), u"<none>"_s);
+    }
 }
 
 TEST_F(FaxSheet, EnterWalksDownThenToTheNextColumnAndBackToTheFirst)

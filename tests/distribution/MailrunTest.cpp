@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -61,6 +62,23 @@ TEST_F(MailRun, EntriesSplitAtTheMarkThenTheFirstComma)
     EXPECT_EQ(r[1].address, QStringLiteral("b@example.jp"));
     EXPECT_EQ(r[1].number, QStringLiteral("2"));
     EXPECT_EQ(r[1].name, QStringLiteral("佐藤, 花子"));
+
+    // An address holding the mark stays whole, and is refused as it is.
+    const QString held = QStringLiteral("a@example.jp") + QChar(1) + QStringLiteral("b@example.jp");
+    const QStringList odd{MakeEntry(held, QStringLiteral("7"), QStringLiteral("佐藤, 花子"))};
+    const auto split = SplitEntries(odd);
+    ASSERT_EQ(split.size(), 1);
+    EXPECT_EQ(split[0].address, held);
+    EXPECT_EQ(split[0].number, QStringLiteral("7"));
+    EXPECT_EQ(split[0].name, QStringLiteral("佐藤, 花子"));
+    TMailInfo i;
+    i.SMTPServer = QStringLiteral("127.0.0.1");
+    i.OwnAddress = QStringLiteral("shop@example.jp");
+    QString error;
+    EXPECT_FALSE(TMailSendRun(TSendPolicy::StaffMail(), i, {}, odd, document()).Check({}, error));
+    EXPECT_EQ(error, QStringLiteral("佐藤, 花子 (a@example.jp?b@example.jp)\n"
+                                    "メールアドレスに改行などの制御文字が含まれているため、"
+                                    "送信できません。宛先の設定を確認してください。"));
 }
 
 TEST_F(MailRun, ThreeRecipientsPersonalisedLoggedAndMarked)
@@ -141,6 +159,32 @@ TEST_F(MailRun, FailuresMarkOnlyTheAcceptedMails)
     }
 }
 
+// The server holds the first mail without ever answering: the stop button
+// ends the wait within a second, the unanswered mail stays unmarked.
+TEST_F(MailRun, StopEndsTheWaitOnAStalledServerWithinASecond)
+{
+    SmtpServer server({"--stall", "60"});
+    TMailSendRun run(TSendPolicy::StaffMail(), info(server), {QStringLiteral("本文")},
+                     entries().mid(0, 2), document());
+    QString error;
+    ASSERT_TRUE(run.WriteSendLog(QStringLiteral("件名"), error)) << error.toStdString();
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    bool stop = false;
+    // Pressed while the first mail waits on the server, as a click would be.
+    QTimer::singleShot(500, [&] {
+        stop = true;
+        stoppedAt = clock.elapsed();
+    });
+    clock.start();
+    const TRunResult r = run.SendMails(QStringLiteral("件名"), [&] { return stop; });
+    ASSERT_GE(stoppedAt, 0);
+    EXPECT_LT(clock.elapsed() - stoppedAt, 1000 + 300);
+    EXPECT_EQ(r.end, TRunEnd::Stopped) << r.error.toStdString();
+    EXPECT_EQ(r.sent, 0);
+    EXPECT_EQ(marks(run.Document().YMDHNS), (QMap<int, QString>{{1, QString()}, {2, QString()}}));
+}
+
 TEST_F(MailRun, SameDocumentTwiceIsLoggedTwice)
 {
     SmtpServer server;
@@ -173,6 +217,17 @@ TEST_F(MailRun, RefusedBeforeLoggingOrConnecting)
          QStringLiteral("127.0.0.1"),
          QStringLiteral("shop@example.jp"),
          {MakeEntry(QStringLiteral("no at sign"), QStringLiteral("1"), QStringLiteral("山田"))}},
+        // Once cut at the mark, this went out to a@example.jp.
+        {"address holding the entry mark",
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("shop@example.jp"),
+         {MakeEntry(QStringLiteral("a@example.jp") + QChar(1) + QStringLiteral("b@example.jp"),
+                    QStringLiteral("1"), QStringLiteral("山田"))}},
+        {"address holding a line break",
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("shop@example.jp"),
+         {MakeEntry(QStringLiteral("a@example.jp\r\nBcc: x@example.jp"), QStringLiteral("1"),
+                    QStringLiteral("山田"))}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

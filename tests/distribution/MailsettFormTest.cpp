@@ -1,8 +1,10 @@
 // The mail settings dialog: its checks in order, the interval slider, and
 // what OK and 閉じる leave in the files.
 
+#include "HostileText.h"
 #include "distribution/Mailsett.h"
 #include "platform/IniFiles.h"
+#include "platform/LineText.h"
 #include "platform/Paths.h"
 #include "tests/common/TestHome.h"
 #include "tests/shell/ShellFixture.h"
@@ -151,6 +153,48 @@ TEST_F(MailSettForm, OkSavesAndCopiesTheSenderIntoTheSheetSettings)
               QStringLiteral("山田 花子"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("SETTINGS"), QStringLiteral("FROMMAIL"), QString()),
               QStringLiteral("shop@example.jp"));
+}
+
+// Each setting is a line of setting3.bin and the name a line of kqsfax.ini:
+// a pasted line break must not move the lines after it.
+TEST_F(MailSettForm, PastedLineBreaksStayOutOfTheSettingLines)
+{
+    for (const QString &hostile : HostileText::Names()) {
+        SCOPED_TRACE(hostile.toStdString());
+        messages.clear();
+        form->FormShow();
+        form->show();
+        fill();
+        for (QLineEdit *edit : {ui->EdtName, ui->EdtUserID, ui->EdtPassword}) {
+            HostileText::Paste(edit, hostile);
+            EXPECT_EQ(edit->text(), LineText::Clean(hostile)) << edit->objectName().toStdString();
+        }
+        QTest::mouseClick(ui->BtnOK, Qt::LeftButton);
+        EXPECT_TRUE(messages.isEmpty()) << messages.value(0).text.toStdString();
+        TMailInfo read;
+        QString error;
+        ASSERT_TRUE(TMailInfo::Load(read, error)) << error.toStdString();
+        EXPECT_EQ(read.SenderName, LineText::Clean(hostile));
+        EXPECT_EQ(read.UserID, LineText::Clean(hostile));
+        EXPECT_EQ(read.SMTPServer, QStringLiteral("smtp.example.jp"));
+        EXPECT_EQ(read.Port, 587);
+        TMemIniFile ini(Paths::DatDir() + QStringLiteral("kqsfax.ini"));
+        QStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections, QStringList{QStringLiteral("SETTINGS")});
+        EXPECT_EQ(ini.ReadString(QStringLiteral("SETTINGS"), QStringLiteral("FROMMAIL"), QString()),
+                  QStringLiteral("shop@example.jp"));
+    }
+    // Should a line break reach the record by another way, nothing is written.
+    TMailInfo info;
+    info.SMTPServer = QStringLiteral("smtp.example.jp");
+    info.SenderName = QStringLiteral("山田\r\n花子");
+    QString error;
+    EXPECT_FALSE(TMailInfo::Save(info, error));
+    EXPECT_FALSE(error.isEmpty());
+    TMailInfo read;
+    ASSERT_TRUE(TMailInfo::Load(read, error));
+    EXPECT_EQ(read.SenderName, LineText::Clean(HostileText::Names().constLast()));
 }
 
 TEST_F(MailSettForm, AFailedSaveKeepsTheDialogAndTheRecord)

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace Smtpsession;
 using MailFixture::SmtpServer;
@@ -301,6 +302,54 @@ TEST_F(Mail, FailuresComeBackInTheirClasses)
     s.host = QStringLiteral("127.0.0.1");
     s.port = port;
     EXPECT_EQ(TSmtpSession(s).Open().failure, TSmtpFailure::Connection);
+}
+
+// A server that stops answering holds a send no longer than the mail limit,
+// closing the connection included, and the window's loop keeps running
+// meanwhile; a stop is answered within a second.
+TEST_F(Mail, AStalledServerHoldsTheCallNoLongerThanTheLimitClosingIncluded)
+{
+    struct Case {
+        const char *name;
+        QStringList options;
+        bool stopAfter300ms;
+        TSmtpFailure failure;
+        qint64 atMostMs;
+    };
+    const Case cases[] = {
+        {"stalls on the message", {"--stall", "60"}, false, TSmtpFailure::Timeout, 1500 + 700},
+        {"never greets", {"--silent"}, false, TSmtpFailure::Timeout, 1500 + 700},
+        {"stop while it stalls",
+         {"--stall", "60"},
+         true,
+         TSmtpFailure::Stopped,
+         300 + TSmtpWorker::StopGraceMs + 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpServer server(c.options);
+        auto s = settings(server);
+        s.mailTimeoutMs = c.stopAfter300ms ? 60000 : 1500;
+        const auto mail = build(header(), Body);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(100);
+        QElapsedTimer clock;
+        clock.start();
+        const auto stop = [&] { return c.stopAfter300ms && clock.elapsed() >= 300; };
+        TSmtpResult r;
+        {
+            TSmtpWorker worker(s);
+            r = worker.Open(stop);
+            if (r.ok())
+                r = worker.Send(mail.envelopeFrom, mail.envelopeTo, mail.bytes, stop);
+        }
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(r.failure, c.failure) << r.text.toStdString();
+        EXPECT_LT(took, c.atMostMs);
+        EXPECT_GE(ticks, int(took / 100) - 3); // the window's loop ran all along
+    }
 }
 
 class StartTls : public Mail {

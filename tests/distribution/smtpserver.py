@@ -2,7 +2,8 @@
 
 Prints "READY <port>" once it listens, then writes one JSON object a line to
 the events file for each thing that happens: a connection, a login attempt,
-MAIL FROM, RCPT TO and the exact bytes of each message received.
+MAIL FROM, RCPT TO and the exact bytes of each message received. With
+--silent it only listens on 127.0.0.1, like a server that hangs.
 """
 import argparse
 import asyncio
@@ -96,7 +97,17 @@ def main():
     p.add_argument("--stall", type=float, default=0)
     p.add_argument("--cert", default="")
     p.add_argument("--key", default="")
+    p.add_argument("--silent", action="store_true",
+                   help="take connections and never say a word")
     args = p.parse_args()
+
+    if args.silent:
+        with socket.socket() as listener:
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(8)
+            print("READY %d" % listener.getsockname()[1], flush=True)
+            sys.stdin.read()
+        return
 
     recorder = Recorder(args.events, args)
     kwargs = dict(decode_data=False, auth_require_tls=False,

@@ -1,5 +1,6 @@
 #include "masters/Confnotice.h"
 #include "foundation/Fjutil.h"
+#include "masters/Confform.h"
 #include "masters/Confhito.h"
 #include "platform/IniFiles.h"
 #include "platform/Paths.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -289,6 +291,45 @@ TEST_F(NoticeExchange, StaffMasterButtonHandsOverTheShownMember)
         EXPECT_EQ(seenName, u"一郎"_qs);
     }
     ConfigHitoBuffer->Close();
+}
+
+// A name with a line break, stored before the name fields kept to one line,
+// would add keys to the exchange file: the notice does not open, and says why.
+TEST_F(NoticeExchange, ANameHoldingALineBreakNeverReachesTheFile)
+{
+    bool called = false;
+    Confnotice::SetNoticeCall([&called](void *, int, const char *) -> int {
+        called = true;
+        return 0;
+    });
+    QStringList shown;
+    Seams::SetMessageResponder([&shown](const Seams::Message &m) {
+        shown << m.text;
+        return Seams::IdOk;
+    });
+    TMSystem system;
+    EXPECT_FALSE(
+        Confnotice::OpenNotice(nullptr, member(1, "一郎\r\n[NOTICE]\r\nEdit1=x"), system, {}));
+    EXPECT_FALSE(called);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"改行を含む値はファイルに書き込めません。"_qs))
+        << shown[0].toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList());
+}
+
+// The name fields of the setting screens go into such files.
+TEST(NameField, APastedNameStaysOnOneLine)
+{
+    QLineEdit edit;
+    Confform::LimitBytes(&edit, 20);
+    edit.insert(u"山田\r\n[NOTICE]\r\nEdit1=x"_qs);
+    EXPECT_EQ(edit.text(), u"山田[NOTICE]Edit1="_qs);
+    // A password is set as the login will take it, pasted line end and all.
+    QLineEdit password;
+    password.setEchoMode(QLineEdit::Password);
+    Confform::LimitBytes(&password, 20);
+    password.insert(u"pw\n"_qs);
+    EXPECT_EQ(password.text(), u"pw\n"_qs);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/shell/ShellFixture.h"
 #include "ui_Sccal.h"
 
+#include "distribution/Mailsend.h"
 #include "foundation/Calinfo.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Confcomm.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -392,5 +394,88 @@ TEST_F(CalendarWindow, TheCallersMonthOfDayColoursComesBackAfterTheWindow)
     EXPECT_EQ(std::pair(Koyomi->LoadedYear(), Koyomi->LoadedMonth()),
               std::pair(quint16(2005), quint16(10)));
     Confkoyomi::FreeKoyomi();
+    EXPECT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+// The calendar runs in a modal loop of its own while the staff mail screen
+// stands in its place; closing the screen must give it back in that loop.
+TEST_F(CalendarWindow, ClosingTheMailScreenGivesTheCalendarBackAndThenTheMenu)
+{
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("tenpo.bin"), "本店\r\n"));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+
+    bool mailInPlace = false;
+    bool calendarBack = false;
+    int calendarsClosed = 0;
+    const auto openAndClose = [&](bool throughMail) {
+        QTimer::singleShot(0, &menu, [&, throughMail] {
+            auto *calendar = qobject_cast<TFrmCalendarDetail *>(QApplication::activeModalWidget());
+            ASSERT_NE(calendar, nullptr);
+            EXPECT_FALSE(menu.isVisible());
+            if (throughMail) {
+                QTimer::singleShot(0, calendar, [&, calendar] {
+                    auto *mail = qobject_cast<TFrmMail *>(QApplication::activeModalWidget());
+                    ASSERT_NE(mail, nullptr);
+                    mailInPlace = !calendar->isVisible();
+                    QTest::mouseClick(mail->findChild<QToolButton *>(QStringLiteral("SpbClose")),
+                                      Qt::LeftButton);
+                });
+                QTest::mouseClick(calendar->Form()->SpbSendMail, Qt::LeftButton);
+                calendarBack =
+                    calendar->isVisible() && QApplication::activeModalWidget() == calendar;
+            }
+            // The calendar still answers its own close button.
+            QTimer::singleShot(0, calendar, [&, calendar] {
+                ++calendarsClosed;
+                QTest::mouseClick(calendar->Form()->SpbClose, Qt::LeftButton);
+            });
+        });
+        menu.PaintBox1Click(8);
+    };
+    openAndClose(true);
+    EXPECT_TRUE(mailInPlace);
+    EXPECT_TRUE(calendarBack);
+    EXPECT_EQ(calendarsClosed, 1);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // And the menu opens its next window as before.
+    openAndClose(false);
+    EXPECT_EQ(calendarsClosed, 2);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
+}
+
+// Every menu item that opens a window in the menu's place gives the menu
+// back, ready to open the next one.
+TEST_F(CalendarWindow, EveryWindowOpenedInTheMenusPlaceGivesTheMenuBack)
+{
+    ASSERT_TRUE(TestFiles::WriteAll(home.Dat() + QStringLiteral("tenpo.bin"), "本店\r\n"));
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    menu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    // The settings list, the staff, the recruitment sheet, the calendar and
+    // the two submenus.
+    for (int item : {3, 4, 7, 8, 9, 10}) {
+        SCOPED_TRACE(item);
+        QString opened;
+        bool menuHidden = false;
+        QTimer::singleShot(0, &menu, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            opened = QString::fromLatin1(window->metaObject()->className());
+            menuHidden = !menu.isVisible();
+            window->close();
+        });
+        menu.PaintBox1Click(item);
+        EXPECT_FALSE(opened.isEmpty());
+        EXPECT_TRUE(menuHidden) << opened.toStdString();
+        EXPECT_TRUE(menu.isVisible()) << opened.toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << opened.toStdString();
+    }
     EXPECT_TRUE(messages.isEmpty()) << texts().join(u'\n').toStdString();
 }
