@@ -1,7 +1,5 @@
 #include "foundation/Fjutil.h"
 
-// ===== section: time, text, dates, ini and shared state =====
-
 #include "foundation/Dbunit.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
@@ -784,5 +782,3 @@ void TTimeText::Recalc()
     RestMinutes = restSlots * 15;
     WorkMinutes = workSlots * 15;
 }
-
-// ===== end of section: time, text, dates, ini and shared state =====

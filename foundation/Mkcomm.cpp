@@ -1,9 +1,10 @@
 #include "foundation/Mkcomm.h"
 
-// ===== section: message helper =====
-
+#include "foundation/Extgrids.h"
+#include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/Seams.h"
+#include "platform/StringGrid.h"
 #include "resources/Version.h"
 
 #include <QApplication>
@@ -361,14 +362,6 @@ void FreeMKCommon()
 
 } // namespace Mkcomm
 
-// ===== end of section: message helper =====
-
-
-// ===== section: grid helpers of the message helper =====
-#include "foundation/Extgrids.h"
-#include "platform/Exception.h"
-#include "platform/StringGrid.h"
-
 void Mkcomm::GridClear(TStringGrid *grid)
 {
     for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
@@ -400,5 +393,3 @@ void TMKCommon::SetGridWidth(TStringGrid *grid, const QString &titles, const QSt
 {
     Mkcomm::SetGridWidth(grid, titles, widths);
 }
-
-// ===== end of section: grid helpers of the message helper =====

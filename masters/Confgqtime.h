@@ -1,3 +1,4 @@
+// The hourly-wage time bands of the branch.
 #pragma once
 
 #include "foundation/Confcomm.h"

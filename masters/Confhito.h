@@ -1,3 +1,5 @@
+// The staff master: staff, their contracts and revisions, wages, allowances
+// and weekly patterns.
 #pragma once
 
 #include "foundation/Confhitobuf.h"

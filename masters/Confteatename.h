@@ -1,3 +1,4 @@
+// The names of the fixed allowances.
 #pragma once
 
 #include "foundation/Confcomm.h"

@@ -1,3 +1,4 @@
+// The staff month view, the third tab of the plan screen.
 #pragma once
 
 #include "foundation/Sharedstate.h"

@@ -1,3 +1,4 @@
+// Shrinks a label's font until its text fits its box, measured as it is drawn.
 #pragma once
 
 class QFont;

@@ -1,3 +1,4 @@
+// The database updates of 2005, run after a fresh open of the database.
 #pragma once
 
 #include <QDialog>
