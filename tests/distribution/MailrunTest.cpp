@@ -9,9 +9,10 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTest>
 
 namespace {
 
@@ -263,7 +264,10 @@ TEST_F(MailRun, WizardSubjectHoldsSixtyBytesCountingFullWidthAsTwo)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         edit->clear();
-        QTest::keyClicks(edit, c.typed);
+        // As the input method commits what was typed.
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QApplication::sendEvent(edit, &commit);
         EXPECT_EQ(edit->text(), c.kept);
     }
 }
