@@ -241,9 +241,11 @@ qsizetype writeKatakana(JisWriter &w, const QByteArray &s, qsizetype i, qsizetyp
     return merged ? markOffset + 1 : 1;
 }
 
-// CP932 code of every character of the Basic Multilingual Plane as glibc's
-// iconv gives it (0 where it has none; a code below 0x100 is one byte). It
-// maps both the wave dash and the full-width tilde to 0x8160. Built once.
+// CP932 code of every character of the Basic Multilingual Plane above ASCII
+// as glibc's iconv gives it (0 where it has none; a code below 0x100 is one
+// byte, always half-width katakana). It maps both the wave dash and the
+// full-width tilde to 0x8160: one JIS X 0208 character, which Unicode names
+// twice. Built once.
 const std::vector<unsigned short> &cp932Table()
 {
     static const std::vector<unsigned short> table = [] {
@@ -265,20 +267,28 @@ const std::vector<unsigned short> &cp932Table()
             if (iconv(cd, &in, &inLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
                 continue;
             const size_t n = sizeof out - dstLeft;
-            if (n == 1)
+            // A character above ASCII never becomes an ASCII byte: that byte
+            // is another character to every reader.
+            if (n == 1 && out[0] >= 0x80)
                 t[u] = out[0];
             else if (n == 2)
                 t[u] = static_cast<unsigned short>(out[0] << 8 | out[1]);
         }
         iconv_close(cd);
+        // JIS X 0201 Roman differs from ASCII in two places, the yen sign at
+        // 0x5C and the overline at 0x7E, and the system's CP932 puts both on
+        // those bytes, where a mail reader shows a backslash and a tilde. They
+        // are carried as their JIS X 0208 forms instead.
+        for (const auto &[narrow, wide] : {std::pair{0x00A5, 0xFFE5}, std::pair{0x203E, 0xFFE3}})
+            t[narrow] = t[wide];
         return t;
     }();
     return table;
 }
 
 // What the mail body makes of each character of the Basic Multilingual
-// Plane: JisCode | the JIS X 0208 code of its CP932 code, KatakanaByte | its
-// half-width katakana byte, a byte below 0x80, or 0 for 〓.
+// Plane above ASCII: JisCode | the JIS X 0208 code of its CP932 code,
+// KatakanaByte | its half-width katakana byte, or 0 for 〓.
 constexpr unsigned short JisCode = 0x8000, KatakanaByte = 0x4000;
 
 const std::vector<unsigned short> &jisTable()
@@ -293,8 +303,6 @@ const std::vector<unsigned short> &jisTable()
                 t[u] = static_cast<unsigned short>(JisCode | first << 8 | second);
             } else if (code != 0 && code < 0x100 && isKatakana(static_cast<unsigned char>(code))) {
                 t[u] = static_cast<unsigned short>(KatakanaByte | code);
-            } else if (code != 0 && code < 0x80) {
-                t[u] = code;
             }
         }
         return t;
@@ -596,9 +604,9 @@ QByteArray ConvertJCode(const QString &text, int target, QString *lost)
             bool merged = false;
             w.code(katakanaCode(code & 0xFF, mark, merged));
             i += merged ? 1 : 0;
-        } else if (c < 0x80 || code != 0) {
-            if (isTextByte(static_cast<unsigned char>(code)))
-                w.single(static_cast<unsigned char>(code));
+        } else if (c < 0x80) {
+            if (isTextByte(static_cast<unsigned char>(c)))
+                w.single(static_cast<unsigned char>(c));
         } else {
             const bool pair =
                 QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1]);

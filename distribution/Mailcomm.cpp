@@ -7,8 +7,10 @@
 
 #include "foundation/Confcomm.h"
 #include "foundation/Extgrids.h"
+#include "platform/Sjis.h"
 
 #include <QDialog>
+#include <QLineEdit>
 
 namespace Mailcomm {
 
@@ -123,6 +125,14 @@ void SetUpDialog(QDialog *form, bool fixedSize)
     if (fixedSize)
         form->setFixedSize(form->size());
     Mkcommc::ApplyCaptionsWithTitle(form);
+}
+
+void LimitBytes(QLineEdit *edit, int n)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, n](const QString &text) {
+        if (Sjis::ByteLength(text) > n)
+            edit->setText(Sjis::LeftBytes(text, n));
+    });
 }
 
 void SetUpTemplateGrid(TMoreStringGrid *grid, const QFont &font, const QString &titles,

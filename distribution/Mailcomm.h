@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QDialog;
+class QLineEdit;
 class QFont;
 class QRect;
 class TMoreStringGrid;
@@ -74,5 +75,11 @@ void DrawTemplateCell(TMoreStringGrid *grid, int col, int row, const QRect &rect
 // The frame of the mail dialogs: a close box without minimise or maximise,
 // the captions and the program's title; fixed to its designed size.
 void SetUpDialog(QDialog *form, bool fixedSize);
+
+// The mail subject holds at most this many bytes in the Shift-JIS count.
+inline constexpr int SubjectBytes = 60;
+// Cuts what the user types or pastes into the edit to n bytes in the
+// Shift-JIS count.
+void LimitBytes(QLineEdit *edit, int n);
 
 } // namespace Mailcomm

@@ -7,7 +7,6 @@
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
-#include "platform/Sjis.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -15,7 +14,6 @@
 #include <QPointer>
 
 namespace {
-constexpr int SubjectBytes = 60;
 // The one kept screen; owned by its Qt owner, so it may vanish with it.
 QPointer<TFrmMailDocument> KeptForm;
 } // namespace
@@ -39,10 +37,7 @@ TFrmMailDocument::TFrmMailDocument(QWidget *owner)
     glyph(ui->SpbOK, "OK");
     glyph(ui->BtnHinaChange, "BTN_CLOSEDETAIL");
     glyph(ui->SpbClose, "CLOSE");
-    connect(ui->EdtSubject, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (Sjis::ByteLength(text) > SubjectBytes)
-            ui->EdtSubject->setText(Sjis::LeftBytes(text, SubjectBytes));
-    });
+    Mailcomm::LimitBytes(ui->EdtSubject, Mailcomm::SubjectBytes);
     connect(ui->EdtSubject, &QLineEdit::textChanged, this, &TFrmMailDocument::textChanged);
     connect(ui->MemJyoho, &QPlainTextEdit::textChanged, this, &TFrmMailDocument::textChanged);
     TMoreStringGrid *g = ui->SGJyoho;

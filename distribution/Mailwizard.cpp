@@ -7,6 +7,7 @@
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
+#include "platform/Sjis.h"
 
 #include <QCloseEvent>
 #include <QTabBar>
@@ -33,8 +34,8 @@ TFrmMailWizard::TFrmMailWizard(QWidget *owner, const Mailrun::TSendPolicy &polic
     for (int i = 0; i < ui->LBMailingList->count(); ++i)
         ui->LBMailingList->item(i)->setSizeHint(QSize(0, 18));
     ui->LBMailingList->setAlternatingRowColors(true);
-    ui->EdtSubject->setMaxLength(60);
-    ui->EdtSubject->setText(document.SUBJECT);
+    Mailcomm::LimitBytes(ui->EdtSubject, Mailcomm::SubjectBytes);
+    ui->EdtSubject->setText(Sjis::LeftBytes(document.SUBJECT, Mailcomm::SubjectBytes));
     connect(ui->BtnNext, &QPushButton::clicked, this, &TFrmMailWizard::BtnNextClick);
     connect(ui->BtnBack, &QPushButton::clicked, this, &TFrmMailWizard::BtnBackClick);
     connect(ui->BtnRun, &QPushButton::clicked, this, &TFrmMailWizard::BtnRunClick);

@@ -594,9 +594,26 @@ void TFrmNotice::TransferNotice(TMemIniFile &ini, bool save)
             button->setChecked(ini.ReadBool(kNotice, field.Name, false));
         } else if (field.Kind == FieldKind::Radio) {
             setRadio(button, ini.ReadBool(kNotice, field.Name, button->isChecked()));
-            if (button->isChecked() && m_clickHandlers.contains(button))
-                m_clickHandlers.value(button)();
         }
+    }
+    if (!save)
+        ApplyEnableRules();
+}
+
+void TFrmNotice::ApplyEnableRules()
+{
+    // The field order puts a button before the boxes it rules, which are
+    // loaded after it: the rules run again once everything is in, so that a
+    // stored 無 or an unchecked その他 leaves its boxes empty and grey.
+    for (const Noticefields::NoticeField &field : Noticefields::Fields()) {
+        if (field.Tag != 1)
+            continue;
+        auto *button = findChild<QAbstractButton *>(field.Name);
+        const auto handler = m_clickHandlers.constFind(button);
+        if (!button || handler == m_clickHandlers.constEnd())
+            continue;
+        if (field.Kind == FieldKind::Check || button->isChecked())
+            (*handler)();
     }
 }
 

@@ -46,6 +46,8 @@ public:
 
     void FillFromStaff(TMemIniFile &ini);
     void TransferNotice(TMemIniFile &ini, bool save);
+    // The enable rules of every check box and radio button, as they stand.
+    void ApplyEnableRules();
     void ApplyTermRule();
 
     // "%4.4d" of the value: the hour into hourLabel, the two minute digits into

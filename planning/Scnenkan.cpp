@@ -221,6 +221,9 @@ bool TNenkanMonthReader::Read(int year, int month, TMonthFigures &figures, QStri
         figures.Yosan = cache.Yosan;
         return true;
     }
+    // A damaged day file costs that day only: the buffer checks the whole file
+    // before it writes the day, so the day stays empty and counts so; the
+    // budget and the results do not come from day files at all.
     QStringList damaged;
     for (int i = 0; i <= cache.DayCount; ++i) {
         const QDate date = cache.PeriodStart.addDays(i);
@@ -230,16 +233,16 @@ bool TNenkanMonthReader::Read(int year, int month, TMonthFigures &figures, QStri
         if (!dayError.isEmpty())
             damaged << dayError;
     }
-    if (!damaged.isEmpty()) {
-        error = QStringLiteral("次の予定ファイルを読み込めませんでした。\n") + damaged.join(u'\n');
-        return false;
-    }
     double yotei = 0, jisseki = 0;
     int minutes = 0;
     Mkcommc::CalcPlanCost(cache, *m_plan, -1, yotei, minutes);
     if (!Mkcommc::CalcJissekiCost(cache, -1, jisseki, minutes, error))
         return false;
     figures = {double(cache.Yosan), yotei, jisseki};
+    if (!damaged.isEmpty())
+        error = QStringLiteral("次の予定ファイルを読み込めなかったため、その日の予定はないものと"
+                               "して集計しました。\n") +
+                damaged.join(u'\n');
     return true;
 }
 
@@ -348,13 +351,13 @@ void TFrmNenkan::SpbShowClick()
         ui->MSMain->SetCells(i + 1, 0, QString::number(key));
         Scnenkan::TMonthFigures figures;
         QString error;
-        // A month that cannot be read counts 0 in every series; its error is
-        // shown as the month's own load would show it.
-        if (!read(year, i + 1, figures, error)) {
+        // A month that cannot be read counts 0 in every series. Its error, or
+        // the day files of a month read without them, is shown as the month's
+        // own load would show it.
+        if (!read(year, i + 1, figures, error))
             figures = {};
-            if (!error.isEmpty())
-                MKCommon->ErrorMsg(error);
-        }
+        if (!error.isEmpty())
+            MKCommon->ErrorMsg(error);
         NenkanCounter->SetYosan(key, figures.Yosan);
         NenkanCounter->SetYotei(key, figures.Yotei);
         NenkanCounter->SetJisseki(key, figures.Jisseki);

@@ -81,8 +81,10 @@ public:
     TNenkanMonthReader &operator=(const TNenkanMonthReader &) = delete;
 
     // The month's budget and costs. False with the error text when the month
-    // could not be read: the figures are then all 0. A month without staff or
-    // work types has its budget and no costs, without an error.
+    // could not be read: the figures are then all 0. A day file that cannot
+    // be read counts as a day without plan; the month is still read, and the
+    // error text names the file. A month without staff or work types has its
+    // budget and no costs, without an error.
     bool Read(int year, int month, TMonthFigures &figures, QString &error);
 
 private:

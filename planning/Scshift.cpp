@@ -16,6 +16,7 @@
 #include "foundation/Mkutil2.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Planview.h"
 #include "planning/Scmonthdlg.h"
 
 #include <QHelpEvent>
@@ -120,15 +121,11 @@ TFrmShift::TFrmShift(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     connect(ui->MSMain, &TMoreStringGrid::OnKickByOther, this, &TFrmShift::MSMainKickByOther);
     connect(ui->MSBottom, &TStringGrid::OnMouseDown, this, &TFrmShift::MSBottomMouseDown);
     connect(ui->CmbSelect, &QComboBox::activated, this, [this] { CmbSelectChange(); });
-    connect(ui->SpbCopyFrom, &QToolButton::clicked, this, [this] { SpbCopyFromClick(); });
-    connect(ui->SpbShiftEdit, &QToolButton::clicked, this,
-            [this] { SpbShiftEditClick(ui->SpbShiftEdit); });
-    connect(ui->SpbDaySelect, &QToolButton::clicked, this, [this] { SpbDaySelectClick(); });
-    connect(ui->SpbUndo, &QToolButton::clicked, this, [this] { SpbUndoClick(); });
-    connect(ui->SpbRedo, &QToolButton::clicked, this, [this] { SpbRedoClick(); });
-    connect(ui->SpbPrint, &QToolButton::clicked, this, [this] { SpbPrintClick(); });
+    // The plan screen's toolbar reaches these hidden buttons by name; through
+    // ConnectClick a handler's error is shown and the screen stays open.
+    Sckeikaku::ConnectClick(ui->SpbShiftEdit, [this] { SpbShiftEditClick(ui->SpbShiftEdit); });
+    Planview::ConnectCommonButtons(this, ui.get());
     connect(ui->SpbSort, &QToolButton::clicked, this, [this] { SpbSortClick(); });
-    connect(ui->SbtnChangeDisp, &QToolButton::clicked, this, [this] { SbtnChangeDispClick(); });
     // The count panes at the right stay as wide as each other.
     connect(ui->SplRight, &QSplitter::splitterMoved, this,
             [this] { ui->SplBottomRight->setSizes(ui->SplRight->sizes()); });
@@ -188,6 +185,9 @@ void TFrmShift::OpenPalette()
 
 void TFrmShift::FormShow()
 {
+    // The month may have changed on another tab: the filter lists the work
+    // types of the month shown.
+    FillSagyoFilter();
     CmbSelectChange();
 }
 

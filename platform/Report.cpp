@@ -91,6 +91,11 @@ QFont Font(const QString &family, double points)
     font.setFamilies(FontFamilies(family));
     font.setPointSizeF(points);
     font.setStyleHint(QFont::SansSerif);
+    // Each character is drawn with its own glyph. The proportional CJK fonts
+    // would otherwise replace digits after Latin letters and letter pairs
+    // such as "ffi" by glyphs of no character, which the PDF's text map
+    // cannot name: "Zq01" would read back as "Zq".
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

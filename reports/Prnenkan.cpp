@@ -8,6 +8,8 @@
 #include "platform/Exception.h"
 #include "platform/Report.h"
 
+#include <QBitmap>
+
 #include <cmath>
 
 namespace Prnenkan {
@@ -42,6 +44,19 @@ QString Amount(const QString &format, double value)
     return Confyosan::FormatN(format, value);
 }
 
+QBrush Hatch(int series)
+{
+    if (series != 1)
+        return QBrush(Qt::black, series == 0 ? Qt::BDiagPattern : Qt::DiagCrossPattern);
+    // Qt's cross pattern has a cell of 8 pixels; the planned bars are a
+    // finer grid, one line every 4 pixels each way.
+    static const uchar grid[8] = {0xFF, 0x11, 0x11, 0x11, 0xFF, 0x11, 0x11, 0x11};
+    QBrush brush(Qt::black, QBitmap::fromData(QSize(8, 8), grid, QImage::Format_MonoLSB));
+    // One bitmap pixel is one pixel of the report, in preview and on paper.
+    brush.setTransform(QTransform::fromScale(Report::UnitsPerPixel, Report::UnitsPerPixel));
+    return brush;
+}
+
 } // namespace Prnenkan
 
 QString NenkanTitle()
@@ -61,9 +76,6 @@ constexpr double ImageTop = MonthRowTop + MonthRowHeight;
 constexpr double ImageHeight = 133.3;
 constexpr double TableTop = 161.7;
 constexpr double TableRowHeight = 6.6;
-
-// The hatchings of budget, planned and actual.
-const Qt::BrushStyle Hatches[3] = {Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
 
 TQRLabel *label(TQRBand *band, const QString &name, const QRectF &rect, Qt::Alignment align,
                 const QString &caption = {})
@@ -133,7 +145,7 @@ TFrmPRNenkan::TFrmPRNenkan(QWidget *owner) : TReportForm(owner)
         const double top = MonthRowTop + 5.5 * i;
         auto *square =
             new TQRShape(band, QStringLiteral("QrsHanrei%1").arg(i + 1), {0.5, top, 4.5, 4.5});
-        square->Brush = QBrush(Qt::black, Hatches[i]);
+        square->Brush = Prnenkan::Hatch(i);
         label(band, QStringLiteral("LblHanrei%1").arg(i + 1), {6, top, 21, 4.5}, Qt::AlignLeft,
               QString::fromUtf8(legend[i]));
     }
@@ -173,7 +185,7 @@ TFrmPRNenkan::TFrmPRNenkan(QWidget *owner) : TReportForm(owner)
         for (int s = 0; s < 3; ++s) {
             m_bars[k - 1][s] =
                 new TQRShape(band, QStringLiteral("QrsG%1Bar%2").arg(k).arg(s + 1), {});
-            m_bars[k - 1][s]->Brush = QBrush(Qt::black, Hatches[s]);
+            m_bars[k - 1][s]->Brush = Prnenkan::Hatch(s);
         }
         if (k == 13) {
             auto *line =

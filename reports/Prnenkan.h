@@ -3,6 +3,7 @@
 
 #include "reports/Prdriver.h"
 
+#include <QBrush>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -26,6 +27,10 @@ int ScaleY(double amount, double scaleTop, int height);
 QRect BarRect(double amount, double scaleTop, const QSize &image, int series);
 // An amount with thousands separators in the format ("%.0n", "¥%.0n").
 QString Amount(const QString &format, double value);
+// The hatching of series 0 (budget: a diagonal rising to the right), 1
+// (planned: a square grid, a line every 4 report pixels) or 2 (actual: a
+// diagonal cross), for the bars and the legend.
+QBrush Hatch(int series);
 
 } // namespace Prnenkan
 

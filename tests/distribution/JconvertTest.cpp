@@ -1,6 +1,9 @@
 // Shift-JIS to ISO-2022-JP arithmetic, code detection and the header words.
 
 #include "distribution/Jconvert.h"
+#include "MailFixture.h"
+#include "distribution/Mailmessage.h"
+#include "foundation/Mkcomm.h"
 
 #include <QList>
 
@@ -212,6 +215,54 @@ TEST(ConvertJCode, ProgramTextGoesThroughCp932)
     const QByteArray out = Jconvert::ConvertJCode(QStringLiteral("①髙😀é"), 2, &lost);
     EXPECT_EQ(out, jis({0x222E, 0x222E, 0x222E, 0x222E}));
     EXPECT_EQ(lost, QStringLiteral("①髙😀é"));
+}
+
+TEST(ConvertJCode, NoCharacterReachesAMailReaderAsAnother)
+{
+    // Read back by Python's mail package, a reader of its own. Where Unicode
+    // names one JIS X 0208 character twice (the wave dash and the full-width
+    // tilde, the minus signs, the double vertical lines, ¢ £ ¬ and their
+    // full-width forms) the reader gives the JIS name. The yen sign and the
+    // overline, which CP932 puts on ASCII bytes, arrive as their full-width
+    // forms; nothing arrives as a backslash or a tilde.
+    struct Case {
+        QString sent, read, lost;
+    };
+    const Case cases[] = {
+        {QStringLiteral("時給¥1,000"), QStringLiteral("時給￥1,000"), {}},
+        {QStringLiteral("a‾b"), QStringLiteral("a￣b"), {}},
+        {QStringLiteral("￥￣\\~"), QStringLiteral("￥￣\\~"), {}},
+        {QStringLiteral("9:00〜17:00 9:00～17:00"), QStringLiteral("9:00〜17:00 9:00〜17:00"), {}},
+        {QStringLiteral("−－"), QStringLiteral("−−"), {}},
+        {QStringLiteral("‖∥"), QStringLiteral("‖‖"), {}},
+        {QStringLiteral("¢£¬￠￡￢"), QStringLiteral("¢£¬¢£¬"), {}},
+        {QStringLiteral("①の件"), QStringLiteral("〓の件"), QStringLiteral("①①")},
+    };
+    if (!MKCommon) // the builder checks the addresses with it
+        Mkcomm::InitMKCommon();
+    QList<QByteArray> sent;
+    QStringList lost;
+    for (const Case &c : cases) {
+        Mailmessage::TMailHeader h;
+        h.fromAddress = QStringLiteral("shop@example.jp");
+        h.toAddress = QStringLiteral("staff@example.jp");
+        h.subject = c.sent;
+        Mailmessage::TBuiltMail mail;
+        QString error;
+        ASSERT_TRUE(Mailmessage::BuildMessage(h, c.sent, mail, error)) << error.toStdString();
+        sent << mail.bytes;
+        lost << mail.lost;
+    }
+    const QJsonArray read = MailFixture::ReadMails(sent);
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.sent.toStdString());
+        const QJsonObject mail = read.at(i).toObject();
+        EXPECT_EQ(mail.value(u"body").toString().trimmed(), c.read);
+        EXPECT_EQ(mail.value(u"subject").toString(), c.read);
+        EXPECT_EQ(lost[i], c.lost);
+    }
 }
 
 TEST(ConvertJCode, LongLinesBreakBetweenCharactersOutsideEscapes)

@@ -9,6 +9,9 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
 
@@ -293,6 +296,35 @@ TEST_F(MailRun, WizardStepsByButtonsAndSummaryOfTheRun)
     EXPECT_FALSE(ui->BtnRun->isEnabled());
     EXPECT_TRUE(ui->BtnCancel->isEnabled());
     MailInfo = TMailInfo();
+}
+
+TEST_F(MailRun, WizardSubjectHoldsSixtyBytesCountingFullWidthAsTwo)
+{
+    TMailDocument d = document();
+    d.SUBJECT = QString(40, u'あ');
+    TFrmMailWizard form(nullptr, TSendPolicy::StaffMail(), {QStringLiteral("<NAME>様")}, entries(),
+                        d);
+    QLineEdit *edit = form.Form()->EdtSubject;
+    EXPECT_EQ(edit->text(), QString(30, u'あ')) << "the document's subject is cut too";
+
+    struct Case {
+        QString typed, kept;
+    };
+    const Case cases[] = {
+        {QString(40, u'あ'), QString(30, u'あ')},
+        {QStringLiteral("ABC") + QString(30, u'あ'), QStringLiteral("ABC") + QString(28, u'あ')},
+        {QString(70, u'ｱ'), QString(60, u'ｱ')},
+        {QString(59, u'a') + u'あ', QString(59, u'a')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        edit->clear();
+        // As the input method commits what was typed.
+        QInputMethodEvent commit;
+        commit.setCommitString(c.typed);
+        QApplication::sendEvent(edit, &commit);
+        EXPECT_EQ(edit->text(), c.kept);
+    }
 }
 
 } // namespace

@@ -123,6 +123,21 @@ TEST_F(NoticePrintTest, TwoPagesPrintAsOneJobAndOnePageEndsWithTheFootnote)
     EXPECT_TRUE(PdfText::Page(m_pdf, 2).isEmpty());
 }
 
+TEST_F(NoticePrintTest, TypedTextExtractsFromThePdfAsItWasDrawn)
+{
+    auto form = open();
+    const QString typed[] = {u"Zq01"_s, u"0123456789"_s, u"店長2024年"_s, u"AbcXyz 987"_s};
+    const char *boxes[] = {"Edit1S", "Edit1J1", "Edit1J2", "EditAS3"};
+    for (int i = 0; i < 4; ++i)
+        form->findChild<QLineEdit *>(QString::fromLatin1(boxes[i]))->setText(typed[i]);
+    m_pdf = m_dir.filePath(u"typed.pdf"_s);
+    click(*form, u"SbtnPrint"_s);
+    ASSERT_TRUE(m_messages.isEmpty()) << m_messages.value(0).text.toStdString();
+    const QString text = PdfText::Page(m_pdf, 1) + PdfText::Page(m_pdf, 2);
+    for (const QString &t : typed)
+        EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+}
+
 TEST_F(NoticePrintTest, TheCallerLearnsThatTheNoticeWasPrinted)
 {
     m_pdf = m_dir.filePath(u"called.pdf"_s);

@@ -381,6 +381,34 @@ TEST_F(NoticeTest, AContractWithoutEndIsNeitherRenewedNorJudged)
     EXPECT_FALSE(reason->isEnabled());
 }
 
+TEST_F(NoticeTest, AStoredNoOrUncheckedOtherOpensWithItsBoxEmptyAndSavesNoText)
+{
+    // Text stored beside a 無 or an unchecked その他, as an older file or an
+    // edited one may hold it.
+    const char *boxes[] = {"Edit7UQ2",    "Edit8Kojo1",  "Edit6Teirei", "Edit6Teirei3",
+                           "Edit6Hitei2", "EditAHoken4", "Edit6HiteiM"};
+    QString notice = u"[NOTICE]\r\nRbtn7UQ0=1\r\nRbtn7UQ1=0\r\nRbtn8Kojo0=1\r\nRbtn8Kojo1=0\r\n"
+                     u"Cbox6Teirei1=0\r\nCbox6Teirei3=0\r\nCbox6Hitei2=0\r\nCboxAHoken4=0\r\n"
+                     u"Rbtn6HiteiW=1\r\nRbtn6HiteiM=0\r\n"_s;
+    for (const char *box : boxes)
+        notice += QString::fromLatin1(box) + u"=残った文字\r\n"_s;
+    writeFile(kStaff, {}, notice + u"\r\n"_s);
+    auto form = open();
+    for (const char *name : boxes) {
+        auto *box = field<QLineEdit>(*form, QString::fromLatin1(name));
+        EXPECT_EQ(box->text(), u""_s) << name;
+        EXPECT_FALSE(box->isEnabled()) << name;
+        EXPECT_EQ(box->palette().color(QPalette::Base),
+                  QApplication::palette().color(QPalette::Button))
+            << name;
+    }
+    // The notice prints from the saved entries.
+    form->FormDestroy();
+    TMemIniFile saved(path());
+    for (const char *name : boxes)
+        EXPECT_EQ(saved.ReadString(u"NOTICE"_s, QString::fromLatin1(name), u"?"_s), u""_s) << name;
+}
+
 TEST_F(NoticeTest, ButtonsSwitchTheBoxesOfTheirRow)
 {
     struct Case {

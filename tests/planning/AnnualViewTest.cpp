@@ -130,6 +130,28 @@ TEST_F(AnnualView, ComputesTheYearAndLeavesTheLoadedMonthAsItWas)
     EXPECT_NE(QelDataBuffer->GetHitoKinmu(1, 7, 70), changedCell) << "the undo history stays";
 }
 
+TEST_F(AnnualView, ADamagedDayFileIsNamedAndCountsAsAnEmptyDayOfAMonthThatStillCounts)
+{
+    // March has a budget and a result but no plan; in September the damaged
+    // day is the one day that staff member 2 works.
+    for (const char *day : {"20050315", "20050904"})
+        ASSERT_TRUE(TestFiles::WriteAll(
+            CurrentDataFolder + QLatin1String(day) + QStringLiteral(".bin"), "not a day file"));
+    ui->SpbShow->click();
+
+    TNenkanCounter &n = *NenkanCounter;
+    EXPECT_EQ(n.GetYosan(key(3)), 300000);
+    EXPECT_EQ(n.GetJisseki(key(3)), 8000);
+    EXPECT_EQ(n.GetYosan(key(9)), 500000);
+    EXPECT_GT(n.GetYotei(key(9)), 0) << "the days that were read still count";
+    EXPECT_LT(n.GetYotei(key(9)), septemberCost) << "the damaged day counts as empty";
+    EXPECT_EQ(n.SumYosan, 2533999);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("20050315.bin"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("20050904.bin"))) << messages[1].toStdString();
+    EXPECT_TRUE(ui->SpbPrint->isEnabled());
+}
+
 TEST_F(AnnualView, AnExceptionMidwayRestoresTheBusyStateCursorAndWaiter)
 {
     failJune([] { throw Exception(QStringLiteral("途中で止まりました。")); });

@@ -388,6 +388,22 @@ TEST_F(PlanScreen, FilterWithoutStaffShowsOneEmptyRowAndIgnoresTheAutomaticSetti
     EXPECT_FALSE(ConfigBuffer->PlanModified);
 }
 
+TEST_F(PlanScreen, FilterListsTheWorkTypesOfTheMonthShownAfterAnotherTabChangedIt)
+{
+    auto view = shiftView();
+    auto *combo = view->Form()->CmbSelect;
+    combo->setCurrentIndex(combo->findData(int(Regi)));
+    view->CmbSelectChange();
+    const int before = combo->count();
+    addSagyo(7, QStringLiteral("清掃"), 3);
+    // The daily or staff-month tab loads October; back on the monthly grid:
+    load(2005, 10);
+    view->EnterView(1, 0);
+    EXPECT_EQ(combo->count(), before + 1);
+    EXPECT_GE(combo->findData(7), 0);
+    EXPECT_EQ(combo->currentData().toInt(), int(Regi)) << "the chosen work type stays chosen";
+}
+
 TEST_F(PlanScreen, RebuildStartsANewUndoHistory)
 {
     auto view = shiftView();
@@ -482,6 +498,32 @@ TEST_F(PlanScreen, HandlerErrorsOfForwardedButtonsAreShown)
     // A click of the user's on the button shows it the same way.
     button->click();
     EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(PlanScreen, HandlerErrorsOfTheMonthlyGridsToolbarAreShownAndTheScreenStaysOpen)
+{
+    loadSeptember();
+    TFrmKeikaku frame;
+    frame.show();
+    // The automatic setting's question fails as a handler's own work can.
+    Seams::SetMessageResponder([this](const Seams::Message &m) -> int {
+        if (m.kind != Seams::MessageKind::Error)
+            throw Exception(QStringLiteral("自動設定できません"));
+        messages << m.text;
+        return int(Seams::IdOk);
+    });
+    frame.Form()->SpbCopyFrom->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("自動設定できません")});
+
+    Sckeikaku::SetPrintSelectHook([](QWidget *, int, const QString &, int) {
+        throw Exception(QStringLiteral("印刷できません"));
+    });
+    QToolButton print;
+    print.setObjectName(QStringLiteral("SpbPrint"));
+    ForwardClickByName(frame.ShiftView(), &print);
+    Sckeikaku::SetPrintSelectHook({});
+    EXPECT_EQ(messages.value(1), QStringLiteral("印刷できません"));
+    EXPECT_TRUE(frame.isVisible());
 }
 
 TEST_F(PlanScreen, MonthWithoutWorkTypesOpensNothing)

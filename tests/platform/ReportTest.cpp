@@ -503,11 +503,15 @@ TEST(ReportPages, PageTotalsAreKnownOnEveryPage)
 TEST(ReportText, PdfGivesBackExactlyThePrintedText)
 {
     // Characters the CJK fonts draw with the glyph of a look-alike: searching
-    // a staff list for "スタッフ一覧" must find it.
+    // a staff list for "スタッフ一覧" must find it. The last three lines, one
+    // in each font, hold digits after Latin letters and letter pairs that a
+    // font's own substitutions would draw with glyphs of no character.
     const QStringList lines = {
         QStringLiteral("スタッフ一覧"),    QStringLiteral("日曜日の勤怠"),
         QStringLiteral("9:00～17:00"),     QStringLiteral("〈休憩〉・週1日"),
         QStringLiteral("ＭＳ 明朝の日付"), QStringLiteral("振込 \\1,000"),
+        QStringLiteral("Zq01 office 987"), QStringLiteral("Zq01 office 987"),
+        QStringLiteral("Zq01 office 987"),
     };
     TQuickRep report;
     auto *band = new TQRBand(&report, QStringLiteral("QrbTitle"), TQRBandType::Title, 200);
@@ -525,7 +529,7 @@ TEST(ReportText, PdfGivesBackExactlyThePrintedText)
     QStringList printed = PdfText::Page(pdf, 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     printed.removeAll(QStringLiteral("\f"));
     QStringList expected = lines;
-    expected.last() = QStringLiteral("振込 ¥1,000"); // the yen sign of the Shift-JIS texts
+    expected[5] = QStringLiteral("振込 ¥1,000"); // the yen sign of the Shift-JIS texts
     EXPECT_EQ(printed, expected);
 }
 

@@ -5,10 +5,15 @@
 #include "foundation/Mkutil3.h"
 #include "planning/Scnenkan.h"
 #include "platform/PrintSeam.h"
+#include "platform/Report.h"
 #include "platform/Seams.h"
 #include "tests/platform/PdfText.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,43 @@ TEST(NenkanGraph, AmountsAreGroupedAndSumsCarryTheYenSign)
     EXPECT_EQ(Prnenkan::Amount(QStringLiteral("%.0n"), 1234567.4), QStringLiteral("1,234,567"));
     EXPECT_EQ(Prnenkan::Amount(QStringLiteral("¥%.0n"), 9876543), QStringLiteral("¥9,876,543"));
     EXPECT_EQ(Prnenkan::Amount(QStringLiteral("%.1n"), 0.5), QStringLiteral("0.5"));
+}
+
+// Dark runs along a row (vertical false) or a column of the image.
+int darkRuns(const QImage &image, int at, bool vertical)
+{
+    int runs = 0;
+    bool dark = false;
+    const int length = vertical ? image.height() : image.width();
+    for (int i = 0; i < length; ++i) {
+        const bool now = qGray(vertical ? image.pixel(at, i) : image.pixel(i, at)) < 128;
+        runs += now && !dark ? 1 : 0;
+        dark = now;
+    }
+    return runs;
+}
+
+TEST(NenkanGraph, PlannedBarsAreASquareGridEveryFourReportPixels)
+{
+    // 64 report pixels each way, one report pixel to one image pixel.
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(1 / Report::UnitsPerPixel, 1 / Report::UnitsPerPixel);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Prnenkan::Hatch(1));
+        painter.drawRect(QRectF(0, 0, 64 * Report::UnitsPerPixel, 64 * Report::UnitsPerPixel));
+    }
+    int fullRows = 0, fullColumns = 0;
+    for (int i = 0; i < 64; ++i) {
+        fullRows += darkRuns(image, i, false) == 1 && qGray(image.pixel(1, i)) < 128 ? 1 : 0;
+        fullColumns += darkRuns(image, i, true) == 1 && qGray(image.pixel(i, 1)) < 128 ? 1 : 0;
+    }
+    EXPECT_EQ(fullRows, 16);
+    EXPECT_EQ(fullColumns, 16);
+    EXPECT_EQ(darkRuns(image, 2, false), 16);
+    EXPECT_EQ(darkRuns(image, 2, true), 16);
 }
 
 TMShift pattern(const QString &name, int bunrui, const QString &start, const QString &end,
@@ -200,7 +242,7 @@ TEST_F(PrintedReports, GraphPrintsOneLandscapePageWithTitleSumsAndMonths)
         const int key = Scnenkan::MonthKey(2026, m);
         row.append(QString::number(key));
         NenkanCounter->SetYosan(key, 600000);
-        NenkanCounter->SetYotei(key, m == 7 ? 730000 : 400000);
+        NenkanCounter->SetYotei(key, m == 7 ? 730000 : m == 1 ? 900000 : 400000);
         NenkanCounter->SetJisseki(key, m <= 6 ? 500000 : 0);
     }
     NenkanCounter->CalcAverages();
@@ -215,11 +257,34 @@ TEST_F(PrintedReports, GraphPrintsOneLandscapePageWithTitleSumsAndMonths)
     for (const char *expected :
          {"２０２６年１月度", "２０２６年１２月度", "年間人件費推移グラフ", "本/支店名：本店",
           "年間予算金額合計：¥7,200,000", "年間実績金額合計：¥3,000,000", "2026年1月", "2026年12月",
-          "月平均", "730,000", "427,500", "※実績総額は給", "(万円)", "100"}) {
+          "月平均", "730,000", "469,167", "※実績総額は給", "(万円)", "100"}) {
         SCOPED_TRACE(expected);
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected)));
     }
     EXPECT_FALSE(text.contains(u'\\'));
+
+    // January's planned bar (0.9 of the scale's top, 10^6 yen) as printed:
+    // its horizontal lines 4 report pixels (about 1.06 mm) apart. The image
+    // of the month stands at 37.5 mm and 37.8 mm of the page; the planned
+    // bar takes its pixels 30 to 40 across and 140 to 504 down.
+    const int dpi = 192;
+    const double perMm = dpi / 25.4;
+    const QRect area = QRectF(45.9 * perMm, 80 * perMm, 1.7 * perMm, 85 * perMm).toRect();
+    const QString png = dir.filePath(QStringLiteral("bar"));
+    PdfText::run(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-x"),
+                  QString::number(area.x()), QStringLiteral("-y"), QString::number(area.y()),
+                  QStringLiteral("-W"), QString::number(area.width()), QStringLiteral("-H"),
+                  QString::number(area.height()), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), answer, png});
+    const QImage bar(png + QStringLiteral(".png"));
+    ASSERT_EQ(bar.size(), area.size());
+    int lines = 0;
+    for (int x = 0; x < bar.width(); ++x)
+        lines = std::max(lines, darkRuns(bar, x, true));
+    // 85 mm / 1.06 mm, and the scale's grid lines that fall between them.
+    EXPECT_GE(lines, 76);
+    EXPECT_LE(lines, 90);
 
     // Without the annual figures nothing prints and the reason is shown.
     QFile::remove(answer);
