@@ -8,6 +8,7 @@
 #include "platform/Seams.h"
 #include "ui_Confshiftsub.h"
 #include <QPainter>
+#include <algorithm>
 #include <QRegularExpressionValidator>
 
 namespace Confshiftsub {
@@ -162,8 +163,13 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
     grid->SetDoubleBuffered(true);
     grid->setFont(font());
     grid->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
-    grid->SetRowHeights(0, 30);
-    grid->SetCellWidths(QStringLiteral("0,55,16,55,55,16,55,55,16,55,55,16,55"));
+    // A rest heading stands in two lines, its number over 休憩開始 ～ 休憩終了:
+    // the row holds two lines of the grid's font, the CJK fonts being taller
+    // than the 30 px the row was drawn for.
+    grid->SetRowHeights(0, std::max(30, 2 * grid->fontMetrics().height() + 4));
+    // The rests' separators are 20 px, not 16: their numbers "(1)" to "(3)" are
+    // wider than 16 px in the CJK fonts.
+    grid->SetCellWidths(QStringLiteral("0,55,16,55,55,20,55,55,20,55,55,20,55"));
     connect(grid, &TStringGrid::OnSelectCell, this, [this](TStringGrid *s, int col, int row, TCanSelect &answer) {
         GridKinmuSelectCell(s, col, row, answer);
     });

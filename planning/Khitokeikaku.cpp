@@ -11,8 +11,11 @@
 #include "planning/Captionhooks.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 TKHitoKeikakuForm *KHitoKeikakuForm = nullptr;
 
@@ -215,11 +218,50 @@ void TKHitoKeikakuForm::LboxShiftDrawItem(QListWidget *list, QPainter *painter,
     painter->restore();
 }
 
+void TKHitoKeikakuForm::PlaceAt(const QPoint &framePos)
+{
+    m_placedAt = framePos;
+    move(framePos);
+}
+
+QRect TKHitoKeikakuForm::KeepRoom(QWidget *host, int width)
+{
+    if (host != m_host)
+        giveRoomBack();
+    m_host = host;
+    auto *keeper = dynamic_cast<TPaletteHost *>(host);
+    return keeper ? keeper->PaletteRoom(width) : QRect();
+}
+
+void TKHitoKeikakuForm::giveRoomBack()
+{
+    if (auto *keeper = dynamic_cast<TPaletteHost *>(m_host.data()))
+        keeper->PaletteRoom(0);
+}
+
 void TKHitoKeikakuForm::showEvent(QShowEvent *event)
 {
     FillLists();
     UpdateLook();
     QWidget::showEvent(event);
+}
+
+void TKHitoKeikakuForm::hideEvent(QHideEvent *event)
+{
+    if (!m_holdRoom)
+        giveRoomBack();
+    QWidget::hideEvent(event);
+}
+
+void TKHitoKeikakuForm::moveEvent(QMoveEvent *event)
+{
+    // Any place but the one the program chose is the user's: it is kept, and
+    // the plan window no longer needs to keep its room free.
+    if (isVisible() && pos() != m_placedAt) {
+        m_userPlace = pos();
+        giveRoomBack();
+    }
+    QWidget::moveEvent(event);
 }
 
 void TKHitoKeikakuForm::closeEvent(QCloseEvent *event)
@@ -249,6 +291,22 @@ void Khitokeikaku::FreePalette()
     Captionhooks::SetPaletteRefresher({});
     delete KHitoKeikakuForm;
     KHitoKeikakuForm = nullptr;
+}
+
+QPoint Khitokeikaku::PalettePlace(const QRect &area, const QSize &frame,
+                                  const std::optional<QPoint> &userPlace, const QRect &room)
+{
+    QPoint at;
+    if (userPlace)
+        at = *userPlace;
+    else if (!room.isEmpty())
+        at = QPoint(room.left() + (room.width() - frame.width()) / 2, room.top() + RoomMargin);
+    else
+        at = QPoint(area.right() + 1 - frame.width(), area.top());
+    // A palette larger than the work area keeps its title bar on it.
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    return at;
 }
 
 void RefreshPaletteCaptions()

@@ -4,8 +4,11 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QListWidget;
 class QModelIndex;
@@ -15,6 +18,16 @@ class QStyleOptionViewItem;
 namespace Ui {
 class TKHitoKeikakuForm;
 }
+
+// A window the palette floats over that keeps a strip free for it, so that
+// the palette hides none of the window's buttons and totals.
+class TPaletteHost {
+public:
+    virtual ~TPaletteHost() = default;
+    // Keeps a strip of the given width for the palette (0 gives it back) and
+    // returns where the strip lies on the screen (empty when given back).
+    virtual QRect PaletteRoom(int width) = 0;
+};
 
 // The owner drawing of a list's items through its form's draw handler, at a
 // fixed item height.
@@ -78,14 +91,32 @@ public:
     // 0 until the palette was placed once.
     int Tag = 0;
 
+    // Moves the palette's window frame to a place of the program's choosing.
+    // A move the user makes instead is remembered for the rest of the run.
+    void PlaceAt(const QPoint &framePos);
+    const std::optional<QPoint> &UserPlace() const { return m_userPlace; }
+    // The window that keeps room for the palette (none when it keeps none);
+    // asks it for a strip of the given width or gives the strip back (0).
+    QRect KeepRoom(QWidget *host, int width);
+    // While only hidden around a dialog the palette keeps its room, so that
+    // the plan behind the dialog does not change its width.
+    void HoldRoom(bool hold) { m_holdRoom = hold; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
     static int selectedNumber(const QListWidget *list);
+    void giveRoomBack();
     bool m_sagyoMethodsShown = true;
+    bool m_holdRoom = false;
+    QPoint m_placedAt;
+    std::optional<QPoint> m_userPlace;
+    QPointer<QWidget> m_host;
     std::unique_ptr<Ui::TKHitoKeikakuForm> ui;
 };
 
@@ -96,6 +127,15 @@ namespace Khitokeikaku {
 
 void CreatePalette();
 void FreePalette();
+
+// Space between the palette and the edges of the room its window keeps.
+constexpr int RoomMargin = 4;
+
+// Where the palette's window frame goes: where the user put it, else at the
+// top of the room its window keeps, else at the top right of the work area;
+// always moved back onto the work area.
+QPoint PalettePlace(const QRect &area, const QSize &frame, const std::optional<QPoint> &userPlace,
+                    const QRect &room);
 
 } // namespace Khitokeikaku
 

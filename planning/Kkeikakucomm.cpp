@@ -711,16 +711,10 @@ void TFloatingWindowManager2::Open(TMoreStringGrid *grid, int mode, int targetIn
     if (palette->parentWidget() != owner) {
         const QPoint at = palette->pos();
         palette->setParent(owner, Qt::Tool | Qt::WindowStaysOnTopHint);
-        palette->move(at);
+        palette->PlaceAt(at);
     }
-    if (palette->Tag == 0) {
-        const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            palette->move(area.right() + 1 - palette->frameGeometry().width(), area.top());
-        }
-        palette->Tag = 1;
-    }
+    placePalette(owner);
+    palette->Tag = 1;
     Ui::TKHitoKeikakuForm *ui = palette->Form();
     if (mode == PaletteModeMonthly) {
         ui->RbtnTanto->setChecked(true);
@@ -731,10 +725,26 @@ void TFloatingWindowManager2::Open(TMoreStringGrid *grid, int mode, int targetIn
     const QLabel *info = mode == PaletteModeDaily        ? ui->LblInfoOpeOneDay
                          : mode == PaletteModeStaffMonth ? ui->LblInfoOneMonth
                                                          : ui->LblInfoMultiShift;
-    ui->StbInfo->showMessage(info->text());
+    ui->StbInfo->setText(info->text());
     palette->UpdateLook();
     palette->show();
     palette->raise();
+}
+
+void TFloatingWindowManager2::placePalette(QWidget *owner)
+{
+    // Never over the plan window's close button or its totals: the window
+    // keeps a strip for the palette until the user puts it somewhere else,
+    // and wherever it goes it stays on the screen.
+    TKHitoKeikakuForm *palette = KHitoKeikakuForm;
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize frame = palette->frameGeometry().size();
+    const QRect room = palette->KeepRoom(
+        owner, palette->UserPlace() ? 0 : frame.width() + 2 * Khitokeikaku::RoomMargin);
+    palette->PlaceAt(Khitokeikaku::PalettePlace(screen->availableGeometry(), frame,
+                                                palette->UserPlace(), room));
 }
 
 void TFloatingWindowManager2::releasePalette()
@@ -742,11 +752,15 @@ void TFloatingWindowManager2::releasePalette()
     // The palette outlives every plan window: it leaves its owner before the
     // owner goes.
     TKHitoKeikakuForm *palette = KHitoKeikakuForm;
-    if (palette && palette->parentWidget()) {
+    if (!palette)
+        return;
+    palette->HoldRoom(false);
+    palette->KeepRoom(nullptr, 0);
+    if (palette->parentWidget()) {
         const QPoint at = palette->pos();
         palette->hide();
         palette->setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
-        palette->move(at);
+        palette->PlaceAt(at);
     }
 }
 
@@ -769,14 +783,18 @@ void TFloatingWindowManager2::Close()
 void TFloatingWindowManager2::HidePalette()
 {
     m_paletteHidden = KHitoKeikakuForm && KHitoKeikakuForm->isVisible();
-    if (m_paletteHidden)
+    if (m_paletteHidden) {
+        KHitoKeikakuForm->HoldRoom(true);
         KHitoKeikakuForm->hide();
+    }
 }
 
 void TFloatingWindowManager2::RestorePalette()
 {
-    if (m_paletteHidden && KHitoKeikakuForm)
+    if (m_paletteHidden && KHitoKeikakuForm) {
         KHitoKeikakuForm->show();
+        KHitoKeikakuForm->HoldRoom(false);
+    }
     m_paletteHidden = false;
 }
 

@@ -12,6 +12,7 @@
 
 class QPainter;
 class QPoint;
+class QWidget;
 class TMoreStringGrid;
 struct THito;
 
@@ -140,6 +141,8 @@ public:
 private:
     // The staff member of a row of the attached grid (modes 1 and 3); 0 when none.
     static int staffOfRow(int row);
+    // Puts the palette where it covers nothing of its window (see the source).
+    void placePalette(QWidget *owner);
     void releasePalette();
 
     TMoreStringGrid *m_grid = nullptr;

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
 #include <map>
 
 TFrmKeikaku *FrmKeikaku = nullptr;
@@ -318,6 +319,20 @@ void TFrmKeikaku::FormResize()
     if (KHitoKeikakuForm && KHitoKeikakuForm->isVisible())
         KHitoKeikakuForm->hide();
     ForwardClickByName(m_views[std::size_t(m_shown)]->ViewForm(), ui->SpbShiftEdit);
+}
+
+QRect TFrmKeikaku::PaletteRoom(int width)
+{
+    const std::array<QWidget *, 3> hosts = {ui->PnlBackScshift, ui->PnlBackSchitosagyoday,
+                                             ui->PnlBackSchitom};
+    for (QWidget *host : hosts)
+        host->layout()->setContentsMargins(0, 0, std::max(width, 0), 0);
+    if (width <= 0)
+        return {};
+    layout()->activate();
+    QWidget *shown = hosts[std::size_t(std::clamp(m_shown, 0, 2))];
+    const QRect r = shown->rect();
+    return {shown->mapToGlobal(QPoint(r.right() + 1 - width, 0)), QSize(width, r.height())};
 }
 
 void TFrmKeikaku::closeEvent(QCloseEvent *event)

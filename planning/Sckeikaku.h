@@ -1,6 +1,8 @@
 // The plan screen (TFrmKeikaku) with its three tabs and common toolbar.
 #pragma once
 
+#include "planning/Khitokeikaku.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QRect>
@@ -42,8 +44,9 @@ public:
 
 // "予定表": the plan screen with its three tabs (monthly shift grid, daily
 // plan, one staff member's month) and the common toolbar, most of whose
-// buttons go to the view shown.
-class TFrmKeikaku : public QDialog {
+// buttons go to the view shown. It keeps a strip on the right of the views
+// for the palette, below its toolbar.
+class TFrmKeikaku : public QDialog, public TPaletteHost {
     Q_OBJECT
 public:
     explicit TFrmKeikaku(QWidget *owner = nullptr);
@@ -65,6 +68,7 @@ public:
     void SbtnConfigClick();
     // Sets the month and period above the toolbar.
     void SetHeader();
+    QRect PaletteRoom(int width) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -48,7 +48,9 @@ constexpr int TitleHeight = 30;
 const QString MainTitles =
     QStringLiteral("日付,勤務実績,時給体系,出社時刻,～,退社時刻,休憩開始,(1),"
                    "休憩終了,休憩開始,(2),休憩終了,休憩開始,(3),休憩終了");
-const QString MainWidths = QStringLiteral("80,50,65,55,16,55,55,16,55,55,16,55,55,16,55");
+// The separators of the breaks are 20 px, not 16: their numbers "(1)" to "(3)"
+// are wider than 16 px in the CJK fonts.
+const QString MainWidths = QStringLiteral("80,50,65,55,16,55,55,20,55,55,20,55,55,20,55");
 const QString SideTitles = QStringLiteral("給与計算,出勤時間,休憩時間合計,実働時間,有休時間");
 const QString SideWidths = QStringLiteral("60,75,75,75,75");
 
@@ -221,6 +223,18 @@ void TFrmJissekiMonth::FormShow()
     Show();
 }
 
+namespace {
+
+// A separator's title stands in two lines, "～" over its number: the title row
+// holds two lines of the grid's font, the CJK fonts being taller than the 30 px
+// the row was drawn for.
+int titleHeight(const QWidget *grid)
+{
+    return std::max(TitleHeight, 2 * grid->fontMetrics().height() + 4);
+}
+
+} // namespace
+
 void TFrmJissekiMonth::Show()
 {
     const QList<int> &list = ConfigBuffer->HitoList;
@@ -238,7 +252,7 @@ void TFrmJissekiMonth::Show()
     main->SetFixedRows(1);
     main->SetFixedCols(3);
     main->SetDefaultRowHeight(RowHeight);
-    main->SetRowHeights(0, TitleHeight);
+    main->SetRowHeights(0, titleHeight(main));
     main->SetRowTexts(0, MainTitles.split(u','));
     main->SetCellWidths(MainWidths);
     side->GridClear();
@@ -247,7 +261,7 @@ void TFrmJissekiMonth::Show()
     side->SetFixedRows(1);
     side->SetFixedCols(0);
     side->SetDefaultRowHeight(RowHeight);
-    side->SetRowHeights(0, TitleHeight);
+    side->SetRowHeights(0, titleHeight(main)); // the rows of both grids line up
     side->SetRowTexts(0, SideTitles.split(u','));
     side->SetCellWidths(SideWidths);
     for (int d = 1; d <= n; ++d)

@@ -2,6 +2,7 @@
 #include "tests/masters/MastersFixture.h"
 #include "ui_Confshiftsub.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 
@@ -208,4 +209,22 @@ TEST_F(ShiftPatternDialog, KeysJumpOverTheSeparatorsAndEnterCommitsTheCell)
     // A separator cell is never current.
     grid->FocusCell(2, 1);
     EXPECT_EQ(grid->Col(), 3);
+}
+
+TEST_F(ShiftPatternDialog, HeadingsFitTheirCellsInTheGridsFont)
+{
+    auto form = open(-1);
+    TMoreStringGrid *grid = form->Form()->GridKinmu;
+    const QFontMetrics fm(grid->font());
+    const int height = grid->RowHeights(0);
+    for (int col = 1; col < Confshiftsub::KinmuColumns; ++col) {
+        const QString heading = grid->Cells(col, 0);
+        SCOPED_TRACE(heading.toStdString());
+        EXPECT_LE(fm.horizontalAdvance(heading), grid->ColWidths(col));
+        // From the first rest on a heading stands in one half of the row:
+        // the number above, 休憩開始 and 休憩終了 below.
+        EXPECT_GE(col >= 4 ? height / 2 : height, fm.height());
+    }
+    // The heading and the row of times both show in full.
+    EXPECT_GE(grid->viewport()->height(), height + grid->RowHeights(1));
 }

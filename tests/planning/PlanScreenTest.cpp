@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <QScreen>
+
+#include <optional>
 #include <random>
 
 // The plan screens over the small shop of PlanTest, with the palette made as
@@ -289,7 +292,7 @@ TEST_F(PlanScreen, OpeningOnTheMonthlyGridSwitchesToShiftAssignment)
     EXPECT_TRUE(ui->RbtnTanto->isChecked());
     EXPECT_FALSE(ui->SbtnSagyoWrite->isVisible());
     EXPECT_FALSE(ui->ShpSagyo->isVisible());
-    EXPECT_EQ(ui->StbInfo->currentMessage(), ui->LblInfoMultiShift->text());
+    EXPECT_EQ(ui->StbInfo->text(), ui->LblInfoMultiShift->text());
     EXPECT_EQ(FloatingWindowManager2->Mode(), 3);
     EXPECT_TRUE(FloatingWindowManager2->IsShiftAssignActive());
 }
@@ -468,6 +471,115 @@ TEST_F(PlanScreen, ForwardedButtonsHideThePaletteExceptUndoAndRedo)
     EXPECT_FALSE(KHitoKeikakuForm->isVisible());
     frame.Form()->SpbShiftEdit->click();
     EXPECT_TRUE(KHitoKeikakuForm->isVisible());
+}
+
+// --- where the palette stands ---------------------------------------------------------
+
+namespace {
+
+QRect globalRect(const QWidget *w)
+{
+    return {w->mapToGlobal(QPoint(0, 0)), w->size()};
+}
+
+QRect workArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+TEST(PalettePlace, UserPlaceThenRoomThenTopRightAlwaysOnTheWorkArea)
+{
+    const QRect area(0, 0, 1920, 1040);
+    const QSize frame(260, 480);
+    const QRect room(1650, 90, 268, 900);
+    struct Case {
+        const char *what;
+        std::optional<QPoint> user;
+        QRect room;
+        QSize frame;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"the user's place", QPoint(300, 500), room, frame, QPoint(300, 500)},
+        {"the user's place off the right and bottom", QPoint(1900, 1000), room, frame,
+         QPoint(1660, 560)},
+        {"the user's place off the left and top", QPoint(-90, -40), QRect(), frame, QPoint(0, 0)},
+        {"the room's top", std::nullopt, room, frame, QPoint(1654, 94)},
+        {"no room: the work area's top right", std::nullopt, QRect(), frame, QPoint(1660, 0)},
+        {"taller than the work area", std::nullopt, QRect(), QSize(260, 1200), QPoint(1660, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Khitokeikaku::PalettePlace(area, c.frame, c.user, c.room), c.at);
+    }
+}
+
+TEST_F(PlanScreen, PaletteCoversNeitherTheCloseButtonNorTheTotals)
+{
+    ASSERT_GE(workArea().width(), 1920) << "CTest runs this on a 1920 x 1080 screen";
+    loadSeptember();
+    TFrmKeikaku frame;
+    frame.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(KHitoKeikakuForm->isVisible());
+    const int withPalette = frame.ShiftView()->width();
+    const auto covers = [](const QWidget *w) {
+        return KHitoKeikakuForm->frameGeometry().intersects(globalRect(w));
+    };
+    EXPECT_TRUE(workArea().contains(KHitoKeikakuForm->frameGeometry()));
+    EXPECT_FALSE(covers(frame.Form()->SpbClose));
+    EXPECT_FALSE(covers(frame.Form()->Panel2));
+    EXPECT_FALSE(covers(frame.ShiftView()->Form()->MSRight));
+    EXPECT_FALSE(covers(frame.ShiftView()->Form()->MSBottom));
+
+    frame.Form()->SbtnSchitom->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(KHitoKeikakuForm->isVisible());
+    QWidget *staffMonth = frame.View(2)->ViewForm();
+    for (const char *name : {"LblSum", "LblAvg", "LblYoteiSum", "LblHoliday", "MSSide"}) {
+        SCOPED_TRACE(name);
+        const QWidget *total = staffMonth->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(total, nullptr);
+        EXPECT_FALSE(covers(total));
+    }
+    EXPECT_FALSE(covers(frame.Form()->SpbClose));
+
+    // Closed by its own button, the palette gives the plan its strip back.
+    palette()->SbtnClose->click();
+    frame.Form()->SbtnScshift->click();
+    QCoreApplication::processEvents();
+    EXPECT_GT(frame.ShiftView()->width(), withPalette + KHitoKeikakuForm->width());
+}
+
+TEST_F(PlanScreen, PaletteStaysWhereTheUserPutItForTheRunAndOnTheScreen)
+{
+    loadSeptember();
+    const QPoint put(300, 600);
+    {
+        TFrmKeikaku frame;
+        frame.show();
+        QCoreApplication::processEvents();
+        KHitoKeikakuForm->move(put);
+        QCoreApplication::processEvents();
+        frame.Form()->SbtnSchitom->click(); // opens the palette on the other view
+        QCoreApplication::processEvents();
+        EXPECT_EQ(KHitoKeikakuForm->pos(), put);
+    }
+    {
+        TFrmKeikaku frame;
+        frame.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(KHitoKeikakuForm->isVisible());
+        EXPECT_EQ(KHitoKeikakuForm->pos(), put);
+        // Dragged half off the screen, it comes back whole at the next opening.
+        KHitoKeikakuForm->move(workArea().right() - 40, workArea().bottom() - 40);
+        QCoreApplication::processEvents();
+        frame.Form()->SbtnSchitom->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(workArea().contains(KHitoKeikakuForm->frameGeometry()));
+    }
 }
 
 TEST_F(PlanScreen, MinimisingThePlanScreenClosesThePalette)

@@ -8,6 +8,7 @@
 #include "results/Scjissekim.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,5 +292,27 @@ TEST_F(ResultsEntryForm, ArrowKeysStepBetweenTheTimes)
         QTest::keyClick(main, c.key);
         EXPECT_EQ(main->Col(), c.to);
         EXPECT_EQ(main->Row(), 2);
+    }
+}
+
+TEST_F(ResultsEntryForm, TitlesFitTheirCellsInTheGridsFont)
+{
+    open(1);
+    ASSERT_NE(main, nullptr);
+    // A break title stands at the top; a separator's "～" over its number
+    // takes both lines of the row; the side grid's titles are one line.
+    const QFontMetrics fm(main->font());
+    const int inner = main->RowHeights(0) - 4;
+    for (int col = 0; col < main->ColCount(); ++col) {
+        const QString title = main->Cells(col, 0);
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_LE(fm.horizontalAdvance(title), main->ColWidths(col));
+        EXPECT_GE(inner, 2 * fm.height());
+    }
+    EXPECT_EQ(side->RowHeights(0), main->RowHeights(0));
+    for (int col = 0; col < side->ColCount(); ++col) {
+        SCOPED_TRACE(side->Cells(col, 0).toStdString());
+        EXPECT_LE(QFontMetrics(side->font()).horizontalAdvance(side->Cells(col, 0)),
+                  side->ColWidths(col));
     }
 }
