@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTextBrowser>
@@ -166,7 +167,10 @@ TEST_F(ShellTest, HelpFromAModalWindowIsItsOwnAndEscClosesOnlyTheHelp)
 
 TEST(QtTranslations, FileDialogsSpeakJapanese)
 {
-    ASSERT_TRUE(Startup::LoadQtTranslations());
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    ASSERT_TRUE(Startup::UseJapanese());
+    EXPECT_EQ(QLocale().firstDayOfWeek(), Qt::Sunday);
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
