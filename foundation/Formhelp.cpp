@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QWindow>
 #include <QtEndian>
 
@@ -188,6 +189,21 @@ void SetAppWindowParams(QWidget *form)
     form->winId();
     if (QWindow *w = form->windowHandle())
         w->setTransientParent(nullptr);
+}
+
+void HideWhile(QWidget *window, const std::function<void()> &work)
+{
+    // Shown again, a window is placed anew by the window system (beside its
+    // old place by the frame's size) unless it is told where; told to the
+    // window itself, the place goes with it when it is mapped again.
+    const QPoint place = window->geometry().topLeft();
+    window->hide();
+    const auto showAgain = qScopeGuard([window, place] {
+        if (QWindow *handle = window->windowHandle())
+            handle->setPosition(place);
+        window->show();
+    });
+    work();
 }
 
 void PressHelpKey()

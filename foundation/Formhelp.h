@@ -6,6 +6,7 @@
 #include <QColor>
 #include <array>
 #include <cstdint>
+#include <functional>
 class QLabel;
 #include <QRect>
 #include <QStringList>
@@ -54,6 +55,9 @@ void ApplyCaptionsWithTitle(QWidget *form);
 void ApplyCaptionsWithTitleAndDate(QWidget *form);
 // Gives a top-level form a taskbar entry of its own (no owner window).
 void SetAppWindowParams(QWidget *form);
+// Hides the window while the work runs (a screen opened in its place) and
+// shows it again where the user left it, also when the work raises.
+void HideWhile(QWidget *window, const std::function<void()> &work);
 // What a help button does: F1 on the active form.
 void PressHelpKey();
 // The company name (system value 10010); empty when it cannot be read.

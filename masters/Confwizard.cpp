@@ -81,6 +81,14 @@ TconfwizardForm::TconfwizardForm(QWidget *owner)
     connect(grid, &TStringGrid::OnMouseDown, this, [this](TStringGrid *, QMouseEvent *event) {
         m_lastPress = event->position().toPoint();
     });
+    // Enter on a row opens it, as a double click does.
+    connect(grid, &TStringGrid::OnKeyDown, this,
+            [this](TStringGrid *, int &key, Qt::KeyboardModifiers) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    key = 0;
+                    BtnOpenClick();
+                }
+            });
     ui->PBTitle->installEventFilter(this);
     ui->PBExplain->installEventFilter(this);
     connect(ui->BtnOpen, &QPushButton::clicked, this, &TconfwizardForm::BtnOpenClick);
@@ -234,26 +242,24 @@ void TconfwizardForm::BtnOpenClick()
     if (!ui->BtnOpen->isEnabled())
         return;
     const int row = ui->MSMain->Row();
-    hide();
-    try {
-        RunSettingScreen(this, row);
-    } catch (const Exception &e) {
-        MKCommon->ErrorMsg(e.Message());
-    }
-    // The work-type screen may have renamed the category caption.
-    if (row == Confwizard::SagyoRow) {
-        applyCaptions();
-        fillRows();
-    }
-    show();
+    Mkcommc::HideWhile(this, [this, row] {
+        try {
+            RunSettingScreen(this, row);
+        } catch (const Exception &e) {
+            MKCommon->ErrorMsg(e.Message());
+        }
+        // The work-type screen may have renamed the category caption.
+        if (row == Confwizard::SagyoRow) {
+            applyCaptions();
+            fillRows();
+        }
+    });
     showExplanation();
 }
 
 void ShowConfWizard(QWidget *caller)
 {
-    if (caller)
-        caller->hide();
-    {
+    const auto run = [caller] {
         // Its own loop rather than exec(): the list hides while a setting
         // screen is open, and hiding would end exec().
         TconfwizardForm form(caller);
@@ -262,7 +268,9 @@ void ShowConfWizard(QWidget *caller)
         QObject::connect(&form, &QDialog::finished, &loop, &QEventLoop::quit);
         form.show();
         loop.exec();
-    }
+    };
     if (caller)
-        caller->show();
+        Mkcommc::HideWhile(caller, run);
+    else
+        run();
 }
