@@ -193,14 +193,13 @@ void SetAppWindowParams(QWidget *form)
 
 void HideWhile(QWidget *window, const std::function<void()> &work)
 {
-    // Shown again, a window is placed anew by the window system (beside its
-    // old place by the frame's size) unless it is told where; told to the
-    // window itself, the place goes with it when it is mapped again.
-    const QPoint place = window->geometry().topLeft();
+    // Shown again, a window is placed anew (a dialog centres itself on its
+    // owner again, by a guess at the frame's size) unless it is told where:
+    // moved to its own place, frame included, it stays there.
+    const QPoint place = window->pos();
     window->hide();
     const auto showAgain = qScopeGuard([window, place] {
-        if (QWindow *handle = window->windowHandle())
-            handle->setPosition(place);
+        window->move(place);
         window->show();
     });
     work();
