@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeView>
 
 #include <memory>
 
@@ -231,6 +233,10 @@ QFileDialog *NewFileDialog(QWidget *parent, const FileRequest &request)
     // The platform's own dialog would bring its own texts and columns.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setProxyModel(new JapaneseFileColumns(dialog));
+    // Type and date show whole rather than cut to the dialog's first widths.
+    if (auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        for (int column : {1, 2, 3})
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     switch (request.kind) {
     case FileDialogKind::Open:
         dialog->setFileMode(QFileDialog::ExistingFile);
