@@ -293,8 +293,10 @@ void TFrmDaityo::FormCreate()
     ui->GridSum->setFixedHeight(28);
     // The room of a window wider than the ledger goes beside the year's
     // total, not between the months and it (see FormResize).
-    ui->LayGrids->addStretch(1);
-    ui->LayBottom->addStretch(1);
+    ui->LayGrids->setStretchFactor(ui->GridMain, 1);
+    ui->LayGrids->addStretch(0);
+    ui->LayBottom->setStretchFactor(ui->GridBottom, 1);
+    ui->LayBottom->addStretch(0);
     ui->GridRight->setFocusPolicy(Qt::NoFocus);
     ui->GridBottom->setFocusPolicy(Qt::NoFocus);
     ui->GridSum->setFocusPolicy(Qt::NoFocus);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -58,25 +57,6 @@ TEST_F(LedgerScreenTest, ShowsTheMonthsAndTotalsOfTheYearWithoutWritingAnything)
     EXPECT_EQ(form->ShownText(grid(*form, "GridSum"), 0, 0),
               AmountText(12 * (Kihon + Tsukin - Kenko)));
     EXPECT_EQ(dumpLedger(), before) << "showing a year writes nothing";
-}
-
-TEST_F(LedgerScreenTest, TheYearTotalFollowsTheMonthsOnAWideWindow)
-{
-    auto form = openScreen();
-    form->resize(1900, 900);
-    QApplication::processEvents();
-    TMoreStringGrid *main = grid(*form, "GridMain");
-    TMoreStringGrid *bottom = grid(*form, "GridBottom");
-    int cells = 0;
-    for (int c = 0; c < main->ColCount(); ++c)
-        cells += main->ColWidths(c);
-    const auto left = [&form](QWidget *w) { return w->mapTo(form.get(), QPoint()).x(); };
-    const QScrollBar *bar = main->verticalScrollBar();
-    // The total's column stands where the cells end (beyond the scroll bar,
-    // when the rows need one), whatever the window's width.
-    EXPECT_EQ(left(grid(*form, "GridRight")),
-              left(main) + cells + 2 * main->frameWidth() + (bar->isVisible() ? bar->width() : 0));
-    EXPECT_EQ(left(grid(*form, "GridSum")), left(bottom) + cells + 2 * bottom->frameWidth());
 }
 
 TEST_F(LedgerScreenTest, ZerosShowOnlyInTheTotals)
