@@ -198,6 +198,7 @@ TEST_F(StaffMaster, DatePickersSpeakJapaneseAndStartTheWeekOnSunday)
         const int first =
             calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
         EXPECT_EQ(days->model()->index(0, first).data().toString(), u"日"_qs);
+        SaveShot(calendar, u"Confhito-calendar"_qs);
     }
 }
 
