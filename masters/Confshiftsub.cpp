@@ -159,7 +159,9 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
     TMoreStringGrid *grid = ui->GridKinmu;
     Confform::SetUpFixedGrid(grid, Confshiftsub::KinmuColumns, 2, 1, 55, 26);
     grid->SetFixedCols(1);
-    grid->SetOptions(TStringGrid::Editing);
+    // Tab goes from one time to the next, as Enter does, and leaves the grid
+    // after the last one.
+    grid->SetOptions(TStringGrid::Editing | TStringGrid::Tabs);
     grid->SetDoubleBuffered(true);
     grid->setFont(font());
     grid->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
@@ -375,10 +377,24 @@ void TconfshiftsubForm::GridKinmuSetEditText(TStringGrid *sender, int col, int r
     }
 }
 
-void TconfshiftsubForm::GridKinmuKeyDown(TStringGrid *sender, int &key, Qt::KeyboardModifiers)
+void TconfshiftsubForm::GridKinmuKeyDown(TStringGrid *sender, int &key,
+                                         Qt::KeyboardModifiers modifiers)
 {
     const int col = sender->Col();
     switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool forward = key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
+        const int next = forward ? Confshiftsub::NextColumn(col) : Confshiftsub::PrevColumn(col);
+        key = 0;
+        if (sender->EditorMode())
+            sender->HideEditor();
+        if (next >= 1 && next < Confshiftsub::KinmuColumns)
+            sender->FocusCell(next, 1);
+        else
+            focusNextPrevChild(forward);
+        break;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (sender->EditorMode() && col != Confshiftsub::KinmuColumns - 1) {

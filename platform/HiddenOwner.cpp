@@ -1,14 +1,16 @@
 #include "platform/HiddenOwner.h"
 
 #include <QWidget>
-#include <QWindow>
 
 THiddenOwner::THiddenOwner(QWidget *owner)
 {
     if (!owner || !owner->isVisible())
         return;
     m_owner = owner;
-    m_place = owner->geometry().topLeft();
+    // The place with the frame: a window moved there stays where it stood,
+    // where one placed by its client area would come back shifted by the
+    // frame the window manager adds.
+    m_place = owner->pos();
     // QDialog::setVisible(false) also quits the dialog's exec(); the plain
     // widget's hide leaves that loop running for when the owner comes back.
     owner->QWidget::setVisible(false);
@@ -18,9 +20,8 @@ THiddenOwner::~THiddenOwner()
 {
     if (!m_owner)
         return;
-    // Shown again, a window is placed anew by the window system unless it is
-    // told where; told to the window itself, the place goes with it.
-    if (QWindow *window = m_owner->windowHandle())
-        window->setPosition(m_place);
+    // Shown again, a window is placed anew (a dialog centres itself on its
+    // owner again) unless it is told where.
+    m_owner->move(m_place);
     m_owner->show();
 }

@@ -5,14 +5,22 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeView>
+
+#include <memory>
 
 namespace Seams {
 
@@ -61,6 +69,38 @@ QString startingPath(const QString &directory)
     }
     return directory.isEmpty() ? folder : QDir(folder).filePath(directory);
 }
+
+// The file list's columns as the file system model gives them, with the
+// texts it takes from the system's language, not the program's, put in
+// Japanese: a folder's type, a file's size and the change date.
+class JapaneseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        switch (index.column()) {
+        case 1:
+            if (!files->isDir(source))
+                return japanese.formattedDataSize(files->size(source));
+            break;
+        case 2:
+            if (files->isDir(source))
+                return QStringLiteral("フォルダー");
+            break;
+        case 3:
+            return files->lastModified(source).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 } // namespace
 
 void SetMessageResponder(MessageResponder responder)
@@ -181,24 +221,51 @@ QString AskFile(QWidget *parent, const FileRequest &request)
     if (fileResponder()) {
         chosen = fileResponder()(asked);
     } else {
-        switch (asked.kind) {
-        case FileDialogKind::Open:
-            chosen =
-                QFileDialog::getOpenFileName(parent, asked.title, asked.directory, asked.filter);
-            break;
-        case FileDialogKind::Save:
-            chosen =
-                QFileDialog::getSaveFileName(parent, asked.title, asked.directory, asked.filter);
-            break;
-        case FileDialogKind::Folder:
-            chosen = QFileDialog::getExistingDirectory(parent, asked.title, asked.directory);
-            break;
-        }
+        std::unique_ptr<QFileDialog> dialog(NewFileDialog(parent, asked));
+        if (dialog->exec() == QDialog::Accepted)
+            chosen = dialog->selectedFiles().value(0);
     }
     if (!chosen.isEmpty() && !QDir::isAbsolutePath(request.directory))
         lastFolder() =
             asked.kind == FileDialogKind::Folder ? chosen : QFileInfo(chosen).absolutePath();
     return chosen;
+}
+
+QFileDialog *NewFileDialog(QWidget *parent, const FileRequest &request)
+{
+    auto *dialog = new QFileDialog(parent, request.title);
+    // The platform's own dialog would bring its own texts and columns.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new JapaneseFileColumns(dialog));
+    // Type and date show whole rather than cut to the dialog's first widths.
+    if (auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+        for (int column : {1, 2, 3})
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    switch (request.kind) {
+    case FileDialogKind::Open:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogKind::Save:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        break;
+    case FileDialogKind::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.kind != FileDialogKind::Folder && !request.filter.isEmpty())
+        dialog->setNameFilter(request.filter);
+    // A proposed file path opens its folder with the name filled in.
+    const QFileInfo start(request.directory);
+    if (request.kind != FileDialogKind::Folder && !request.directory.isEmpty() &&
+        !start.isDir()) {
+        dialog->setDirectory(start.absolutePath());
+        dialog->selectFile(start.fileName());
+    } else {
+        dialog->setDirectory(request.directory);
+    }
+    return dialog;
 }
 
 void SetFileResponder(FileResponder responder)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 // Every message box, question and common dialog of the program goes through
@@ -52,6 +53,10 @@ using FileResponder = std::function<QString(const FileRequest &)>;
 QString AskFile(QWidget *parent, const FileRequest &request);
 // Setting a responder (or none) also forgets the folder last chosen.
 void SetFileResponder(FileResponder responder);
+// The file dialog AskFile shows for the request, made but not shown: the
+// program's own dialog, whose columns speak Japanese whatever the system's
+// language (folders as such, sizes in bytes, dates as yyyy/MM/dd HH:mm).
+QFileDialog *NewFileDialog(QWidget *parent, const FileRequest &request);
 
 using ColorResponder = std::function<QColor(const QColor &initial)>;
 

@@ -291,6 +291,12 @@ void TFrmDaityo::FormCreate()
     ui->GridSum->setFixedWidth(rightWidth + 1);
     ui->GridBottom->setFixedHeight(28);
     ui->GridSum->setFixedHeight(28);
+    // The room of a window wider than the ledger goes beside the year's
+    // total, not between the months and it (see FormResize).
+    ui->LayGrids->setStretchFactor(ui->GridMain, 1);
+    ui->LayGrids->addStretch(0);
+    ui->LayBottom->setStretchFactor(ui->GridBottom, 1);
+    ui->LayBottom->addStretch(0);
     ui->GridRight->setFocusPolicy(Qt::NoFocus);
     ui->GridBottom->setFocusPolicy(Qt::NoFocus);
     ui->GridSum->setFocusPolicy(Qt::NoFocus);
@@ -330,6 +336,13 @@ void TFrmDaityo::FormResize()
     const QScrollBar *v = ui->GridMain->verticalScrollBar();
     ui->LayRight->setContentsMargins(0, 0, 0, h->isVisible() ? h->height() : 0);
     ui->LayBottom->setContentsMargins(0, 0, v->isVisible() ? v->width() : 0, 0);
+    // The main and bottom grids grow no wider than their cells.
+    int cells = 0;
+    for (int c = 0; c < ColCount; ++c)
+        cells += ui->GridMain->ColWidths(c);
+    ui->GridMain->setMaximumWidth(cells + 2 * ui->GridMain->frameWidth() +
+                                  (v->isVisible() ? v->width() : 0));
+    ui->GridBottom->setMaximumWidth(cells + 2 * ui->GridBottom->frameWidth());
 }
 
 void TFrmDaityo::SetTitles()

@@ -100,6 +100,19 @@ void LoadMenuItems(QWidget *form, TPaintedMenu *menu, const QString &iconPrefix,
     }
 }
 
+namespace {
+QString restoredNotice(const QString &backupFile)
+{
+    // The container keeps no dates of its own: the backup file's is the
+    // moment whose data is now open.
+    const QFileInfo backup(backupFile);
+    return QStringLiteral("バックアップデータの復元が完了しました。\n%1 に作成されたバックアップ"
+                          "「%2」のデータを開いています。")
+        .arg(backup.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm")),
+             backup.fileName());
+}
+} // namespace
+
 } // namespace Calendar
 
 TFrmCalendar::TFrmCalendar(QWidget *owner)
@@ -109,6 +122,9 @@ TFrmCalendar::TFrmCalendar(QWidget *owner)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    // In the middle of the screen before its creation opens today's plan,
+    // which centres itself on this window.
+    Sfirstboot::CenterInWorkArea(this);
     setAttribute(Qt::WA_StyledBackground);
     m_menu = new TPaintedMenu(this, Calendar::PanelOf(this));
     ui->ImgTitle->installEventFilter(this);
@@ -394,6 +410,8 @@ void TFrmCalendar::RestoreData()
     OpenDataFolder->GetFolder();
     if (!restored)
         MKCommon->ErrorMsg(error);
+    else
+        MKCommon->InfoMsg(Calendar::restoredNotice(file));
 }
 
 void ShowCalendarDetailToday(QWidget *owner)

@@ -8,15 +8,21 @@
 
 #include <QBitmap>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cstdlib>
+#include <utility>
 
 TMenuPaintBox::TMenuPaintBox(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(185, 41);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int TMenuPaintBox::ItemNumber() const
@@ -51,6 +57,52 @@ void TMenuPaintBox::paintEvent(QPaintEvent *)
     const QRect room(40, 0, width() - 40 - CaptionMargin, height());
     p.setFont(FitText::Fitted(font(), m_caption, room.size()));
     p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_caption);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 8, 8);
+    }
+}
+
+void TMenuPaintBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier)
+            break;
+        event->accept();
+        emit clicked(this);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        event->accept();
+        emit stepped(this, event->key());
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TMenuPaintBox::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    // Reached by the keyboard, the item shows its explanation as under the
+    // mouse; the focus a window hands its first item when it opens does not,
+    // so the menu opens on its default page.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        emit hovered(this);
+}
+
+void TMenuPaintBox::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TMenuPaintBox::enterEvent(QEnterEvent *event)
@@ -89,6 +141,7 @@ void TPaintedMenu::AddItem(TMenuPaintBox *item, const QString &caption, const QP
     m_items << item;
     connect(item, &TMenuPaintBox::hovered, this, &TPaintedMenu::ShowMenuExplanation);
     connect(item, &TMenuPaintBox::clicked, this, &TPaintedMenu::Click);
+    connect(item, &TMenuPaintBox::stepped, this, &TPaintedMenu::Step);
 }
 
 void TPaintedMenu::SetAction(int itemNumber, std::function<void()> action)
@@ -164,6 +217,43 @@ void TPaintedMenu::Click(TMenuPaintBox *item)
         action();
     ClearHighlight();
     item->update();
+}
+
+void TPaintedMenu::Step(TMenuPaintBox *from, int key)
+{
+    const QRect at = from->geometry();
+    TMenuPaintBox *best = nullptr;
+    std::pair<int, int> bestDistance;
+    for (TMenuPaintBox *item : m_items) {
+        if (item == from || item->isHidden() || !item->isEnabled())
+            continue;
+        const QRect g = item->geometry();
+        const int dx = g.left() - at.left();
+        const int dy = g.top() - at.top();
+        std::pair<int, int> distance; // the nearer column first, then the nearer height
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (dx != 0 || (key == Qt::Key_Up ? dy >= 0 : dy <= 0))
+                continue;
+            distance = {0, std::abs(dy)};
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (key == Qt::Key_Left ? dx >= 0 : dx <= 0)
+                continue;
+            distance = {std::abs(dx), std::abs(dy)};
+            break;
+        default:
+            return;
+        }
+        if (!best || distance < bestDistance) {
+            best = item;
+            bestDistance = distance;
+        }
+    }
+    if (best)
+        best->setFocus(Qt::TabFocusReason);
 }
 
 bool TPaintedMenu::eventFilter(QObject *watched, QEvent *event)

@@ -15,7 +15,9 @@ class QLabel;
 
 // One painted item of the menu windows: a rounded box with an icon and a
 // caption, highlighted while the mouse is over it. Its number is the end of
-// its object name ("PaintBox41" is item 41).
+// its object name ("PaintBox41" is item 41). It takes the keyboard focus
+// (Tab, the arrows), shows it with a frame, and Enter or Space choose it as a
+// click does.
 class TMenuPaintBox : public QWidget {
     Q_OBJECT
 public:
@@ -41,12 +43,17 @@ public:
 signals:
     void hovered(TMenuPaintBox *item);
     void clicked(TMenuPaintBox *item);
+    // An arrow key pressed on the item (Qt::Key_Up, _Down, _Left or _Right).
+    void stepped(TMenuPaintBox *item, int key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_caption;
@@ -85,6 +92,10 @@ public:
     // No item highlighted (the mouse left the items).
     void ClearHighlight();
     void Click(TMenuPaintBox *item);
+    // The arrow keys: up and down go to the next item of the same column,
+    // left and right to the item of the next column beside it (the nearest
+    // in height); at the end of a column the focus stays.
+    void Step(TMenuPaintBox *from, int key);
     // The page number last loaded into the panel (-1 before the first).
     int ShownPage() const { return m_shownPage; }
 

@@ -179,6 +179,11 @@ void TSFirstBootForm::ShowPage(int page)
     QWidget *pages[] = {ui->PnlPage1, ui->PnlPage2, ui->PnlPage3, ui->PnlPage4};
     for (int i = 0; i < 4; ++i)
         pages[i]->setVisible(i + 1 == page);
+    // Enter goes on to the next step (on the last, it registers), whichever
+    // field of the page has the focus.
+    QPushButton *forward[] = {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next, ui->Btn4Next};
+    if (page >= 1 && page <= 4)
+        forward[page - 1]->setDefault(true);
     switch (page) {
     case 2:
         ui->EdtTenpo->setFocus();

@@ -278,14 +278,17 @@ void Shutdown()
     PackDataFolderArchive();
 }
 
-bool LoadQtTranslations()
+bool UseJapanese()
 {
+    // Every text of the program is Japanese, whatever the system's language:
+    // the date pickers' month and weekday names and their Sunday-first weeks
+    // follow the default locale of the widgets made after this.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     static QTranslator *installed = nullptr;
     if (installed)
         return true;
     auto translator = std::make_unique<QTranslator>(qApp);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    // Every text of the program is Japanese, whatever the system's language.
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                           QStringLiteral("_"), folder)) {
         qCWarning(kelmora).noquote()
@@ -303,7 +306,7 @@ int WinMain()
     // メニュー"). It is the application name, not a display name, which the
     // window system would add to every title a second time.
     QApplication::setApplicationName(QStringLiteral("Kumora"));
-    LoadQtTranslations();
+    UseJapanese();
     // The data root holds the single-instance lock; only the one instance
     // that holds it looks at the data folders.
     if (!QDir().mkpath(Paths::DataRoot())) {

@@ -8,9 +8,11 @@ namespace Startup {
 
 // The whole run; returns the exit code (0 in every case the user can cause).
 int WinMain();
-// Puts Qt's own Japanese texts (file dialogs, standard buttons) in place of
-// its English ones; false, with the reason logged, when they are not installed.
-bool LoadQtTranslations();
+// Makes Japanese the language of what Qt writes itself: the default locale
+// (month and weekday names, calendars whose weeks start on Sunday) and Qt's
+// own texts (file dialogs, standard buttons) in place of its English ones;
+// false, with the reason logged, when those texts are not installed.
+bool UseJapanese();
 // Fired after every open of the database that really connected.
 void OnDatabaseOpened();
 

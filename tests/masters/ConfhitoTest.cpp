@@ -5,12 +5,18 @@
 #include "platform/IniFiles.h"
 #include "shell/Calendar.h"
 #include "shell/Paintmenu.h"
+#include "shell/Startup.h"
 #include "tests/masters/MastersFixture.h"
 #include "ui_Confhito.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -171,6 +177,35 @@ protected:
     }
     std::unique_ptr<TconfhitoForm> form;
 };
+
+TEST_F(StaffMaster, DatePickersSpeakJapaneseAndStartTheWeekOnSunday)
+{
+    // The program's start makes Japanese the language of Qt's own texts; the
+    // machine here speaks English.
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    Startup::UseJapanese();
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    for (QDateEdit *picker : {u->DTpickKeiyakuSYMD, u->DTpickKeiyakuEYMD, u->DtpYMD,
+                              u->dtpSeinen, u->dtpMensetsu}) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        QCalendarWidget *calendar = picker->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+        calendar->setCurrentPage(2026, 12);
+        const auto *month = calendar->findChild<QToolButton *>(u"qt_calendar_monthbutton"_qs);
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), u"12月"_qs);
+        // The heading row: the first day column (after the week numbers, if any).
+        const auto *days = calendar->findChild<QTableView *>(u"qt_calendar_calendarview"_qs);
+        ASSERT_NE(days, nullptr);
+        const int first =
+            calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+        EXPECT_EQ(days->model()->index(0, first).data().toString(), u"日"_qs);
+        SaveShot(calendar, u"Confhito-calendar"_qs);
+    }
+}
 
 TEST_F(StaffMaster, ShownRecordCollectsBackUnchanged)
 {
@@ -733,6 +768,14 @@ TEST_F(StaffEditing, CopyKeepsConditionsAndStartsANewMember)
     TMHito a = staff(1, "青木", "あおき");
     a.Jikyu[0][0] = 1234;
     a.SYOZOKU = u"販売"_qs;
+    a.ShiftNo[1] = 3; // Monday
+    a.YUKYU_LEN = 5.0;
+    a.YUKYU_KIN = 8000;
+    a.WEEKWORKHOUR = 30;
+    // Personal and contract settings the copy starts afresh.
+    a.SEIBETSU = 2;
+    a.HAISHIN_NO = 1;
+    a.KUBUN_NO = 2;
     store(a);
     open();
     Ui::TconfhitoForm *u = form->Form();
@@ -751,6 +794,15 @@ TEST_F(StaffEditing, CopyKeepsConditionsAndStartsANewMember)
             u"SELECT R.JIKYU FROM M_HITO_RIREKI R JOIN M_HITO H USING (HITO_NO) WHERE H.HITO_NAME = '加藤'"_qs)
             .left(4),
         u"1234"_qs);
+    // The conditions of the shown revision come along; the person's own data
+    // (sex, what mail is sent) and the employment type start as for a new
+    // member.
+    EXPECT_EQ(
+        value(u"SELECT R.MON_SHIFT_NO || '/' || R.YUKYU_LEN || '/' || R.YUKYU_KIN || '/' || "
+              u"R.WEEKWORKHOUR || '/' || "
+              u"R.SYOZOKU || '/' || R.KUBUN_NO || '/' || H.SEIBETSU || '/' || H.HAISHIN_NO "
+              u"FROM M_HITO_RIREKI R JOIN M_HITO H USING (HITO_NO) WHERE H.HITO_NAME = '加藤'"_qs),
+        u"3/500/8000/30/販売/0/1/0"_qs);
 }
 
 TEST_F(StaffEditing, MoneyFieldsAndPageFocus)

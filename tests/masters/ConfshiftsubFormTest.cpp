@@ -2,6 +2,7 @@
 #include "tests/masters/MastersFixture.h"
 #include "ui_Confshiftsub.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
@@ -227,4 +228,47 @@ TEST_F(ShiftPatternDialog, HeadingsFitTheirCellsInTheGridsFont)
     }
     // The heading and the row of times both show in full.
     EXPECT_GE(grid->viewport()->height(), height + grid->RowHeights(1));
+}
+
+TEST_F(ShiftPatternDialog, TabRunsThroughTheFieldsThenTheTimesInOrder)
+{
+    auto form = open(-1);
+    Ui::TconfshiftsubForm *ui = form->Form();
+    TMoreStringGrid *grid = ui->GridKinmu;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    name(*form, QStringLiteral("日勤"), QStringLiteral("日"));
+    ui->edtName->setFocus();
+    // Where the focus is: a control's name, or the grid's current time column.
+    const auto focus = [grid] {
+        QWidget *w = QApplication::focusWidget();
+        if (w && (w == grid || grid->isAncestorOf(w)))
+            return QStringLiteral("GridKinmu:%1").arg(grid->Col());
+        return w ? w->objectName() : QStringLiteral("(none)");
+    };
+    QStringList forward{focus()};
+    for (int i = 0; i < 14; ++i) {
+        if (forward.last() == QStringLiteral("GridKinmu:1")) {
+            // A start time typed and left by Tab is taken as Enter takes it.
+            for (const QChar c : QStringLiteral("900"))
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << focus();
+    }
+    EXPECT_EQ(forward, (QStringList{"edtName", "edtKigo", "btnColor", "GridKinmu:1",
+                                    "GridKinmu:3", "GridKinmu:4", "GridKinmu:6", "GridKinmu:7",
+                                    "GridKinmu:9", "GridKinmu:10", "GridKinmu:12", "btnExec",
+                                    "btnRollback", "btnCancel", "edtName"}));
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("0900"));
+
+    // Shift+Tab goes back the same way and leaves the grid before the start.
+    grid->setFocus();
+    grid->FocusCell(4, 1);
+    QStringList backward{focus()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << focus();
+    }
+    EXPECT_EQ(backward, (QStringList{"GridKinmu:4", "GridKinmu:3", "GridKinmu:1", "btnColor"}));
 }

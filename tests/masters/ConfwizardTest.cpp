@@ -43,14 +43,26 @@ TEST_F(SettingsList, BuiltRowsOpenTheirScreenAndReturnWithTheRowSelected)
     }
 
     // A double click on a row opens it as the button does.
-    ui->MSMain->FocusCell(0, 5);
-    ModalCloser closer;
-    const QPoint at = ui->MSMain->CellRect(0, 2).center();
-    QTest::mousePress(ui->MSMain->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(ui->MSMain->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(ui->MSMain->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(closer.opened, QStringList{QStringLiteral("TconfpasswordForm")});
-    EXPECT_EQ(ui->MSMain->Row(), 2);
+    {
+        ui->MSMain->FocusCell(0, 5);
+        ModalCloser closer;
+        const QPoint at = ui->MSMain->CellRect(0, 2).center();
+        QTest::mousePress(ui->MSMain->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(ui->MSMain->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(ui->MSMain->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(closer.opened, QStringList{QStringLiteral("TconfpasswordForm")});
+        EXPECT_EQ(ui->MSMain->Row(), 2);
+    }
+
+    // Enter on a row opens it too.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        ui->MSMain->FocusCell(0, 3);
+        ModalCloser byKey;
+        QTest::keyClick(ui->MSMain, key);
+        EXPECT_EQ(byKey.opened, QStringList{QStringLiteral("TconfkubunForm")});
+        EXPECT_EQ(ui->MSMain->Row(), 3);
+    }
     EXPECT_TRUE(messages.isEmpty());
 }
 

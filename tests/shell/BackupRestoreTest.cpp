@@ -105,7 +105,7 @@ protected:
     {
         QStringList t;
         for (const auto &m : messages)
-            if (m.kind != Seams::MessageKind::Query)
+            if (m.kind == Seams::MessageKind::Error || m.kind == Seams::MessageKind::Stop)
                 t << m.text;
         return t;
     }
@@ -182,6 +182,13 @@ TEST_F(BackupRestore, BackupAndRestoreRoundTripTheDataFolder)
         << "the restore starts where the backup was saved";
 
     EXPECT_EQ(errors(), QStringList());
+    // The user is told which data is open now: the backup's, of its date.
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().kind, Seams::MessageKind::Info);
+    EXPECT_EQ(messages.last().text,
+              u"バックアップデータの復元が完了しました。\n"_s +
+                  QFileInfo(backup + u".qelb"_s).lastModified().toString(u"yyyy/MM/dd HH:mm"_s) +
+                  u" に作成されたバックアップ「save.qelb」のデータを開いています。"_s);
     ASSERT_TRUE(Database->IsOpen());
     EXPECT_EQ(title(), u"バックアップ時"_s);
     EXPECT_EQ(datFiles(), before);

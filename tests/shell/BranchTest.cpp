@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QtEndian>
 
 #include <optional>
@@ -165,6 +166,59 @@ TEST_F(BranchWork, MenuHidesTheNinthItemAndPutsTheTenthInItsPlace)
     EXPECT_EQ(menu.Menu()->ShownPage(), 1);
     EXPECT_TRUE(menu.Menu()->Item(1)->isHighlighted());
     EXPECT_FALSE(item10->isHighlighted());
+}
+
+TEST_F(BranchWork, TheMenuIsWorkedFromTheKeyboard)
+{
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    menu.show();
+    menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    const auto focused = [] {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w->objectName() : QStringLiteral("(none)");
+    };
+    // Tab goes down the left column, then the right one (the hidden ninth
+    // item skipped, the tenth in its place), then the branch choice.
+    menu.Menu()->Item(1)->setFocus(Qt::TabFocusReason);
+    QStringList order{focused()};
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << focused();
+    }
+    EXPECT_EQ(order, (QStringList{"PaintBox1", "PaintBox3", "PaintBox4", "PaintBox5", "PaintBox6",
+                                  "PaintBox7", "PaintBox8", "PaintBox10", "PaintBox12", "CBTenpo",
+                                  "PaintBox1"}));
+
+    // The arrows move within a column and across to the item beside.
+    struct Step {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Step steps[] = {{1, Qt::Key_Down, 3},  {3, Qt::Key_Right, 10}, {10, Qt::Key_Up, 8},
+                          {12, Qt::Key_Left, 6}, {1, Qt::Key_Up, 1},     {6, Qt::Key_Down, 6},
+                          {7, Qt::Key_Right, 7}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.from);
+        menu.Menu()->Item(s.from)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        EXPECT_EQ(focused(), QStringLiteral("PaintBox%1").arg(s.to));
+    }
+    // The focused item shows its explanation, as under the mouse.
+    EXPECT_EQ(menu.Menu()->ShownPage(), 7);
+
+    // Enter and Space choose the focused item.
+    QList<int> chosen;
+    for (int item : {4, 12})
+        menu.Menu()->SetAction(item, [&chosen, item] { chosen << item; });
+    menu.Menu()->Item(4)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    menu.Menu()->Item(12)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(chosen, (QList<int>{4, 12, 12}));
 }
 
 TEST_F(ShellTest, TheExplanationPanelShowsOnlyTheHoveredItemsPage)

@@ -45,7 +45,8 @@ TEST_F(ShellTest, WizardRegistersTheInstallation)
     QTest::mouseClick(ui->Btn1Next, Qt::LeftButton);
     ui->EdtTenpo->setFocus();
     ui->EdtTenpo->setText(QStringLiteral("  渋谷店　"));
-    QTest::mouseClick(ui->Btn2Next, Qt::LeftButton);
+    // Enter in the name box goes on as 次へ does.
+    QTest::keyClick(ui->EdtTenpo, Qt::Key_Return);
     EXPECT_EQ(ui->EdtTenpo->text(), QStringLiteral("渋谷店")) << "trimmed before the check";
     ASSERT_EQ(form.CurrentPage(), 3);
     ui->CmbShime->setCurrentIndex(0);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTextBrowser>
@@ -166,9 +167,38 @@ TEST_F(ShellTest, HelpFromAModalWindowIsItsOwnAndEscClosesOnlyTheHelp)
 
 TEST(QtTranslations, FileDialogsSpeakJapanese)
 {
-    ASSERT_TRUE(Startup::LoadQtTranslations());
+    const QLocale before;
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    ASSERT_TRUE(Startup::UseJapanese());
+    EXPECT_EQ(QLocale().firstDayOfWeek(), Qt::Sunday);
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// F1 on a screen opens the page of its help context: every context a form
+// carries has its page (a missing one would show only "no help").
+TEST(HelpPages, EveryScreensContextHasItsPage)
+{
+    const QRegularExpression context(
+        QStringLiteral("name=\"helpContext\"[^>]*>\\s*<number>([0-9]+)</number>"));
+    const QString source = TestFiles::SourceDir();
+    QStringList checked;
+    for (const QString &folder : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder.startsWith(QStringLiteral("build")) || folder == QStringLiteral("tests"))
+            continue;
+        const QDir dir(source + folder);
+        for (const QString &form : dir.entryList({QStringLiteral("*.ui")}, QDir::Files)) {
+            const QString ui = QString::fromUtf8(TestFiles::ReadAll(dir.filePath(form)));
+            for (const auto &m : context.globalMatch(ui)) {
+                checked << form;
+                EXPECT_TRUE(QFile::exists(Helpchm::GetHelpFilePath() + m.captured(1) +
+                                          QStringLiteral(".html")))
+                    << (folder + u'/' + form).toStdString() << " " << m.captured(1).toStdString();
+            }
+        }
+    }
+    // The notice window of the working conditions has a page of its own too.
+    EXPECT_TRUE(checked.contains(QStringLiteral("Noticeunit.ui")));
 }
 
 // Every help page can be reached from the contents, directly or through the

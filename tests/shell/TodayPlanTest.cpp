@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 class TodayPlan : public ShellTest {
@@ -37,6 +38,15 @@ TEST_F(TodayPlan, TheMenuWindowShowsTodaysPlanAsItOpens)
     EXPECT_EQ(GRIDHINT_TIME,
               QStringLiteral("左クリックすると詳細を、右クリックすると全体を表示します"));
     ASSERT_NE(FloatingWindowManager2, nullptr);
+
+    // The menu stands in the middle of the screen before it shows, and
+    // today's plan opens over its middle, not in a corner of the screen.
+    const QRect area = menu.screen()->availableGeometry();
+    EXPECT_LE((menu.frameGeometry().center() - area.center()).manhattanLength(), 2);
+    TFrmsctodo plan(&menu);
+    plan.show();
+    const QPoint off = plan.frameGeometry().center() - menu.frameGeometry().center();
+    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
 }
 
 TEST_F(TodayPlan, ASavedMonthShowsItsStaffOnDutyAndTheMemoButtonOpensTheCalendarAtToday)
