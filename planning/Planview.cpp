@@ -82,10 +82,13 @@ void Planview::SetSlotWidth(TMoreStringGrid *grid, int target, int titleWidth, i
 
 void Planview::DrawWageCell(QPainter *canvas, const QRect &rect, int k, bool longForm, bool current)
 {
-    if (k < 0)
+    if (k < 0) {
         canvas->fillRect(rect, bgr(Grey));
-    else
-        DrawComboCell(canvas, rect, Jikyutype::GetJikyuTypeName(k, longForm), current);
+        return;
+    }
+    const QString name = Jikyutype::GetJikyuTypeName(k, longForm);
+    DrawCachedCell(canvas, rect, {WageLook, name, current ? 1u : 0u, 0},
+                   [&](QPainter &p, const QRect &r) { DrawComboCell(&p, r, name, current); });
 }
 
 QComboBox *Planview::NewWatchedJikyuCombo(QWidget *parent, QObject *watcher,

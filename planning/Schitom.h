@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Sharedstate.h"
-#include "planning/Sckeikaku.h"
+#include "planning/Planview.h"
 
 #include <QWidget>
 
@@ -60,7 +60,6 @@ public:
     void MSMainMouseUp(TStringGrid *sender, QMouseEvent *event);
     void MSSideMouseDown(TStringGrid *sender, QMouseEvent *event);
     void MSMainClick();
-    void MSMainTopLeftChanged(TStringGrid *sender);
     void MnuKojinClick();
     void SpbBackClick(QObject *sender);
     void SpbSelectClick();
