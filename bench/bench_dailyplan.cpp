@@ -84,6 +84,8 @@ int main(int argc, char **argv)
             std::printf("  %-26s %9.2f ms   texts only %9.2f ms\n",
                         qPrintable(grids[i]->objectName()), one, base);
         }
+        const double kickOnlyMs = Bench::MedianMs(5, [&] { grids[0]->Kick(); });
+        std::printf("%-28s %9.2f ms\n", "Kick alone", kickOnlyMs);
         const double recountMs = Bench::MedianMs(5, [&] {
             view.RecountHito();
             view.RecountSagyo();

@@ -74,11 +74,20 @@ int main(int argc, char **argv)
         view.show();
         view.EnterView(1, 0);
         QApplication::processEvents();
+        // A resize once the splitters stand gives the day counts their width.
+        view.resize(1919, 1050);
+        QApplication::processEvents();
+        view.resize(1920, 1050);
+        QApplication::processEvents();
         Bench::GridSet set({main, grid("MSRight"), grid("MSBottom")}, true);
         QApplication::processEvents();
         std::printf("MSMain viewport %dx%d, %d x %d cells visible\n", main->viewport()->width(),
                     main->viewport()->height(), main->VisibleColCount() + 1,
                     main->VisibleRowCount() + 1);
+        TMoreStringGrid *bottomGrid = grid("MSBottom");
+        std::printf("MSBottom at %d,%d %dx%d\n", bottomGrid->mapTo(&view, QPoint()).x(),
+                    bottomGrid->mapTo(&view, QPoint()).y(), bottomGrid->width(),
+                    bottomGrid->height());
 
         // With KELMORA_GRID_SHOT set, the form is saved there to be looked at.
         if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT"))

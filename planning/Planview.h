@@ -72,7 +72,7 @@ int ZoomTarget(int width, bool wide);
 void SetSlotWidth(TMoreStringGrid *grid, int target, int titleWidth, int col);
 // What a cell looks like, for the pictures of DrawCachedCell: its kind, text
 // and two colours.
-enum : int { SlotLook = 1, WageLook = 2 };
+enum : int { SlotLook = 1, WageLook = 2, ButtonLook = 3 };
 struct TCellLook {
     int kind = 0;
     QString text;
@@ -86,6 +86,9 @@ struct TCellLook {
 // canvas that is not plainly moved, is drawn on directly.
 void DrawCachedCell(QPainter *p, const QRect &rect, const TCellLook &look,
                     const std::function<void(QPainter &, const QRect &)> &draw);
+// A push button of a grid's cell over the background back, drawn through
+// DrawCachedCell: the style's bevel costs more than the rest of a row.
+void DrawButton(TMoreStringGrid *grid, const QRect &rect, bool pushed, const QColor &back);
 // The wage-type cell of a staff member's day: grey without a wage type
 // (k < 0), else the type's name as a combo cell.
 void DrawWageCell(QPainter *canvas, const QRect &rect, int k, bool longForm, bool current);

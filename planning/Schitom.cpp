@@ -379,7 +379,8 @@ void TFrmHitoMonth::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int co
             return;
         }
         canvas->fillRect(rect, bgr(TitleGrey));
-        grid->Button(span(rect, l, r - ShiftPart), m_wander.state == NamePressed);
+        DrawButton(grid, span(rect, l, r - ShiftPart), m_wander.state == NamePressed,
+                   bgr(TitleGrey));
         const QRect inner(QPoint(l + 2, t + 2), QPoint(r - 111, b - 4));
         canvas->fillRect(inner, bgr(Accent));
         const THito *v = firstDayVersion(s);

@@ -626,7 +626,7 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
         const int l = rect.left(), t = rect.top(), r = rect.right() + 1, b = rect.bottom() + 1;
         const bool pressed = m_wander.state == SagyoTitlePressed && m_wander.mouseCol == 0 &&
                              m_wander.mouseRow == row;
-        grid->Button(span(rect, l, r - 42), pressed);
+        DrawButton(grid, span(rect, l, r - 42), pressed, bgr(Ivory));
         canvas->fillRect(QRect(QPoint(l + 2, t + 2), QPoint(r - 46, b - 4)), bgr(Ivory));
         const int e = (b - t - 14) / 2;
         canvas->save();
@@ -763,7 +763,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
         if (col == 0) {
             canvas->fillRect(rect, bgr(Grey));
             const QRect button = hitoPart(rect, 2);
-            grid->Button(button, false);
+            DrawButton(grid, button, false, bgr(Grey));
             const QRect inner = button.adjusted(2, 2, -3, -3);
             canvas->fillRect(inner, bgr(Accent));
             pen(grid, Qt::white);
@@ -799,7 +799,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
     const QRect button = hitoPart(rect, 2);
     const bool pressed =
         m_wander.state == HitoNamePressed && m_wander.mouseCol == 0 && m_wander.mouseRow == row;
-    grid->Button(button, pressed);
+    DrawButton(grid, button, pressed, currentRow ? currentLine() : bgr(Ivory));
     const QRect inner = button.adjusted(2, 2, -3, -3);
     canvas->fillRect(inner, currentRow ? bgr(Accent) : bgr(Ivory));
     pen(grid, currentRow ? QColor(Qt::white) : QColor(Qt::black));

@@ -64,7 +64,14 @@ void Planview::DrawCachedCell(QPainter *p, const QRect &rect, const TCellLook &l
         return;
     }
     const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const PictureKey key{look, rect.size(), ratio, qHash(p->font())};
+    // A grid paints all its cells in one font: its hash is worked out once.
+    static QFont lastFont;
+    static size_t lastFontHash = qHash(lastFont);
+    if (!(p->font() == lastFont)) {
+        lastFont = p->font();
+        lastFontHash = qHash(lastFont);
+    }
+    const PictureKey key{look, rect.size(), ratio, lastFontHash};
     QHash<PictureKey, QImage> &cache = pictures();
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {
