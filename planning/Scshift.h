@@ -82,6 +82,9 @@ public:
     // Shown staff on a working pattern that day (the day head count), as
     // counted at the last recount.
     int DayHeadCount(int day) const;
+    // The text a day cell of MSMain shows (symbol or start time, as the
+    // display button stands).
+    QString DayText(int row, int day) { return dayCellText(row, day); }
 
     // --- handlers -------------------------------------------------------------
     void FormShow();

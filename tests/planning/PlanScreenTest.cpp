@@ -416,6 +416,47 @@ TEST_F(PlanScreen, PartialRecountAfterPaintsEqualsAFullRecount)
     EXPECT_EQ(gridTexts(view->Form()->MSBottom), bottom);
 }
 
+// The day texts are kept between repaints; after any paint, undo or switch
+// of the display they are what the plan says now, including the mark of a
+// day whose shift no longer matches what it carries into the next.
+TEST_F(PlanScreen, DayTextsFollowEveryChangeOfThePlan)
+{
+    auto view = shiftView();
+    const auto expectFresh = [&view](const char *when) {
+        SCOPED_TRACE(when);
+        const bool symbols = !view->Form()->SbtnChangeDisp->isChecked();
+        for (int r = 1; r <= view->ShownCount(); ++r)
+            for (int d = 1; d <= 30; ++d) {
+                QString text;
+                int sagyo = 0;
+                GetShiftCellText(view->StaffOfRow(r), d, symbols, text, sagyo);
+                EXPECT_EQ(view->DayText(r, d), text) << r << " " << d;
+            }
+    };
+    expectFresh("loaded");
+    std::mt19937 random(11);
+    const int patterns[] = {Night, Day, Long, Early, Rest, 0};
+    for (int i = 0; i < 25; ++i) {
+        const int shift = patterns[random() % std::size(patterns)];
+        if (shift == 0)
+            palette()->SbtnShiftClear->click();
+        else
+            choosePattern(shift);
+        const int row = 1 + int(random() % unsigned(view->ShownCount()));
+        const int first = 1 + int(random() % 30);
+        paint(*view, row, first, std::min(30, first + int(random() % 3)));
+        // The texts are read as a repaint reads them, between the changes.
+        for (int r = 1; r <= view->ShownCount(); ++r)
+            for (int d = 1; d <= 30; ++d)
+                view->DayText(r, d);
+    }
+    expectFresh("after painting");
+    view->SpbUndoClick();
+    expectFresh("after undo");
+    view->Form()->SbtnChangeDisp->click();
+    expectFresh("times shown");
+}
+
 TEST_F(PlanScreen, FilterWithoutStaffShowsOneEmptyRowAndIgnoresTheAutomaticSetting)
 {
     addSagyo(7, QStringLiteral("清掃"), 3);
