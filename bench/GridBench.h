@@ -4,16 +4,40 @@
 // Grid helpers of the screen benchmarks: painting a grid whole and a grid of
 // the same shape that draws only its cell texts, the baseline of a repaint.
 
+#include "bench/BenchUtil.h"
 #include "foundation/Extgrids.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace Bench {
+
+// The median of a number of runs, in milliseconds: what a repaint takes as a
+// rule, neither its luckiest nor its most disturbed run.
+inline double MedianMs(int runs, const std::function<void()> &work,
+                       const std::function<void()> &prepare = {})
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(BestMs(1, work, prepare));
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    return times[std::size_t(runs / 2)];
+}
+
+// A goal in milliseconds, printed beside the time.
+inline void Goal(const char *what, double ms, double goalMs)
+{
+    std::printf("%-28s %9.2f ms   goal %.1f ms %s\n", what, ms, goalMs,
+                ms <= goalMs ? "ok" : "OVER");
+}
 
 // Paints every cell of the grid into an image large enough to show it whole.
 inline void PaintWhole(TMoreStringGrid *grid, QImage &image)
@@ -82,5 +106,17 @@ struct GridSet {
             PaintWhole(Plain[i].get(), Images[i]);
     }
 };
+
+} // namespace Bench
+
+namespace Bench {
+
+// Repaints every grid of the set at once through its window, as a resize or a
+// change of the whole plan brings it.
+inline void RepaintGrids(const std::vector<TMoreStringGrid *> &grids)
+{
+    for (TMoreStringGrid *g : grids)
+        g->viewport()->repaint();
+}
 
 } // namespace Bench

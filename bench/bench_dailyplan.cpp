@@ -64,23 +64,29 @@ int main(int argc, char **argv)
             {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"), grid("MSHitoSide")},
             true);
         const auto &grids = set.Grids;
+        // With KELMORA_GRID_SHOT set, the form is saved there to be looked at.
+        if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT"))
+            view.grab().save(qEnvironmentVariable("KELMORA_GRID_SHOT") +
+                             QStringLiteral("/dailyplan.png"));
         QApplication::processEvents();
-        const double kickMs = Bench::BestMs(5, [&] {
+        const double kickMs = Bench::MedianMs(5, [&] {
             grids[0]->Kick();
             set.PaintGrids();
         });
-        const double textMs = Bench::BestMs(5, [&] { set.PaintPlain(); });
+        const double textMs = Bench::MedianMs(5, [&] { set.PaintPlain(); });
         Bench::Report("kick: recount + repaint", kickMs, "cell texts only", textMs, 3.0);
         std::printf("%-28s %9.2f ms   (one 60 Hz frame: 16.67 ms)\n", "", kickMs);
         for (std::size_t i = 0; i < 4; ++i) {
             const double one =
-                Bench::BestMs(5, [&] { Bench::PaintWhole(grids[i], set.Images[i]); });
+                Bench::MedianMs(5, [&] { Bench::PaintWhole(grids[i], set.Images[i]); });
             const double base =
-                Bench::BestMs(5, [&] { Bench::PaintWhole(set.Plain[i].get(), set.Images[i]); });
+                Bench::MedianMs(5, [&] { Bench::PaintWhole(set.Plain[i].get(), set.Images[i]); });
             std::printf("  %-26s %9.2f ms   texts only %9.2f ms\n",
                         qPrintable(grids[i]->objectName()), one, base);
         }
-        const double recountMs = Bench::BestMs(5, [&] {
+        const double kickOnlyMs = Bench::MedianMs(5, [&] { grids[0]->Kick(); });
+        std::printf("%-28s %9.2f ms\n", "Kick alone", kickOnlyMs);
+        const double recountMs = Bench::MedianMs(5, [&] {
             view.RecountHito();
             view.RecountSagyo();
         });

@@ -6,9 +6,10 @@
 // screen per cell, and the whole painted through the off-screen cell of a
 // double-buffered grid. The baseline paints the same content straight onto an
 // image, the plain way, without a grid. Goals: a full repaint within 12 ms, a
-// one-row scroll within 4 ms.
+// one-row scroll within 4 ms (medians of the runs).
 
 #include "bench/BenchUtil.h"
+#include "bench/GridBench.h"
 #include "foundation/Extgrids.h"
 
 #include <QApplication>
@@ -229,7 +230,7 @@ int main(int argc, char **argv)
     QImage image(area, QImage::Format_ARGB32_Premultiplied);
     QPainter direct(&image);
     direct.setFont(grid.font());
-    const double baseMs = Bench::BestMs(20, [&] {
+    const double baseMs = Bench::MedianMs(20, [&] {
         int y = 0;
         for (int r = 0; r < Rows && y < area.height(); ++r) {
             const int h = r == 0 ? HeaderHeight : RowHeight;
@@ -257,7 +258,7 @@ int main(int argc, char **argv)
     // A full repaint through the window's own painting, as a resize or a
     // change of the whole plan brings it.
     cells = 0;
-    const double fullMs = Bench::BestMs(20, [&] {
+    const double fullMs = Bench::MedianMs(20, [&] {
         grid.viewport()->update();
         QCoreApplication::processEvents();
     });
@@ -266,7 +267,7 @@ int main(int argc, char **argv)
     // Scrolling by one row at a time, as the wheel or the arrow keys do.
     int top = grid.TopRow();
     cells = 0;
-    const double scrollMs = Bench::BestMs(20, [&] {
+    const double scrollMs = Bench::MedianMs(20, [&] {
         grid.SetTopRow(++top);
         QCoreApplication::processEvents();
     });
@@ -274,7 +275,7 @@ int main(int argc, char **argv)
 
     // The same with the mouse over the grid: the cross-hair lines stand over
     // the cells and have to go with the scroll.
-    const double crossScrollMs = Bench::BestMs(
+    const double crossScrollMs = Bench::MedianMs(
         20,
         [&] {
             grid.SetTopRow(++top);

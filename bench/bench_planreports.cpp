@@ -27,6 +27,7 @@ constexpr int Year = 2024;
 constexpr int Month = 3; // 1 to 31 March with the default closing day
 constexpr int DayShift = 10;
 constexpr int NightShift = 11;
+constexpr double PrintGoalMb = 64.0;
 
 long maxRssKb()
 {
@@ -194,8 +195,19 @@ int main(int argc, char **argv)
 
     Bench::Report("plan reports: shift plan of 50 work types and 300 staff sheets to PDF", reportMs,
                   "straight onto QPdfWriter", straightMs, 2.0);
-    std::printf("peak memory %ld KB, %ld KB more while printing the reports\n", rssReports,
-                rssReports - rssBefore);
+    // The pages go to the file as they are laid out, so printing adds about
+    // one page's drawing, whatever the number of pages.
+    const double addedMb = (rssReports - rssBefore) / 1024.0;
+    std::printf("peak memory %ld KB, %.1f MB more while printing the reports (goal < %.0f MB) %s\n",
+                rssReports, addedMb, PrintGoalMb, addedMb < PrintGoalMb ? "ok" : "OVER");
+    // With KELMORA_PLAN_PDF set, the two printouts are kept there to be compared.
+    if (qEnvironmentVariableIsSet("KELMORA_PLAN_PDF")) {
+        const QString keep = qEnvironmentVariable("KELMORA_PLAN_PDF");
+        QFile::remove(keep + QStringLiteral("/shift.pdf"));
+        QFile::remove(keep + QStringLiteral("/hito.pdf"));
+        QFile::copy(shiftPdf, keep + QStringLiteral("/shift.pdf"));
+        QFile::copy(hitoPdf, keep + QStringLiteral("/hito.pdf"));
+    }
     std::printf("PDF sizes: shift plan %lld KB, staff sheets %lld KB, straight %lld KB\n",
                 QFile(shiftPdf).size() / 1024, QFile(hitoPdf).size() / 1024,
                 QFile(straightPdf).size() / 1024);

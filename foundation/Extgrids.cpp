@@ -547,6 +547,9 @@ void TMoreStringGrid::FillBack(const QRect &rect, const QColor &color)
 void TMoreStringGrid::drawLine(QPainter *p, int width, const QColor &color, Qt::PenStyle style,
                                const QLine &line)
 {
+    // A side left out (LineRB with no pen for it) draws nothing.
+    if (style == Qt::NoPen)
+        return;
     width = std::max(1, width);
     if (m_cache->painting && width == 1 && p->transform().type() <= QTransform::TxTranslate) {
         const QLine mapped = p->transform().map(line);

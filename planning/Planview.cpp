@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 QColor Planview::bgr(int color)
 {
@@ -82,10 +84,30 @@ void Planview::SetSlotWidth(TMoreStringGrid *grid, int target, int titleWidth, i
 
 void Planview::DrawWageCell(QPainter *canvas, const QRect &rect, int k, bool longForm, bool current)
 {
-    if (k < 0)
+    if (k < 0) {
         canvas->fillRect(rect, bgr(Grey));
-    else
-        DrawComboCell(canvas, rect, Jikyutype::GetJikyuTypeName(k, longForm), current);
+        return;
+    }
+    const QString name = Jikyutype::GetJikyuTypeName(k, longForm);
+    DrawCachedCell(canvas, rect, {WageLook, name, current ? 1u : 0u, 0},
+                   [&](QPainter &p, const QRect &r) { DrawComboCell(&p, r, name, current); });
+}
+
+void Planview::DrawButton(TMoreStringGrid *grid, const QRect &rect, bool pushed, const QColor &back)
+{
+    QPainter *canvas = grid->UsingCanvas();
+    if (!canvas)
+        return;
+    DrawCachedCell(canvas, rect, {ButtonLook, QString(), pushed ? 1u : 0u, back.rgb()},
+                   [&](QPainter &p, const QRect &r) {
+                       p.fillRect(r, back);
+                       QStyleOptionButton opt;
+                       opt.initFrom(grid);
+                       opt.rect = r;
+                       opt.state = QStyle::State_Enabled |
+                                   (pushed ? QStyle::State_Sunken : QStyle::State_Raised);
+                       grid->style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, grid);
+                   });
 }
 
 QComboBox *Planview::NewWatchedJikyuCombo(QWidget *parent, QObject *watcher,

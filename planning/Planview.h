@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QToolButton>
 
+#include <QRgb>
+#include <QString>
+
 #include <functional>
 
 class QComboBox;
@@ -18,6 +21,26 @@ class QPainter;
 class QWidget;
 class TMoreStringGrid;
 class TStringGrid;
+
+// What the plan screen needs of each of its three views: the day and staff
+// member it stands on (carried over on a tab switch), its rebuild on entry,
+// the palette attached to its grid, and the scroll to the business start
+// hour after the display setting. A view also has buttons named SpbCopyFrom,
+// SpbDaySelect, SpbShiftEdit, SpbUndo and SpbRedo that the frame's toolbar
+// reaches through ForwardClickByName.
+class TPlanView {
+public:
+    virtual ~TPlanView() = default;
+    virtual QWidget *ViewForm() = 0;
+    virtual int CurrentDay() const = 0;
+    virtual int CurrentHito() const = 0;
+    // Takes the day and staff member and rebuilds the view (its OnShow).
+    virtual void EnterView(int day, int hito) = 0;
+    // Attaches the palette to the view's grid in the view's mode.
+    virtual void OpenPalette() = 0;
+    // The first column of the business start hour, after the display setting.
+    virtual void ScrollToColumn(int /*column*/) {}
+};
 
 namespace Planview {
 
@@ -47,6 +70,25 @@ int ZoomTarget(int width, bool wide);
 // Gives the quarter-hour columns of grid the width target and its column 0
 // titleWidth, keeping the row heights, and scrolls column col into view.
 void SetSlotWidth(TMoreStringGrid *grid, int target, int titleWidth, int col);
+// What a cell looks like, for the pictures of DrawCachedCell: its kind, text
+// and two colours.
+enum : int { SlotLook = 1, WageLook = 2, ButtonLook = 3 };
+struct TCellLook {
+    int kind = 0;
+    QString text;
+    QRgb first = 0;
+    QRgb second = 0;
+    bool operator==(const TCellLook &) const = default;
+};
+// Draws a cell of the look through draw (a painter and the cell's rectangle)
+// once, and copies that picture on later calls of the same look, size and
+// font. The picture is opaque: draw paints every pixel. A printer, or a
+// canvas that is not plainly moved, is drawn on directly.
+void DrawCachedCell(QPainter *p, const QRect &rect, const TCellLook &look,
+                    const std::function<void(QPainter &, const QRect &)> &draw);
+// A push button of a grid's cell over the background back, drawn through
+// DrawCachedCell: the style's bevel costs more than the rest of a row.
+void DrawButton(TMoreStringGrid *grid, const QRect &rect, bool pushed, const QColor &back);
 // The wage-type cell of a staff member's day: grey without a wage type
 // (k < 0), else the type's name as a combo cell.
 void DrawWageCell(QPainter *canvas, const QRect &rect, int k, bool longForm, bool current);

@@ -21,6 +21,7 @@
 #include "planning/Schitosagyoday.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scshift.h"
+#include "planning/Slotpaint.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -93,9 +94,10 @@ TFrmHitoMonth::TFrmHitoMonth(QWidget *parent)
         grid->SetDoubleBuffered(true);
         grid->CrossDrawH = grid->CrossDrawV = false;
         grid->SetGridLineWidth(0);
-        connect(grid, &TStringGrid::OnTopLeftChanged, this, &TFrmHitoMonth::MSMainTopLeftChanged);
         connect(grid, &TStringGrid::OnClick, this, [this] { MSMainClick(); });
     }
+    // The day rows and their minutes scroll together.
+    (new TGridScrollLink(this))->LinkRows(ui->MSMain, ui->MSSide);
     ui->MSMain->SetOptions(TStringGrid::RangeSelect);
     ui->MSMain->viewport()->setCursor(Qt::PointingHandCursor);
     ui->MSMain->viewport()->installEventFilter(this);
@@ -372,12 +374,13 @@ void TFrmHitoMonth::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int co
     const int l = rect.left(), t = rect.top(), r = rect.right() + 1, b = rect.bottom() + 1;
     if (row == 0) {
         if (col > 0) {
-            Schitosagyoday::DrawRulerCell(grid, col, rect);
+            Slotpaint::DrawRulerCell(grid, col, rect);
             grid->Blt();
             return;
         }
         canvas->fillRect(rect, bgr(TitleGrey));
-        grid->Button(span(rect, l, r - ShiftPart), m_wander.state == NamePressed);
+        DrawButton(grid, span(rect, l, r - ShiftPart), m_wander.state == NamePressed,
+                   bgr(TitleGrey));
         const QRect inner(QPoint(l + 2, t + 2), QPoint(r - 111, b - 4));
         canvas->fillRect(inner, bgr(Accent));
         const THito *v = firstDayVersion(s);
@@ -405,7 +408,7 @@ void TFrmHitoMonth::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int co
     if (col > 0) {
         const bool lit = (state & TStringGrid::StateSelected) ||
                          ((state & TStringGrid::StateFocused) && currentRow);
-        Schitosagyoday::DrawSlotCell(grid, rect, s, row, col, lit);
+        Slotpaint::DrawSlotCell(grid, rect, s, row, col, lit);
         grid->Blt();
         return;
     }
@@ -464,7 +467,7 @@ void TFrmHitoMonth::MSSideDrawCell(TStringGrid *sender, QPainter *canvas, int co
 {
     auto *grid = static_cast<TMoreStringGrid *>(sender);
     if (row == 0) {
-        Schitosagyoday::DrawMinutesCell(grid, rect, col, 0, 0, 0);
+        Slotpaint::DrawMinutesCell(grid, rect, col, 0, 0, 0);
         return;
     }
     const int s = HitoNo;
@@ -477,22 +480,10 @@ void TFrmHitoMonth::MSSideDrawCell(TStringGrid *sender, QPainter *canvas, int co
         grid->Blt();
         return;
     }
-    Schitosagyoday::DrawMinutesCell(grid, rect, col, row, s, d);
+    Slotpaint::DrawMinutesCell(grid, rect, col, row, s, d);
 }
 
 // --- scrolling and sizes ----------------------------------------------------------
-
-void TFrmHitoMonth::MSMainTopLeftChanged(TStringGrid *sender)
-{
-    if (m_wander.guard)
-        return;
-    m_wander.guard = sender;
-    if (sender == ui->MSSide)
-        ui->MSMain->SetTopRow(ui->MSSide->TopRow());
-    else
-        ui->MSSide->SetTopRow(ui->MSMain->TopRow());
-    m_wander.guard = nullptr;
-}
 
 void TFrmHitoMonth::SetZoom(bool wide)
 {

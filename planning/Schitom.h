@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/Sharedstate.h"
-#include "planning/Sckeikaku.h"
+#include "planning/Planview.h"
 
 #include <QWidget>
 
@@ -61,7 +61,6 @@ public:
     void MSMainMouseUp(TStringGrid *sender, QMouseEvent *event);
     void MSSideMouseDown(TStringGrid *sender, QMouseEvent *event);
     void MSMainClick();
-    void MSMainTopLeftChanged(TStringGrid *sender);
     void MnuKojinClick();
     void SpbBackClick(QObject *sender);
     void SpbSelectClick();

@@ -20,6 +20,7 @@
 #include "planning/Planview.h"
 #include "planning/Scmonthdlg.h"
 #include "planning/Scshift.h"
+#include "planning/Slotpaint.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -110,109 +111,6 @@ bool Schitosagyoday::WeekWarns(int day, int staff, int minutes)
     return minutes < 0 || !ConfigBuffer->WeekWorkHourExceeds(day, staff, minutes / 60.0);
 }
 
-namespace {
-
-// The text of a slot holding work type t, with the cache's entry for |t|.
-QString slotText(int t, bool known, const TMSagyo &sagyo)
-{
-    if (t == 0)
-        return QString();
-    if (t < 0)
-        return known ? u'*' + sagyo.SAGYO_KIGO : QString();
-    return known ? sagyo.SAGYO_KIGO : QStringLiteral("？");
-}
-
-} // namespace
-
-QString Schitosagyoday::SlotText(int staff, int day, int slot)
-{
-    const int t = QelDataBuffer->GetHitoSagyo(staff, day, slot);
-    TMSagyo sagyo;
-    const bool known = findSagyo(std::abs(t), sagyo);
-    return slotText(t, known, sagyo);
-}
-
-void Schitosagyoday::DrawSlotBorders(TMoreStringGrid *grid, const QRect &rect, int slot)
-{
-    if (slot % 4 == 0) {
-        grid->LineRB(rect, 1, Qt::black, Qt::SolidLine, Qt::SolidLine);
-        return;
-    }
-    grid->LineRB(rect, 1, QColor(0xC0, 0xC0, 0xC0), Qt::SolidLine, Qt::NoPen);
-    grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
-}
-
-void Schitosagyoday::DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int staff, int day,
-                                  int slot, bool current)
-{
-    QPainter *p = grid->UsingCanvas();
-    if (!p)
-        return;
-    const int t = QelDataBuffer->GetHitoSagyo(staff, day, slot);
-    const int m = QelDataBuffer->GetHitoKinmu(staff, day, slot);
-    QColor back;
-    if (current)
-        back = currentLine();
-    else if (m >= 1)
-        back = bgr(ColorSettings.PlanColor1);
-    else if (m < 0)
-        back = bgr(ColorSettings.PlanColor2);
-    else
-        back = ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey);
-    p->fillRect(rect, back);
-    if (t == 0) {
-        DrawSlotBorders(grid, rect, slot);
-        return;
-    }
-    TMSagyo sagyo;
-    const bool known = findSagyo(std::abs(t), sagyo);
-    if (known)
-        p->fillRect(
-            QRect(QPoint(rect.left(), rect.top() + 6), QPoint(rect.right(), rect.bottom() - 7)),
-            bgr(sagyo.COLOR));
-    DrawSlotBorders(grid, rect, slot);
-    if (rect.width() > NarrowSlot) {
-        p->setPen(Qt::black);
-        grid->DrawCC(rect, slotText(t, known, sagyo));
-    }
-}
-
-void Schitosagyoday::DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int col, int row,
-                                     int staff, int day)
-{
-    QPainter *canvas = grid->UsingCanvas();
-    if (!canvas)
-        return;
-    if (row == 0) {
-        canvas->fillRect(rect, bgr(TitleGrey));
-        pen(grid, Qt::black);
-        grid->DrawCC(rect, grid->Cells(col, 0));
-        grid->LineH(rect, -3, 1, Qt::black);
-        borderRB(grid, rect);
-        grid->Blt();
-        return;
-    }
-    bool ok = false;
-    int v = grid->Cells(col, row).toInt(&ok);
-    if (!ok)
-        v = -1;
-    const QColor warning = bgr(ColorSettings.WarningColor);
-    if (col == 0)
-        canvas->fillRect(rect,
-                         v < 0 ? warning
-                               : (ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey)));
-    else if (col == 2)
-        canvas->fillRect(rect, WeekWarns(day, staff, v) ? warning : gridColor());
-    else
-        canvas->fillRect(rect, gridColor());
-    if (col != 1 && v > 0) {
-        pen(grid, Qt::black);
-        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
-    }
-    borderRB(grid, rect);
-    grid->Blt();
-}
-
 QComboBox *Schitosagyoday::NewJikyuCombo(QWidget *parent)
 {
     auto *combo = new QComboBox(parent);
@@ -231,14 +129,6 @@ QComboBox *Schitosagyoday::NewJikyuCombo(QWidget *parent)
             p->restore();
         }));
     return combo;
-}
-
-void Schitosagyoday::DrawRulerCell(TMoreStringGrid *grid, int col, const QRect &rect)
-{
-    Mkcommc::DrawTimeRulerCell(grid, col, 0, rect, 0, bgr(TitleGrey), currentLine());
-    grid->LineRB(rect, 1, Qt::black, Qt::NoPen, Qt::SolidLine);
-    if (col % 4 == 0)
-        grid->LineRBHH(rect, 1, Qt::black, Qt::SolidLine, Qt::NoPen);
 }
 
 QCursor Schitosagyoday::SlotCursor(int staff, int day, bool shiftPart, bool slot)
@@ -291,14 +181,24 @@ TFrmHitoSagyoDay::TFrmHitoSagyoDay(QWidget *parent)
         grid->SetDefaultDrawing(false);
         grid->SetDoubleBuffered(true);
         grid->CrossDrawH = grid->CrossDrawV = false;
-        if (grid != ui->MSHitoMain)
-            grid->SetGridLineWidth(0);
-        connect(grid, &TStringGrid::OnTopLeftChanged, this, &TFrmHitoSagyoDay::TopLeftChanged);
+        // The cells draw their own borders. A grid line in the staff grid
+        // alone would put its quarter hours a pixel further apart each than
+        // the counts above them, an hour adrift across the screen.
+        grid->SetGridLineWidth(0);
         grid->viewport()->installEventFilter(this);
     }
+    // Work types and their day totals scroll together, staff and their
+    // minutes, and the two time axes.
+    auto *links = new TGridScrollLink(this);
+    links->LinkRows(ui->MSSagyoMain, ui->MSSagyoSide);
+    links->LinkRows(ui->MSHitoMain, ui->MSHitoSide);
+    links->LinkCols(ui->MSSagyoMain, ui->MSHitoMain);
     for (TMoreStringGrid *grid : {ui->MSSagyoMain, ui->MSHitoMain}) {
         grid->SetOptions(TStringGrid::RangeSelect);
         grid->viewport()->setCursor(Qt::PointingHandCursor);
+        // Both time axes keep the same width, so that they scroll as far as
+        // each other whichever list is longer.
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     for (TMoreStringGrid *grid : {ui->MSSagyoSide, ui->MSHitoSide}) {
         grid->SetOptions(TStringGrid::RowSelect);
@@ -714,7 +614,7 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
             grid->DrawCC(rect, ui->LblSagyoTitle->text());
             borderRB(grid, rect);
         } else {
-            Schitosagyoday::DrawRulerCell(grid, col, rect);
+            Slotpaint::DrawRulerCell(grid, col, rect);
         }
         grid->Blt();
         return;
@@ -726,7 +626,7 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
         const int l = rect.left(), t = rect.top(), r = rect.right() + 1, b = rect.bottom() + 1;
         const bool pressed = m_wander.state == SagyoTitlePressed && m_wander.mouseCol == 0 &&
                              m_wander.mouseRow == row;
-        grid->Button(span(rect, l, r - 42), pressed);
+        DrawButton(grid, span(rect, l, r - 42), pressed, bgr(Ivory));
         canvas->fillRect(QRect(QPoint(l + 2, t + 2), QPoint(r - 46, b - 4)), bgr(Ivory));
         const int e = (b - t - 14) / 2;
         canvas->save();
@@ -762,7 +662,7 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
         pen(grid, Qt::black);
         grid->DrawCC(rect, QString::number(n));
     }
-    Schitosagyoday::DrawSlotBorders(grid, rect, col);
+    Slotpaint::DrawSlotBorders(grid, rect, col);
     grid->Blt();
 }
 
@@ -823,7 +723,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
     const bool currentRow = row == grid->Row();
     if (row == 0) {
         if (col > 0) {
-            Schitosagyoday::DrawRulerCell(grid, col, rect);
+            Slotpaint::DrawRulerCell(grid, col, rect);
             grid->Blt();
             return;
         }
@@ -863,7 +763,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
         if (col == 0) {
             canvas->fillRect(rect, bgr(Grey));
             const QRect button = hitoPart(rect, 2);
-            grid->Button(button, false);
+            DrawButton(grid, button, false, bgr(Grey));
             const QRect inner = button.adjusted(2, 2, -3, -3);
             canvas->fillRect(inner, bgr(Accent));
             pen(grid, Qt::white);
@@ -871,14 +771,14 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
             borderRB(grid, rect);
         } else {
             canvas->fillRect(rect, lit ? currentLine() : bgr(Grey));
-            Schitosagyoday::DrawSlotBorders(grid, rect, col);
+            Slotpaint::DrawSlotBorders(grid, rect, col);
         }
         grid->Blt();
         return;
     }
     const int s = StaffOfRow(row);
     if (col > 0) {
-        Schitosagyoday::DrawSlotCell(grid, rect, s, DayIndex, col, lit);
+        Slotpaint::DrawSlotCell(grid, rect, s, DayIndex, col, lit);
         grid->Blt();
         return;
     }
@@ -899,7 +799,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
     const QRect button = hitoPart(rect, 2);
     const bool pressed =
         m_wander.state == HitoNamePressed && m_wander.mouseCol == 0 && m_wander.mouseRow == row;
-    grid->Button(button, pressed);
+    DrawButton(grid, button, pressed, currentRow ? currentLine() : bgr(Ivory));
     const QRect inner = button.adjusted(2, 2, -3, -3);
     canvas->fillRect(inner, currentRow ? bgr(Accent) : bgr(Ivory));
     pen(grid, currentRow ? QColor(Qt::white) : QColor(Qt::black));
@@ -935,7 +835,7 @@ void TFrmHitoSagyoDay::MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas,
 {
     auto *grid = static_cast<TMoreStringGrid *>(sender);
     if (row == 0) {
-        Schitosagyoday::DrawMinutesCell(grid, rect, col, 0, 0, 0);
+        Slotpaint::DrawMinutesCell(grid, rect, col, 0, 0, 0);
         return;
     }
     const int s = StaffOfRow(row);
@@ -945,36 +845,10 @@ void TFrmHitoSagyoDay::MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas,
         grid->Blt();
         return;
     }
-    Schitosagyoday::DrawMinutesCell(grid, rect, col, row, s, DayIndex);
+    Slotpaint::DrawMinutesCell(grid, rect, col, row, s, DayIndex);
 }
 
 // --- scrolling and sizes ----------------------------------------------------------
-
-void TFrmHitoSagyoDay::TopLeftChanged(TStringGrid *sender)
-{
-    if (m_wander.guard)
-        return;
-    m_wander.guard = sender;
-    TMoreStringGrid *sm = ui->MSSagyoMain, *ss = ui->MSSagyoSide;
-    TMoreStringGrid *hm = ui->MSHitoMain, *hs = ui->MSHitoSide;
-    if (ss->TopRow() != sm->TopRow()) {
-        if (sender == ss)
-            sm->SetTopRow(ss->TopRow());
-        else
-            ss->SetTopRow(sm->TopRow());
-    } else if (hs->TopRow() != hm->TopRow()) {
-        if (sender == hs)
-            hm->SetTopRow(hs->TopRow());
-        else
-            hs->SetTopRow(hm->TopRow());
-    } else if (hm->LeftCol() != sm->LeftCol()) {
-        if (sender == hm)
-            sm->SetLeftCol(hm->LeftCol());
-        else
-            hm->SetLeftCol(sm->LeftCol());
-    }
-    m_wander.guard = nullptr;
-}
 
 void TFrmHitoSagyoDay::SplitterMoved(QObject *sender)
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/Sharedstate.h"
-#include "planning/Sckeikaku.h"
+#include "planning/Planview.h"
 
 #include <QWidget>
 
@@ -87,7 +87,6 @@ public:
                             const QRect &rect, int state);
     void MSHitoSideDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
                             const QRect &rect);
-    void TopLeftChanged(TStringGrid *sender);
     void SplitterMoved(QObject *sender);
     void MSSagyoMainMouseDown(TStringGrid *sender, QMouseEvent *event);
     void MSSagyoMainMouseUp(TStringGrid *sender, QMouseEvent *event);
@@ -158,27 +157,6 @@ int HitoDayQuarters(int staff, int day);
 // there is no such version), or the total is negative.
 bool WeekWarns(int day, int staff, int minutes);
 
-// One quarter-hour cell of a staff member's day as the daily plan and the
-// staff month view draw it: the work type's symbol ("*" in front on a slot
-// carried over from the day before), the working, carry-over, grid or
-// unavailable fill, the work type's colour band and the borders. The
-// rectangle is the one the grid's cell-drawing handler received; current
-// marks a selected cell or the focused cell of the current row.
-void DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int staff, int day, int slot,
-                  bool current);
-// The text of that cell.
-QString SlotText(int staff, int day, int slot);
-// Borders of a quarter-hour cell: silver right border, black at the end of
-// an hour, black bottom.
-void DrawSlotBorders(TMoreStringGrid *grid, const QRect &rect, int slot);
-// A cell of a staff member's side grid (columns day minutes, unused, week
-// minutes) on the day: the title in row 0; minutes in the warning colour
-// when negative (paid leave without a version), the week's when the weekly
-// limit is reached, grey on a day the staff member is not available.
-void DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int col, int row, int staff,
-                     int day);
-// A title cell of the time ruler over the quarter hours.
-void DrawRulerCell(TMoreStringGrid *grid, int col, const QRect &rect);
 // The wage-type combo box of the staff rows (hidden, owner-drawn items).
 QComboBox *NewJikyuCombo(QWidget *parent);
 // The mouse cursor over a staff member's day: the clearing cursors while the

@@ -12,6 +12,7 @@
 #include "foundation/Monthchoice.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
+#include "planning/Planview.h"
 #include "planning/Schitom.h"
 #include "planning/Schitosagyoday.h"
 #include "planning/Scmonthdlg.h"

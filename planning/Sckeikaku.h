@@ -22,25 +22,7 @@ namespace Ui {
 class TFrmKeikaku;
 }
 
-// What the plan screen needs of each of its three views: the day and staff
-// member it stands on (carried over on a tab switch), its rebuild on entry,
-// the palette attached to its grid, and the scroll to the business start
-// hour after the display setting. A view also has buttons named SpbCopyFrom,
-// SpbDaySelect, SpbShiftEdit, SpbUndo and SpbRedo that the frame's toolbar
-// reaches through ForwardClickByName.
-class TPlanView {
-public:
-    virtual ~TPlanView() = default;
-    virtual QWidget *ViewForm() = 0;
-    virtual int CurrentDay() const = 0;
-    virtual int CurrentHito() const = 0;
-    // Takes the day and staff member and rebuilds the view (its OnShow).
-    virtual void EnterView(int day, int hito) = 0;
-    // Attaches the palette to the view's grid in the view's mode.
-    virtual void OpenPalette() = 0;
-    // The first column of the business start hour, after the display setting.
-    virtual void ScrollToColumn(int /*column*/) {}
-};
+class TPlanView;
 
 // "予定表": the plan screen with its three tabs (monthly shift grid, daily
 // plan, one staff member's month) and the common toolbar, most of whose

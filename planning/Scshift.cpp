@@ -19,6 +19,7 @@
 #include "planning/Planview.h"
 #include "planning/Scmonthdlg.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -70,6 +71,29 @@ void text(QPainter *p, const QRect &r, int flags, const QString &s, const QColor
     p->drawText(r, flags, s);
 }
 
+// Texts of the grids go through the grid's painters, which lay each text out
+// once and keep it: a repaint shows the same symbols and numbers thousands of
+// times.
+enum class Place { Left, Center, Right };
+void text(TMoreStringGrid *grid, const QRect &r, Place place, const QString &s,
+          const QColor &color = Qt::black)
+{
+    if (s.isEmpty())
+        return;
+    grid->UsingCanvas()->setPen(color);
+    switch (place) {
+    case Place::Left:
+        grid->DrawLC(r, s);
+        break;
+    case Place::Center:
+        grid->DrawCC(r, s);
+        break;
+    case Place::Right:
+        grid->DrawRC(r, s);
+        break;
+    }
+}
+
 } // namespace
 
 void Scshift::SetStaffInfoHook(std::function<void(QWidget *, int, int)> hook)
@@ -92,9 +116,13 @@ TFrmShift::TFrmShift(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
         grid->SetDefaultRowHeight(RowHeight);
         grid->CrossDrawH = grid->CrossDrawV = false;
         connect(grid, &TStringGrid::OnClick, this, &TFrmShift::MSMainClick);
-        connect(grid, &TStringGrid::OnTopLeftChanged, this, &TFrmShift::MSMainTopLeftChanged);
         grid->viewport()->installEventFilter(this);
     }
+    // Names and days in MSMain, each staff member's counts at its right, each
+    // day's below it.
+    auto *links = new TGridScrollLink(this);
+    links->LinkRows(ui->MSMain, ui->MSRight);
+    links->LinkCols(ui->MSMain, ui->MSBottom);
     ui->MSMain->SetOptions(TStringGrid::RangeSelect);
     ui->MSMain->SetGridLineColor(bgr(MainLines));
     ui->MSRight->SetGridLineColor(bgr(CountLines));
@@ -242,6 +270,40 @@ void TFrmShift::cacheLooks()
     }
 }
 
+QString TFrmShift::categoryCaption() const
+{
+    return Mkcommc::ReplaceCategoryWords(QStringLiteral("<SHO>"));
+}
+
+// The widths the screen was laid out with hold one or two half-width
+// characters; the Japanese font needs more for a kanji symbol with a letter,
+// a head count of a hundred staff or more, and the header words, which must
+// not break in the middle.
+void TFrmShift::fitWidths()
+{
+    const QFontMetrics fm(ui->MSMain->font());
+    const auto need = [&fm](int least, const QStringList &texts, int margin) {
+        int width = least;
+        for (const QString &t : texts)
+            width = std::max(width, fm.horizontalAdvance(t) + margin);
+        return width;
+    };
+    m_squares[0] = need(RowHeight, {categoryCaption()}, 4);
+    m_squares[1] = need(RowHeight, {ui->LblGrid03->text() + ui->LblGrid04->text()}, 4);
+    m_nameWidth = NameWidth - 2 * RowHeight + m_squares[0] + m_squares[1];
+    // A plan cell shows "*" or a blank before the symbol; head counts reach
+    // the number of staff shown.
+    QStringList narrow{QString::asprintf("%2d", std::max(m_shownCount, 31))};
+    QStringList wide{QString::asprintf("%2d人", std::max(m_shownCount, 31)),
+                     QStringLiteral("23:45~")};
+    for (const Look &look : std::as_const(m_shiftLook))
+        narrow << u'*' + look.kigo;
+    for (int w = 1; w <= 7; ++w)
+        wide << QStringLiteral("31") + Mkcommc::GetWeekdayText(w);
+    m_narrowWidth = need(NarrowWidth, narrow, 2);
+    m_wideWidth = need(WideWidth, wide, 2);
+}
+
 void TFrmShift::Rebuild(int n)
 {
     QelDataBuffer->ClearUndo();
@@ -254,16 +316,20 @@ void TFrmShift::Rebuild(int n)
     m_empty = n <= 0;
     m_shownCount = std::max(n, 0);
     cacheLooks();
+    fitWidths();
     const int rows = std::max(m_shownCount, 1) + 1;
+    m_dayStride = days + 1;
+    m_dayCells.assign(std::size_t(rows) * std::size_t(m_dayStride), DayCell());
+    m_dayHeads.assign(std::size_t(m_dayStride), 0);
 
     TMoreStringGrid *main = ui->MSMain;
     main->SetColCount(days + 1);
     main->SetRowCount(rows);
     main->SetFixedCols(1);
     main->SetFixedRows(1);
-    main->SetDefaultColWidth(m_wide ? WideWidth : NarrowWidth);
+    main->SetDefaultColWidth(DayColumnWidth(m_wide));
     main->SetDefaultRowHeight(RowHeight);
-    main->SetColWidths(0, NameWidth);
+    main->SetColWidths(0, m_nameWidth);
     main->SetRowHeights(0, HeaderHeight);
     main->SetCells(0, 0, ui->LblCaption01->text());
     for (int d = 1; d <= days; ++d)
@@ -289,9 +355,9 @@ void TFrmShift::Rebuild(int n)
     bottom->SetRowCount(patterns + 2);
     bottom->SetFixedCols(1);
     bottom->SetFixedRows(1);
-    bottom->SetDefaultColWidth(m_wide ? WideWidth : NarrowWidth);
+    bottom->SetDefaultColWidth(DayColumnWidth(m_wide));
     bottom->SetDefaultRowHeight(RowHeight);
-    bottom->SetColWidths(0, NameWidth);
+    bottom->SetColWidths(0, m_nameWidth);
     bottom->SetRowHeights(0, HeaderHeight);
     bottom->SetCells(0, 0, ui->LblCaption03->text());
     bottom->SetCells(0, patterns + 1, ui->LblCaption04->text());
@@ -349,20 +415,42 @@ void TFrmShift::addCount(TMoreStringGrid *grid, int col, int row)
     grid->SetCells(col, row, QString::number(grid->Cells(col, row).toInt() + 1));
 }
 
+TFrmShift::DayCell &TFrmShift::dayCell(int row, int day)
+{
+    return m_dayCells[std::size_t(row) * std::size_t(m_dayStride) + std::size_t(day)];
+}
+
 void TFrmShift::refreshCell(int day, int row)
 {
-    ui->MSMain->SetCells(day, row,
-                         QString::number(QelDataBuffer->GetHitoDayState(StaffOfRow(row), day)));
+    const int staff = StaffOfRow(row);
+    DayCell &cell = dayCell(row, day);
+    cell.state = QelDataBuffer->GetHitoDayState(staff, day);
+    cell.valid = ConfigBuffer->IsHitoValid(day, staff);
+    cell.textKnown = false;
+    ui->MSMain->SetCells(day, row, QString::number(cell.state));
+}
+
+// The text of a day reads that day's and the next day's slots, so it is made
+// once when first painted after a recount, not on every repaint.
+const QString &TFrmShift::dayCellText(int row, int day)
+{
+    DayCell &cell = dayCell(row, day);
+    if (!cell.textKnown) {
+        int sagyo = 0;
+        Kkeikakucomm::GetShiftCellText(StaffOfRow(row), day, !ui->SbtnChangeDisp->isChecked(),
+                                       cell.text, sagyo);
+        cell.textKnown = true;
+    }
+    return cell.text;
 }
 
 void TFrmShift::countCell(int row, int day, bool right, bool bottom)
 {
-    const int staff = StaffOfRow(row);
-    const int state = QelDataBuffer->GetHitoDayState(staff, day);
-    const int pos = m_position.value(state, -1);
+    const DayCell &cell = dayCell(row, day);
+    const int pos = m_position.value(cell.state, -1);
     // Days the staff member is not available, and days without a listed
     // pattern, count nowhere.
-    if (pos < 0 || !ConfigBuffer->IsHitoValid(day, staff))
+    if (pos < 0 || !cell.valid)
         return;
     if (right)
         addCount(ui->MSRight, pos, row);
@@ -388,7 +476,22 @@ void TFrmShift::RecountAll()
     if (m_empty)
         for (int d = 1; d <= days; ++d)
             ui->MSMain->SetCells(d, 1, QString());
+    recountHeads();
     repaintCounts();
+}
+
+void TFrmShift::recountHeads()
+{
+    std::fill(m_dayHeads.begin(), m_dayHeads.end(), 0);
+    if (m_empty)
+        return;
+    const int days = std::min(Kkeikakucomm::LastDay(), m_dayStride - 1);
+    for (int r = 1; r <= m_shownCount; ++r)
+        for (int d = 1; d <= days; ++d) {
+            const auto it = m_shiftLook.constFind(dayCell(r, d).state);
+            if (it != m_shiftLook.constEnd() && it->working)
+                ++m_dayHeads[std::size_t(d)];
+        }
 }
 
 void TFrmShift::RecountColumns(int left, int right, int top, int bottom)
@@ -397,6 +500,10 @@ void TFrmShift::RecountColumns(int left, int right, int top, int bottom)
     left = std::max(left, 1);
     // A shift past midnight changes what the next day carries over.
     right = std::min(right + 1, days);
+    // The day before shows whether its own shift still matches what it
+    // carries into the first changed day.
+    for (int r = 1; r <= m_shownCount && left > 1; ++r)
+        dayCell(r, left - 1).textKnown = false;
     for (int d = left; d <= right; ++d) {
         for (int r = 1; r < ui->MSBottom->RowCount(); ++r)
             ui->MSBottom->SetCells(d, r, QString());
@@ -413,7 +520,7 @@ void TFrmShift::RecountColumns(int left, int right, int top, int bottom)
             countCell(r, d, true, false);
         }
     }
-    ui->MSMain->InvalidateGrid();
+    recountHeads();
     repaintCounts();
 }
 
@@ -452,15 +559,7 @@ int TFrmShift::DisplayedBottomCount(int col, int row) const
 
 int TFrmShift::DayHeadCount(int day) const
 {
-    if (m_empty)
-        return 0;
-    int n = 0;
-    for (int r = 1; r <= m_shownCount; ++r) {
-        const auto it = m_shiftLook.constFind(ui->MSMain->Cells(day, r).toInt());
-        if (it != m_shiftLook.constEnd() && it->working)
-            ++n;
-    }
-    return n;
+    return day >= 1 && day < int(m_dayHeads.size()) ? m_dayHeads[std::size_t(day)] : 0;
 }
 
 // --- drawing ------------------------------------------------------------------------
@@ -468,28 +567,23 @@ int TFrmShift::DayHeadCount(int day) const
 void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
                                const QRect &rect)
 {
-    TStringGrid *grid = sender;
-    const int h = grid->RowHeights(1) > 0 ? grid->RowHeights(1) : RowHeight;
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
     if (row == 0 && col == 0) {
         canvas->fillRect(rect, bgr(CornerBack));
-        const QString sho = Mkcommc::ReplaceCategoryWords(QStringLiteral("<SHO>"));
-        const QString first = MKCommon->CutString(sho, 4);
-        const QRect sq1(rect.left(), rect.top(), h, rect.height());
-        const QRect sq2(rect.left() + h, rect.top(), h, rect.height());
-        const QRect half1(sq1.left(), sq1.top(), sq1.width(), sq1.height() / 2);
-        text(canvas, half1, Qt::AlignCenter, first);
-        text(canvas, half1.translated(0, sq1.height() / 2), Qt::AlignCenter, sho.mid(first.size()));
-        text(canvas, QRect(sq2.left(), sq2.top(), h, rect.height() / 2), Qt::AlignCenter,
-             ui->LblGrid03->text());
-        text(canvas, QRect(sq2.left(), sq2.top() + rect.height() / 2, h, rect.height() / 2),
-             Qt::AlignCenter, ui->LblGrid04->text());
-        const QRect rest(rect.left() + 2 * h, rect.top(), rect.width() - 2 * h - 4, rect.height());
-        text(canvas, rest, Qt::AlignCenter, grid->Cells(0, 0));
-        text(canvas, QRect(rest.left(), rest.top(), rest.width(), rest.height() / 2),
-             Qt::AlignRight | Qt::AlignVCenter, ui->LblGrid09->text());
-        text(canvas,
+        // Each header word stands whole over its square.
+        const QRect sq1(rect.left(), rect.top(), m_squares[0], rect.height());
+        const QRect sq2(sq1.right() + 1, rect.top(), m_squares[1], rect.height());
+        text(grid, sq1, Place::Center, categoryCaption());
+        text(grid, sq2, Place::Center, ui->LblGrid03->text() + ui->LblGrid04->text());
+        const int squares = m_squares[0] + m_squares[1];
+        const QRect rest(rect.left() + squares, rect.top(), rect.width() - squares - 4,
+                         rect.height());
+        text(grid, rest, Place::Center, grid->Cells(0, 0));
+        text(grid, QRect(rest.left(), rest.top(), rest.width(), rest.height() / 2), Place::Right,
+             ui->LblGrid09->text());
+        text(grid,
              QRect(rest.left(), rest.top() + rest.height() / 2, rest.width(), rest.height() / 2),
-             Qt::AlignRight | Qt::AlignVCenter, ui->LblGrid10->text());
+             Place::Right, ui->LblGrid10->text());
         return;
     }
     if (row == 0) {
@@ -505,10 +599,10 @@ void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, i
             const QDate date = ConfigBuffer->DayToDate(col);
             day += Mkcommc::GetWeekdayText(date.dayOfWeek() % 7 + 1);
         }
-        text(canvas, upper, Qt::AlignCenter, day, bgr(ConfigBuffer->GetDayColor(col)));
+        text(grid, upper, Place::Center, day, bgr(ConfigBuffer->GetDayColor(col)));
         const int n = DayHeadCount(col);
         if (n > 0)
-            text(canvas, lower, Qt::AlignCenter,
+            text(grid, lower, Place::Center,
                  m_wide ? QString::asprintf("%2d人", n) : QString::asprintf("%2d", n));
         if (current)
             frame(canvas, rect, 2, bgr(Highlight));
@@ -517,9 +611,11 @@ void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, i
     if (m_empty) {
         canvas->fillRect(rect, bgr(Unavailable));
         if (col == 0) {
-            const QRect name(rect.left() + 2 * h, rect.top(), rect.width() - 2 * h, rect.height());
+            const int squares = m_squares[0] + m_squares[1];
+            const QRect name(rect.left() + squares, rect.top(), rect.width() - squares,
+                             rect.height());
             canvas->fillRect(name, bgr(Highlight));
-            text(canvas, name, Qt::AlignCenter, ui->LblNobody->text(), Qt::white);
+            text(grid, name, Place::Center, ui->LblNobody->text(), Qt::white);
         }
         return;
     }
@@ -528,8 +624,8 @@ void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, i
         const bool current = row == grid->Row();
         const THito *hito = ConfigBuffer->FindHito(1, staff);
         const QColor unknown = current ? bgr(ColorSettings.SelectedColor) : bgr(HeaderBack);
-        const QRect sq1(rect.left(), rect.top(), h, rect.height());
-        const QRect sq2(rect.left() + h, rect.top(), h, rect.height());
+        const QRect sq1(rect.left(), rect.top(), m_squares[0], rect.height());
+        const QRect sq2(sq1.right() + 1, rect.top(), m_squares[1], rect.height());
         const auto square = [&](const QRect &r, const QHash<int, Look> &looks, int no, bool kubun) {
             QString kigo;
             QColor color = unknown;
@@ -544,42 +640,38 @@ void TFrmShift::MSMainDrawCell(TStringGrid *sender, QPainter *canvas, int col, i
                 color = it->color;
             }
             canvas->fillRect(r, color);
-            text(canvas, r, Qt::AlignCenter, kigo);
-            canvas->setPen(bgr(MainLines));
-            canvas->drawLine(r.topRight(), r.bottomRight());
+            text(grid, r, Place::Center, kigo);
+            grid->LineV(r, -1, 1, bgr(MainLines));
         };
         square(sq1, m_sagyoLook, hito ? hito->MYSAGYO_NO : 0, false);
         square(sq2, m_kubunLook, hito ? hito->KUBUN_NO : 0, true);
-        const QRect button(rect.left() + 2 * h, rect.top(), rect.width() - 2 * h, rect.height());
+        const QRect button(sq2.right() + 1, rect.top(), rect.right() - sq2.right(), rect.height());
         const bool pressed = m_wander.state == 8 && m_pressedRow == row;
         canvas->fillRect(button, current ? bgr(Highlight) : bgr(HeaderBack));
-        canvas->setPen(pressed ? QColor(0x80, 0x80, 0x80) : Qt::white);
-        canvas->drawLine(button.topLeft(), button.topRight());
-        canvas->drawLine(button.topLeft(), button.bottomLeft());
-        canvas->setPen(pressed ? Qt::white : QColor(0x80, 0x80, 0x80));
-        canvas->drawLine(button.bottomLeft(), button.bottomRight());
-        canvas->drawLine(button.topRight(), button.bottomRight());
-        text(canvas, button.adjusted(4 + (pressed ? 1 : 0), pressed ? 1 : 0, -2, 0),
-             Qt::AlignLeft | Qt::AlignVCenter, hito ? hito->HITO_NAME : QString(),
-             current ? Qt::white : Qt::black);
+        const QColor light = pressed ? QColor(0x80, 0x80, 0x80) : QColor(Qt::white);
+        const QColor dark = pressed ? QColor(Qt::white) : QColor(0x80, 0x80, 0x80);
+        grid->LineH(button, 0, 1, light);
+        grid->LineV(button, 0, 1, light);
+        grid->LineH(button, -1, 1, dark);
+        grid->LineV(button, -1, 1, dark);
+        text(grid, button.adjusted(4 + (pressed ? 1 : 0), pressed ? 1 : 0, -2, 0), Place::Left,
+             hito ? hito->HITO_NAME : QString(), current ? Qt::white : Qt::black);
         return;
     }
-    QString cell;
-    int sagyo = 0;
-    Kkeikakucomm::GetShiftCellText(staff, col, !ui->SbtnChangeDisp->isChecked(), cell, sagyo);
-    const int state = grid->Cells(col, row).toInt();
+    const DayCell &cell = dayCell(row, col);
     QColor back = bgr(Unavailable);
-    if (ConfigBuffer->IsHitoValid(col, staff)) {
-        const auto it = m_shiftLook.constFind(state);
+    if (cell.valid) {
+        const auto it = m_shiftLook.constFind(cell.state);
         back = it != m_shiftLook.constEnd() ? it->color : bgr(ColorSettings.InputColor);
     }
     canvas->fillRect(rect, back);
-    text(canvas, rect, Qt::AlignCenter, cell);
+    text(grid, rect, Place::Center, dayCellText(row, col));
 }
 
 void TFrmShift::MSRightDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
                                 const QRect &rect)
 {
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
     const int patterns = int(ConfigBuffer->ShiftList.size());
     if (row == 0) {
         canvas->fillRect(rect, bgr(HeaderBack));
@@ -590,7 +682,7 @@ void TFrmShift::MSRightDrawCell(TStringGrid *sender, QPainter *canvas, int col, 
             label = m_shiftLook.value(PaidLeave).kigo;
         else
             label = m_shiftLook.value(sender->Cells(col, 0).toInt()).kigo;
-        text(canvas, rect, Qt::AlignCenter, label);
+        text(grid, rect, Place::Center, label);
         return;
     }
     const bool current = row == ui->MSMain->Row();
@@ -600,18 +692,19 @@ void TFrmShift::MSRightDrawCell(TStringGrid *sender, QPainter *canvas, int col, 
     const int n = DisplayedRightCount(col, row);
     const bool onlyPositive = col == patterns || col == PatternPosition(PatternOne);
     if (n > 0 || !onlyPositive)
-        text(canvas, rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+        text(grid, rect.adjusted(0, 0, -4, 0), Place::Right,
              QString::number(n));
 }
 
 void TFrmShift::MSBottomDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
                                  const QRect &rect)
 {
+    auto *grid = static_cast<TMoreStringGrid *>(sender);
     const int patterns = int(ConfigBuffer->ShiftList.size());
     if (row == 0) {
         if (col == 0) {
             canvas->fillRect(rect, bgr(CornerBack));
-            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            text(grid, rect.adjusted(4, 0, 0, 0), Place::Left,
                  sender->Cells(0, 0));
             return;
         }
@@ -624,20 +717,20 @@ void TFrmShift::MSBottomDrawCell(TStringGrid *sender, QPainter *canvas, int col,
         QString day = sender->Cells(col, 0);
         if (m_wide)
             day += Mkcommc::GetWeekdayText(ConfigBuffer->DayToDate(col).dayOfWeek() % 7 + 1);
-        text(canvas, rect, Qt::AlignCenter, day, bgr(ConfigBuffer->GetDayColor(col)));
+        text(grid, rect, Place::Center, day, bgr(ConfigBuffer->GetDayColor(col)));
         return;
     }
     if (col == 0) {
         canvas->fillRect(rect, bgr(HeaderBack));
         const int no = row == patterns + 1 ? PaidLeave : sender->Cells(0, row).toInt();
         if (row == 1) {
-            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            text(grid, rect.adjusted(4, 0, 0, 0), Place::Left,
                  ui->LblGrid06->text());
         } else if (const auto it = m_shiftLook.constFind(no); it != m_shiftLook.constEnd()) {
-            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, it->name);
-            text(canvas, rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, it->kigo);
+            text(grid, rect.adjusted(4, 0, 0, 0), Place::Left, it->name);
+            text(grid, rect.adjusted(0, 0, -4, 0), Place::Right, it->kigo);
         } else {
-            text(canvas, rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            text(grid, rect.adjusted(4, 0, 0, 0), Place::Left,
                  sender->Cells(0, row));
         }
         return;
@@ -649,7 +742,7 @@ void TFrmShift::MSBottomDrawCell(TStringGrid *sender, QPainter *canvas, int col,
     const int n = DisplayedBottomCount(col, row);
     const bool onlyPositive = row == patterns + 1 || row == PatternPosition(PatternOne) + 1;
     if (n > 0 || !onlyPositive)
-        text(canvas, rect, Qt::AlignCenter, QString::number(n));
+        text(grid, rect, Place::Center, QString::number(n));
 }
 
 void TFrmShift::CmbSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,
@@ -695,22 +788,6 @@ void TFrmShift::MSMainClick(TStringGrid *)
     ui->MSBottom->InvalidateGrid();
 }
 
-void TFrmShift::MSMainTopLeftChanged(TStringGrid *sender)
-{
-    if (m_scrolling)
-        return;
-    m_scrolling = true;
-    if (sender == ui->MSMain) {
-        ui->MSRight->SetTopRow(ui->MSMain->TopRow());
-        ui->MSBottom->SetLeftCol(ui->MSMain->LeftCol());
-    } else if (sender == ui->MSRight) {
-        ui->MSMain->SetTopRow(ui->MSRight->TopRow());
-    } else if (sender == ui->MSBottom) {
-        ui->MSMain->SetLeftCol(ui->MSBottom->LeftCol());
-    }
-    m_scrolling = false;
-}
-
 void TFrmShift::MSMainMouseDown(TStringGrid *, QMouseEvent *event)
 {
     TMoreStringGrid *grid = ui->MSMain;
@@ -719,12 +796,11 @@ void TFrmShift::MSMainMouseDown(TStringGrid *, QMouseEvent *event)
     grid->MouseToCell(pos.x(), pos.y(), col, row);
     m_wander.mouseCol = col;
     m_wander.mouseRow = row;
-    const int h = grid->RowHeights(1) > 0 ? grid->RowHeights(1) : RowHeight;
     if (event->button() == Qt::LeftButton) {
         if (row >= 1 && col >= 1) {
             m_wander.state = 1;
         } else if (row >= 1 && col == 0 && !m_empty &&
-                   pos.x() - grid->CellRect(0, row).left() > 2 * h) {
+                   pos.x() - grid->CellRect(0, row).left() > m_squares[0] + m_squares[1]) {
             m_wander.state = 8;
             m_pressedRow = row;
             grid->InvalidateCell(0, row);
@@ -813,8 +889,8 @@ void TFrmShift::SetWideColumns(bool wide)
         return;
     m_wide = wide;
     for (TMoreStringGrid *grid : {ui->MSMain, ui->MSBottom}) {
-        grid->SetDefaultColWidth(wide ? WideWidth : NarrowWidth);
-        grid->SetColWidths(0, NameWidth);
+        grid->SetDefaultColWidth(DayColumnWidth(wide));
+        grid->SetColWidths(0, m_nameWidth);
         grid->SetRowHeights(0, HeaderHeight);
     }
     // Rows of patterns without a line stay hidden.
@@ -850,11 +926,11 @@ bool TFrmShift::ShowHint(TStringGrid *grid, const QPoint &pos)
     if (grid != ui->MSMain || m_empty || row < 1 || col < 0)
         return false;
     const int staff = StaffOfRow(row);
-    const int h = grid->RowHeights(row);
     if (col == 0) {
-        if (pos.x() - cell.left() <= 2 * h)
+        const int squares = m_squares[0] + m_squares[1];
+        if (pos.x() - cell.left() <= squares)
             return false;
-        PlanHint::Show(GRIDHINT_DISPHITO, hintColor, area.adjusted(2 * h, 0, 0, 0), global);
+        PlanHint::Show(GRIDHINT_DISPHITO, hintColor, area.adjusted(squares, 0, 0, 0), global);
         return true;
     }
     int shift = 0;
@@ -942,6 +1018,9 @@ void TFrmShift::SpbPrintClick()
 
 void TFrmShift::SbtnChangeDispClick()
 {
+    // The day texts change between symbols and start times.
+    for (DayCell &cell : m_dayCells)
+        cell.textKnown = false;
     ui->MSMain->InvalidateGrid();
 }
 

@@ -2,13 +2,15 @@
 #pragma once
 
 #include "foundation/Sharedstate.h"
-#include "planning/Sckeikaku.h"
+#include "planning/Planview.h"
 
 #include <QHash>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QHelpEvent;
 class QMenu;
@@ -58,6 +60,14 @@ public:
     // and the selection's rows.
     void RecountColumns(int left, int right, int top, int bottom);
     void SetWideColumns(bool wide);
+    // Widths of the grid that hold their texts in the grid's font: the two
+    // squares of the name column (each at least the row height, the header
+    // word on one line), the name column (its button as wide as ever), and
+    // the day columns narrow (symbols, head counts) and wide (start times,
+    // weekdays, head counts with 人).
+    int SquareWidth(int square) const { return m_squares[square == 0 ? 0 : 1]; }
+    int NameColumnWidth() const { return m_nameWidth; }
+    int DayColumnWidth(bool wide) const { return wide ? m_wideWidth : m_narrowWidth; }
     bool IsWide() const { return m_wide; }
     bool IsEmpty() const { return m_empty; }
     // Shown staff; the shown staff member of a MSMain row (0 when none).
@@ -69,8 +79,12 @@ public:
     // (day, pattern row), with pattern 2 inside pattern 1.
     int DisplayedRightCount(int col, int row) const;
     int DisplayedBottomCount(int col, int row) const;
-    // Shown staff on a working pattern that day (the day head count).
+    // Shown staff on a working pattern that day (the day head count), as
+    // counted at the last recount.
     int DayHeadCount(int day) const;
+    // The text a day cell of MSMain shows (symbol or start time, as the
+    // display button stands).
+    QString DayText(int row, int day) { return dayCellText(row, day); }
 
     // --- handlers -------------------------------------------------------------
     void FormShow();
@@ -81,7 +95,6 @@ public:
     void MSBottomDrawCell(TStringGrid *sender, QPainter *canvas, int col, int row,
                           const QRect &rect);
     void MSMainClick(TStringGrid *sender);
-    void MSMainTopLeftChanged(TStringGrid *sender);
     void MSMainMouseDown(TStringGrid *sender, QMouseEvent *event);
     void MSMainMouseMove(TStringGrid *sender, QMouseEvent *event);
     void MSMainMouseUp(TStringGrid *sender, QMouseEvent *event);
@@ -117,6 +130,21 @@ private:
         QString name;
         bool working = false;
     };
+    // What a day cell of MSMain shows, kept from one repaint to the next: its
+    // pattern and availability as of the last recount, and its text once it
+    // was painted (the text reads the day's and the next day's slots).
+    struct DayCell {
+        int state = 0;
+        bool valid = false;
+        bool textKnown = false;
+        QString text;
+    };
+    DayCell &dayCell(int row, int day);
+    const QString &dayCellText(int row, int day);
+    void recountHeads();
+    void fitWidths();
+    // The category caption of the first square's header.
+    QString categoryCaption() const;
     void FormCreate();
     void cacheLooks();
     void countCell(int row, int day, bool right, bool bottom);
@@ -132,11 +160,17 @@ private:
     QHash<int, Look> m_shiftLook;
     QHash<int, Look> m_sagyoLook;
     QHash<int, Look> m_kubunLook;
+    std::vector<DayCell> m_dayCells; // by MSMain row, then day (0 unused)
+    int m_dayStride = 1;
+    std::vector<int> m_dayHeads; // by day
+    std::array<int, 2> m_squares{20, 20};
+    int m_nameWidth = 198;
+    int m_narrowWidth = 18;
+    int m_wideWidth = 40;
     int m_shownCount = 0;
     bool m_building = false;
     bool m_empty = false;
     bool m_wide = false;
-    bool m_scrolling = false;
     int m_pressedRow = -1;
 };
 

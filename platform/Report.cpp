@@ -1023,7 +1023,10 @@ bool recordText(QPainter &painter, const QRectF &rect, int flags, const QString 
 class TQuickRep::TLayout {
 public:
     // Counting: band and data events run and pages are counted, nothing is drawn.
-    TLayout(TQuickRep &report, bool counting) : m_report(report), m_counting(counting)
+    // With a sink, each page goes to it as soon as it is finished and none is
+    // kept, so that a job of any length holds one page at a time.
+    TLayout(TQuickRep &report, bool counting, const PageSink *sink = nullptr)
+        : m_report(report), m_sink(sink), m_counting(counting)
     {
         const QSizeF page = report.PageSizeUnits();
         m_pageBottom = page.height() - Report::MmToUnits(report.BottomMargin);
@@ -1090,7 +1093,7 @@ private:
         }
         m_y = Report::MmToUnits(m_report.TopMargin);
         if (TQRBand *header = m_report.Band(TQRBandType::PageHeader))
-            if (m_pages.size() > 1 || m_report.FirstPageHeader)
+            if (m_pageCount > 1 || m_report.FirstPageHeader)
                 printBand(*header);
         if (TQRBand *columns = m_report.Band(TQRBandType::ColumnHeader))
             printBand(*columns);
@@ -1109,13 +1112,17 @@ private:
         }
         // Finish the page now: it is complete once it is ended.
         m_painter.reset();
-        if (m_recorder) {
-            m_pages.append(m_recorder->Take());
-            for (const QString &text : m_pages.last().Texts())
-                m_report.NoteText(text);
-        }
-        m_recorder.reset();
         m_pageOpen = false;
+        if (m_recorder) {
+            const TQRPage page = m_recorder->Take();
+            m_recorder.reset();
+            for (const QString &text : page.Texts())
+                m_report.NoteText(text);
+            if (m_sink)
+                (*m_sink)(page);
+            else
+                m_pages.append(page);
+        }
     }
 
     // Prints a band where the flow stands, breaking to a new page when it
@@ -1190,6 +1197,7 @@ private:
     }
 
     TQuickRep &m_report;
+    const PageSink *m_sink = nullptr;
     QList<TQRBand *> m_bands;
     TQRBand *m_footer = nullptr;
     QList<TQRPage> m_pages;
@@ -1235,14 +1243,24 @@ QSizeF TQuickRep::PageSizeUnits() const
 
 void TQuickRep::Prepare()
 {
+    prepare(nullptr);
+}
+
+void TQuickRep::Prepare(const PageSink &sink)
+{
+    prepare(&sink);
+}
+
+void TQuickRep::prepare(const PageSink *sink)
+{
     if (m_layout)
         throw Exception(QStringLiteral("レポートは作成中です。"));
-    m_pages.clear();
+    FreePages();
     m_pageTotal = 0;
-    const auto pass = [this](bool counting) {
+    const auto pass = [this, sink](bool counting) {
         if (OnStartPass)
             OnStartPass();
-        TLayout layout(*this, counting);
+        TLayout layout(*this, counting, counting ? nullptr : sink);
         m_layout = &layout;
         try {
             layout.Run();
@@ -1375,30 +1393,56 @@ void TPrintJob::endQuietly()
 
 void TPrintJob::Add(const TQuickRep &report)
 {
+    checkOpen();
+    for (int number = 1; number <= report.PageCount(); ++number)
+        takePage(report, report.Page(number));
+    notePrinted(report);
+}
+
+// The pages go to the device as they are laid out: a long job holds one page
+// at a time (and those kept for further collated copies), not the whole
+// report.
+void TPrintJob::Print(TQuickRep &report)
+{
+    checkOpen();
+    try {
+        report.Prepare([this, &report](const TQRPage &page) { takePage(report, page); });
+    } catch (...) {
+        // A report that fails half way leaves no printout that looks complete.
+        if (!m_ended) {
+            m_ended = true;
+            m_printer.abort();
+            endQuietly();
+        }
+        throw;
+    }
+    notePrinted(report);
+}
+
+void TPrintJob::checkOpen() const
+{
     if (m_ended)
         throw Exception(QStringLiteral("印刷は終了しています。"));
+}
+
+void TPrintJob::notePrinted(const TQuickRep &report)
+{
     if (m_printed.isEmpty())
         m_printed.resize(0x10000);
     for (const QChar c : report.PrintedChars())
         m_printed.setBit(c.unicode());
-    for (int number = 1; number <= report.PageCount(); ++number) {
-        ++m_taken;
-        if (!m_range.isEmpty() && !m_range.contains(m_taken))
-            continue;
-        const TJobPage page{report.Page(number), report.PageSizeUnits(), report.PaperSize,
-                            report.Orientation};
-        for (int copy = 0; copy < (m_collate ? 1 : m_copies); ++copy)
-            printPage(page);
-        if (m_collate && m_copies > 1)
-            m_kept.append(page);
-    }
 }
 
-void TPrintJob::Print(TQuickRep &report)
+void TPrintJob::takePage(const TQuickRep &report, const TQRPage &picture)
 {
-    report.Prepare();
-    Add(report);
-    report.FreePages();
+    ++m_taken;
+    if (!m_range.isEmpty() && !m_range.contains(m_taken))
+        return;
+    const TJobPage page{picture, report.PageSizeUnits(), report.PaperSize, report.Orientation};
+    for (int copy = 0; copy < (m_collate ? 1 : m_copies); ++copy)
+        printPage(page);
+    if (m_collate && m_copies > 1)
+        m_kept.append(page);
 }
 
 void TPrintJob::printPage(const TJobPage &page)

@@ -334,6 +334,10 @@ public:
     // nothing drawn), so that PageTotal() is known on the first page;
     // OnStartPass runs before every pass and resets the report's data.
     void Prepare();
+    // Prepares the same way but keeps no page: each goes to sink as soon as
+    // it is laid out, and PageCount() stays 0.
+    using PageSink = std::function<void(const TQRPage &page)>;
+    void Prepare(const PageSink &sink);
     bool NeedPageTotal = false;
     std::function<void()> OnStartPass;
     // The number of pages of the report: while preparing with
@@ -366,6 +370,7 @@ public:
 
 private:
     class TLayout;
+    void prepare(const PageSink *sink);
     QList<TQRPage> m_pages;
     TLayout *m_layout = nullptr; // only while preparing
     int m_pageTotal = 0;
@@ -389,7 +394,8 @@ public:
 
     // The prepared pages of report.
     void Add(const TQuickRep &report);
-    // Prepares report, adds its pages and frees them in the report.
+    // Prepares report and prints each page as it is laid out, keeping none
+    // in the report (only those a collated copy needs again stay in the job).
     void Print(TQuickRep &report);
     // Prints what remains (the further collated copies) and ends the job.
     // Raises Exception when nothing was in the page range or the printer failed.
@@ -405,6 +411,9 @@ private:
         QPageSize::PageSizeId Paper;
         QPageLayout::Orientation Orientation;
     };
+    void checkOpen() const;
+    void notePrinted(const TQuickRep &report);
+    void takePage(const TQuickRep &report, const TQRPage &picture);
     void printPage(const TJobPage &page);
     void endQuietly();
 

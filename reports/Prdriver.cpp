@@ -39,14 +39,15 @@ void discardJob(QPrinter &printer)
         QFile::remove(printer.outputFileName());
 }
 
-// Steps 9 and 10: the prepared pages as one job, on the report's paper, in
-// the page range and copies chosen. A page that fails ends the job after it.
+// Steps 9 and 10: the report's pages as one job, on the report's paper, in
+// the page range and copies chosen, each printed as soon as it is laid out.
+// A page that fails ends the job after it.
 bool printPages(QWidget *owner, TQuickRep &report, QPrinter &printer)
 {
     bool printed = false;
     try {
         TPrintJob job(printer);
-        job.Add(report);
+        job.Print(report);
         job.End();
         printed = true;
     } catch (const Exception &e) {
@@ -83,7 +84,6 @@ bool PrintRun(QWidget *owner, QPageLayout::Orientation orientation, const QStrin
             if (handOver)
                 handOver(*form);
             SetQRPrinterIndex(*form->QRMain, printer);
-            form->QRMain->Prepare();
             printed = printPages(owner, *form->QRMain, printer);
         }
     } catch (const Exception &e) {

@@ -6,11 +6,13 @@
 #include "planning/Schitosagyoday.h"
 #include "planning/Sckeikaku.h"
 #include "planning/Scshift.h"
+#include "planning/Slotpaint.h"
 #include "ui_Khitokeikaku.h"
 #include "ui_Schitosagyoday.h"
 #include "ui_Sckeikaku.h"
 #include "ui_Scshift.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -261,14 +263,14 @@ TEST_F(DailyPlan, PaintingWorkTypesOnCarriedSlotsChainsOntoTheNightBefore)
     place(1, 4, Night, Regi); // 22:00-02:00: slots 1-8 of the 5th carried
     v->Form()->MSSagyoMain->Kick();
     const int row = rowOf(*v, 1);
-    EXPECT_EQ(Schitosagyoday::SlotText(1, 5, 1), QStringLiteral("*レ"));
+    EXPECT_EQ(Slotpaint::SlotText(1, 5, 1), QStringLiteral("*レ"));
     chooseSagyo(Shina);
     TMoreStringGrid *grid = v->Form()->MSHitoMain;
     grid->FocusCell(3, row, true);
     grid->FocusCell(6, row, false);
     EXPECT_TRUE(FloatingWindowManager2->ApplyToCell());
-    EXPECT_EQ(Schitosagyoday::SlotText(1, 5, 4), QStringLiteral("*品"));
-    EXPECT_EQ(Schitosagyoday::SlotText(1, 5, 7), QStringLiteral("*レ"));
+    EXPECT_EQ(Slotpaint::SlotText(1, 5, 4), QStringLiteral("*品"));
+    EXPECT_EQ(Slotpaint::SlotText(1, 5, 7), QStringLiteral("*レ"));
     EXPECT_EQ(buf().GetHitoSagyo(1, 5, 4), -Shina);
     // The work-type grid of the day counted the change through the kick.
     const int shinaRow = int(ConfigBuffer->SagyoList.indexOf(Shina)) + 1;
@@ -450,6 +452,36 @@ TEST_F(DailyPlan, ZoomNarrowsAndWidensBothMainGridsOnce)
     v->SetZoom(ui->MSSagyoMain, true);
     EXPECT_EQ(ui->MSHitoMain->ColWidths(5), 20);
     EXPECT_EQ(ui->MSHitoMain->RowHeights(0), 32);
+}
+
+// A quarter hour's count stands over that quarter hour's staff cells: the
+// two time axes give every shown slot the same x, zoomed in or out, scrolled
+// from either grid and at both ends.
+TEST_F(DailyPlan, CountsAndStaffAxesStandTimeUnderTime)
+{
+    loadMonth();
+    auto v = view(6);
+    auto *ui = v->Form();
+    const auto x = [&v](TMoreStringGrid *grid, int col) {
+        const QRect cell = grid->CellRect(col, 0);
+        return cell.isEmpty() ? -1 : grid->viewport()->mapTo(v.get(), cell.topLeft()).x();
+    };
+    for (const bool wide : {true, false}) {
+        v->SetZoom(ui->MSHitoMain, wide);
+        for (TMoreStringGrid *scrolled : {ui->MSHitoMain, ui->MSSagyoMain}) {
+            for (const int left : {1, 29, 37, 61, 96}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                                 .arg(wide ? u"wide" : u"narrow", scrolled->objectName())
+                                 .arg(left)
+                                 .toStdString());
+                scrolled->SetLeftCol(left);
+                QApplication::processEvents();
+                EXPECT_EQ(ui->MSSagyoMain->LeftCol(), ui->MSHitoMain->LeftCol());
+                for (int col = 0; col <= 96; ++col)
+                    EXPECT_EQ(x(ui->MSSagyoMain, col), x(ui->MSHitoMain, col)) << col;
+            }
+        }
+    }
 }
 
 TEST_F(DailyPlan, HintPreviewsTheChosenWorkTypeInItsColour)

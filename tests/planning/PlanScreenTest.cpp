@@ -1,6 +1,7 @@
 #include "PlanFixture.h"
 
 #include "foundation/Confcomm.h"
+#include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Monthchoice.h"
 #include "foundation/Databuf.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -321,6 +323,47 @@ TEST_F(PlanScreen, DragPaintsEachDayOfTheCurrentRowAndTheCountsFollow)
     EXPECT_TRUE(ConfigBuffer->PlanModified);
 }
 
+// Every text of the monthly grid fits its cell in the grid's own font: the
+// header words of the two squares whole on one line, a symbol with a letter
+// behind its mark, and head counts of a hundred staff and more, narrow and
+// wide; the name button keeps its width.
+TEST_F(PlanScreen, MonthlyGridTextsFitTheirCells)
+{
+    constexpr int DayA = 15;
+    addShift(DayA, QStringLiteral("日A"), QStringLiteral("0900"), QStringLiteral("1700"));
+    for (int h = 10; h < 110; ++h) {
+        addHito(h, QStringLiteral("社員%1").arg(h), QStringLiteral("シャイン"));
+        addRireki({.hitoNo = h, .ymd = QStringLiteral("20050101"), .mySagyo = Regi});
+    }
+    auto view = shiftView();
+    for (int r = 1; r <= view->ShownCount(); ++r)
+        buf().SetHitoDayState(view->StaffOfRow(r), 6, r == 1 ? DayA : Day);
+    view->RecountAll();
+    ASSERT_GE(view->DayHeadCount(6), 100);
+    TMoreStringGrid *main = view->Form()->MSMain;
+    TMoreStringGrid *bottom = view->Form()->MSBottom;
+    const QFontMetrics fm(main->font());
+    const auto width = [&fm](const QString &text) { return fm.horizontalAdvance(text); };
+    EXPECT_LE(width(QStringLiteral("グループ")), view->SquareWidth(0));
+    EXPECT_LE(width(QStringLiteral("雇用形態")), view->SquareWidth(1));
+    EXPECT_EQ(main->ColWidths(0) - view->SquareWidth(0) - view->SquareWidth(1), 198 - 2 * 20);
+    EXPECT_EQ(bottom->ColWidths(0), main->ColWidths(0));
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "narrow");
+        view->SetWideColumns(wide);
+        const int column = main->ColWidths(6);
+        EXPECT_EQ(bottom->ColWidths(6), column);
+        const int n = view->DayHeadCount(6);
+        EXPECT_LE(width(wide ? QString::asprintf("%2d人", n) : QString::asprintf("%2d", n)),
+                  column);
+        QString text;
+        int sagyo = 0;
+        GetShiftCellText(view->StaffOfRow(1), 6, !wide, text, sagyo);
+        EXPECT_LE(width(wide ? QStringLiteral("23:45~") : text), column) << text.toStdString();
+        EXPECT_LE(width(QStringLiteral("30") + Mkcommc::GetWeekdayText(6)), column);
+    }
+}
+
 TEST_F(PlanScreen, PaidLeaveWithoutHoursRefusesTheWholeDrag)
 {
     auto view = shiftView();
@@ -374,6 +417,47 @@ TEST_F(PlanScreen, PartialRecountAfterPaintsEqualsAFullRecount)
     EXPECT_EQ(gridTexts(view->Form()->MSMain), main);
     EXPECT_EQ(gridTexts(view->Form()->MSRight), right);
     EXPECT_EQ(gridTexts(view->Form()->MSBottom), bottom);
+}
+
+// The day texts are kept between repaints; after any paint, undo or switch
+// of the display they are what the plan says now, including the mark of a
+// day whose shift no longer matches what it carries into the next.
+TEST_F(PlanScreen, DayTextsFollowEveryChangeOfThePlan)
+{
+    auto view = shiftView();
+    const auto expectFresh = [&view](const char *when) {
+        SCOPED_TRACE(when);
+        const bool symbols = !view->Form()->SbtnChangeDisp->isChecked();
+        for (int r = 1; r <= view->ShownCount(); ++r)
+            for (int d = 1; d <= 30; ++d) {
+                QString text;
+                int sagyo = 0;
+                GetShiftCellText(view->StaffOfRow(r), d, symbols, text, sagyo);
+                EXPECT_EQ(view->DayText(r, d), text) << r << " " << d;
+            }
+    };
+    expectFresh("loaded");
+    std::mt19937 random(11);
+    const int patterns[] = {Night, Day, Long, Early, Rest, 0};
+    for (int i = 0; i < 25; ++i) {
+        const int shift = patterns[random() % std::size(patterns)];
+        if (shift == 0)
+            palette()->SbtnShiftClear->click();
+        else
+            choosePattern(shift);
+        const int row = 1 + int(random() % unsigned(view->ShownCount()));
+        const int first = 1 + int(random() % 30);
+        paint(*view, row, first, std::min(30, first + int(random() % 3)));
+        // The texts are read as a repaint reads them, between the changes.
+        for (int r = 1; r <= view->ShownCount(); ++r)
+            for (int d = 1; d <= 30; ++d)
+                view->DayText(r, d);
+    }
+    expectFresh("after painting");
+    view->SpbUndoClick();
+    expectFresh("after undo");
+    view->Form()->SbtnChangeDisp->click();
+    expectFresh("times shown");
 }
 
 TEST_F(PlanScreen, FilterWithoutStaffShowsOneEmptyRowAndIgnoresTheAutomaticSetting)

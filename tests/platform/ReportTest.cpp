@@ -425,6 +425,59 @@ TEST(PrintJob, PrintsTheChosenPageRangeAndMakesTheCopiesItself)
     }
 }
 
+// A long job never holds the report's pages: each goes to the device as soon
+// as it is laid out, the page total still known from the counting pass, and
+// the report keeps none afterwards.
+TEST(PrintJob, PagesGoToTheDeviceAsTheyAreLaidOut)
+{
+    RowReport rows(100);
+    rows.report.NeedPageTotal = true;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("streamed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    TPrintJob job(*pdfPrinter(printer, pdf));
+    int pass = 0;
+    rows.report.OnStartPass = [&] {
+        ++pass;
+        rows.next = 0;
+        rows.printedRows = 0;
+    };
+    QList<int> printedBefore; // at the header of each page of the printing pass
+    rows.report.Band(TQRBandType::PageHeader)->BeforePrint = [&](TQRBand &, bool &) {
+        if (pass == 2) {
+            EXPECT_GT(rows.report.PageTotal(), 1);
+            printedBefore << job.PagesPrinted();
+        }
+    };
+    job.Print(rows.report);
+    EXPECT_EQ(rows.report.PageCount(), 0);
+    job.End();
+    const int total = rows.report.PageTotal();
+    ASSERT_EQ(printedBefore.size(), total);
+    for (int page = 1; page <= total; ++page)
+        EXPECT_EQ(printedBefore[page - 1], page - 1) << page;
+    EXPECT_EQ(PdfText::PageCount(pdf), total);
+    EXPECT_EQ(rows.printedRows, 100);
+}
+
+// A band that fails half way ends the job at once: the pages printed so far
+// stay the only ones, and nothing more can be added.
+TEST(PrintJob, AReportFailingHalfWayEndsTheJob)
+{
+    RowReport rows(100);
+    rows.report.Band(TQRBandType::Detail)->BeforePrint = [&rows](TQRBand &, bool &) {
+        if (rows.next == 60)
+            throw Exception(QStringLiteral("行を読めません。"));
+    };
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    TPrintJob job(*pdfPrinter(printer, dir.filePath(QStringLiteral("cut.pdf"))));
+    EXPECT_THROW(job.Print(rows.report), Exception);
+    EXPECT_GE(job.PagesPrinted(), 1);
+    PagesReport more(QStringLiteral("一"), 1);
+    EXPECT_THROW(job.Print(more.report), Exception);
+}
+
 TEST(PrintJob, ARangeOutsideTheJobIsAnErrorAndWritesNoFile)
 {
     PagesReport report(QStringLiteral("一"), 2);
