@@ -14,20 +14,13 @@
 
 namespace Mailcomm {
 
-QString BuildMailOptionCondition(const TMailOption &option)
+QVariantList SearchValues(const TMailOption &option)
 {
-    const auto term = [](const char *column, int value) {
-        return value == 0 ? QStringLiteral("(%1 >= 0)").arg(QLatin1String(column))
-                          : QStringLiteral("(%1 = %2)").arg(QLatin1String(column)).arg(value);
-    };
-    QString condition = term("M_HITO.SEIBETSU", option.SEIBETSU) + QStringLiteral(" AND ") +
-                        term("M_HITO_RIREKI.KUBUN_NO", option.KUBUN_NO) + QStringLiteral(" AND ") +
-                        term("M_HITO.HAISHIN_NO", option.HAISHIN_NO);
-    if (option.SAGYO_NO != 0)
-        condition += QStringLiteral(" AND (M_HITOSKILL.SAGYO_NO = %1)").arg(option.SAGYO_NO);
-    if (option.SKILL != 0)
-        condition += QStringLiteral(" AND (M_HITOSKILL.SKILL >= %1)").arg(option.SKILL);
-    return condition + QStringLiteral(" AND (M_HITO.SAKUJYO_FLG = 0)");
+    QVariantList values;
+    for (int number : {option.SEIBETSU, option.KUBUN_NO, option.HAISHIN_NO, option.SAGYO_NO,
+                       option.SKILL})
+        values << number << number;
+    return values;
 }
 
 bool LoadTemplateList(TTemplateList &list, QString &error)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QDialog;
 class QLineEdit;
@@ -35,14 +36,13 @@ struct TMailOption {
     int HAISHIN_NO = 0; // delivery class
     int SAGYO_NO = 0;   // work type (M_HITOSKILL)
     int SKILL = 0;      // least skill in that work type
-    QString Condition;  // the text that goes into $OPT$ of the staff search
 };
 
 namespace Mailcomm {
 
-// The condition of the staff search: one term per number, every staff member
-// not deleted. Only the integers of the option enter the text.
-QString BuildMailOptionCondition(const TMailOption &option);
+// The values the staff search (MIL_SEL_HITO2) binds for its option: each
+// number twice, in the order of the option's fields.
+QVariantList SearchValues(const TMailOption &option);
 
 struct TTemplateList {
     QStringList names;   // as listed

@@ -140,7 +140,6 @@ void TFrmMail::FormCreate()
         button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
     ui->ImgTitle->setPixmap(Mkutil2::GlyphIcon(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
     m_option = TMailOption();
-    m_option.Condition = Dbunit::SqlText(QStringLiteral("MIL_OPT_DEF"));
     m_document = TMailDocument();
     m_bodyLines.clear();
     QString error;
@@ -186,12 +185,12 @@ void TFrmMail::SearchStaff()
     MKCommon->GridClear(g);
     try {
         const QString like = Dbunit::SqlText(QStringLiteral("LIKE_WORD"));
-        const QString sql = Mkutil2::SREP(Dbunit::SqlText(QStringLiteral("MIL_SEL_HITO2")),
-                                          QStringLiteral("$OPT$"), m_option.Condition);
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         TRecordSet rs(Database);
         QString error;
-        if (!rs.Open(sql, {today, like, like}, error)) {
+        if (!rs.Open(TSqlStatement("MIL_SEL_HITO2",
+                                   QVariantList{today, like, like} + Mailcomm::SearchValues(m_option)),
+                     error)) {
             MKCommon->ErrorMsg(error);
         } else {
             int row = 1;
@@ -380,7 +379,6 @@ void TFrmMail::SpbDocumentClick()
     if (!changed || m_searchPending) {
         m_option.SAGYO_NO = 0;
         m_option.HAISHIN_NO = m_document.SYURUI;
-        m_option.Condition = Mailcomm::BuildMailOptionCondition(m_option);
         SearchStaff();
     }
     m_searchPending = false;

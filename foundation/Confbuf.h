@@ -91,7 +91,9 @@ struct THitoMonth {
 
 // The cache of master data for one business month: settings, the pay period,
 // employment types, work types, shift patterns, the staff as versions per day,
-// and the closed days. SetMonth reloads it; everything else only reads it. The
+// and the closed days. SetMonth reloads it whole; the Load and Clear routines
+// reload or empty one part, the Sort routines reorder the lists for a screen,
+// and the plan screens keep their flags of the month (PlanModified) in it. The
 // program's month is the global ConfigBuffer; another month (a year's view, a
 // look at results) is a cache of its own beside it, with a schedule buffer of
 // its own, and leaves the program's month as it is.

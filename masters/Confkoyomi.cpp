@@ -106,9 +106,7 @@ bool ResetMonth(int year, int month, QString &error)
         if (!Database)
             throw Exception(QStringLiteral("データベースが開かれていません。"));
         return Database->Execute(
-            QStringLiteral("DELETE FROM M_KOYOMI WHERE (YYYYMMDD=?) OR ((?<YYYYMMDD) AND "
-                           "(YYYYMMDD<?))"),
-            {yyyymm, yyyymm * 100, yyyymm * 100 + 99}, error);
+            TSqlStatement("QM_DEL_KOYOMI_MONTH", {yyyymm, yyyymm * 100, yyyymm * 100 + 99}), error);
     } catch (const Exception &e) {
         error = e.Message();
         return false;

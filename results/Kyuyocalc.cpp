@@ -2,6 +2,7 @@
 
 #include "foundation/Dbunit.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
 #include "results/Kyuyoclass.h"
 #include "results/Payyear.h"
 
@@ -45,12 +46,20 @@ QString hundredthsText(qint64 hundredths)
     return QString::asprintf("%s%lld.%02lld", hundredths < 0 ? "-" : "", a / 100, a % 100);
 }
 
+// Every field the calculation names is one of the slip's own; a name the slip
+// lacks is a fault of the program, and fails as loudly as a missing SQL key.
+TNamedField &field(const TKyuyoClass &slip, const QString &name)
+{
+    TNamedField *f = slip.Find(name);
+    if (!f)
+        throw Exception(QStringLiteral("給与明細に項目「%1」がありません。").arg(name));
+    return *f;
+}
+
 // A whole-number field; a text with decimals reads as 0, as TNamedField::AsInt.
 qint64 whole(const TKyuyoClass &slip, const QString &name)
 {
-    const TNamedField *f = slip.Find(name);
-    if (!f)
-        return 0;
+    const TNamedField *f = &field(slip, name);
     bool ok = false;
     const qint64 v = f->Value.trimmed().toLongLong(&ok);
     return ok ? v : 0;
@@ -58,14 +67,13 @@ qint64 whole(const TKyuyoClass &slip, const QString &name)
 
 void setWhole(TKyuyoClass &slip, const QString &name, qint64 value)
 {
-    if (TNamedField *f = slip.Find(name))
-        f->Value = QString::number(value);
+    field(slip, name).Value = QString::number(value);
 }
 
 void addHundredths(TKyuyoClass &slip, const QString &name, qint64 hundredths)
 {
-    if (TNamedField *f = slip.Find(name))
-        f->Value = hundredthsText(parseHundredths(f->Value) + hundredths);
+    TNamedField &f = field(slip, name);
+    f.Value = hundredthsText(parseHundredths(f.Value) + hundredths);
 }
 
 qint64 sumOf(const TKyuyoClass &slip, const QString &prefix, int first, int last)

@@ -8,7 +8,9 @@
 #include "distribution/Mailrun.h"
 #include "distribution/Mailsett.h"
 #include "distribution/Mailwizard.h"
+#include "distribution/Mailcomm.h"
 #include "foundation/Confcomm.h"
+#include "foundation/Dbunit.h"
 #include "shell/Sccal.h"
 #include "tests/shell/ShellFixture.h"
 #include "ui_Maildoc.h"
@@ -243,6 +245,42 @@ TEST_F(MailRecipients, TicksFollowMouseKeysAndSelectAllOnlyOnSendableRows)
     EXPECT_EQ(r[0].address, QStringLiteral("a@example.jp"));
     EXPECT_EQ(r[0].number, QStringLiteral("1"));
     EXPECT_EQ(r[1].name, QStringLiteral("高橋"));
+}
+
+TEST_F(MailRecipients, TheSearchOptionRestrictsEachColumnAndZeroMeansAny)
+{
+    addStaffList();
+    exec(QStringLiteral("UPDATE M_HITO SET SEIBETSU = 1 WHERE HITO_NO = 2"), {});
+    exec(QStringLiteral("UPDATE M_HITO SET HAISHIN_NO = -1 WHERE HITO_NO = 4"), {});
+    exec(QStringLiteral("INSERT INTO M_HITOSKILL (HITO_NO, SAGYO_NO, SKILL) VALUES (1, 7, 3), "
+                        "(5, 7, 1)"),
+         {});
+    struct Case {
+        TMailOption option;
+        const char *names;
+    };
+    // A negative delivery class is no class: it never matches "any".
+    const Case cases[] = {{{}, "山田佐藤鈴木高橋"},
+                          {{.SEIBETSU = 1}, "佐藤"},
+                          {{.HAISHIN_NO = 1}, "山田鈴木高橋"},
+                          {{.KUBUN_NO = 2}, ""},
+                          {{.SAGYO_NO = 7}, "山田高橋"},
+                          {{.SAGYO_NO = 7, .SKILL = 2}, "山田"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.names);
+        TRecordSet rs(Database);
+        QString error;
+        const QString like = QStringLiteral("%");
+        ASSERT_TRUE(rs.Open(TSqlStatement("MIL_SEL_HITO2", QVariantList{QStringLiteral("20260101"),
+                                                                         like, like} +
+                                                                Mailcomm::SearchValues(c.option)),
+                            error))
+            << error.toStdString();
+        QString names;
+        for (; rs.NotXOF(); rs.MoveNext())
+            names += rs.Value(QStringLiteral("HITO_NAME")).toString();
+        EXPECT_EQ(names, QString::fromUtf8(c.names));
+    }
 }
 
 TEST_F(MailRecipients, ASearchThatFindsNobodyLeavesOneRowThatCannotBeTicked)

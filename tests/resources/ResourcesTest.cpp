@@ -35,7 +35,6 @@ const char *const SqlKeys[] = {
     "MIL_INS_HINAGATA",
     "MIL_INS_JYOHO",
     "MIL_INS_JYOHODETAIL",
-    "MIL_OPT_DEF",
     "MIL_SEL_BUF",
     "MIL_SEL_BUF2",
     "MIL_SEL_HINA",
@@ -73,6 +72,7 @@ const char *const SqlKeys[] = {
     "QM_DEL_HOLIDAY2",
     "QM_DEL_HOLIDAY_BY_SAGYO",
     "QM_DEL_KOYOMI",
+    "QM_DEL_KOYOMI_MONTH",
     "QM_DEL_KUBUN",
     "QM_DEL_KUBUN_FOR_INS",
     "QM_DEL_SAGYO",
@@ -184,20 +184,18 @@ protected:
 TEST_F(SeedDatabase, EveryStatementCompilesAgainstTheSchema)
 {
     QStringList keys;
-    const QString opt = RSQ->Get(QStringLiteral("MIL_OPT_DEF"));
     for (auto [key, sql] : libraryLines()) {
         SCOPED_TRACE(key.toStdString());
         keys << key.toUpper();
-        // Two lines are fragments that other statements take in.
-        if (key == u"LIKE_WORD" || key == u"MIL_OPT_DEF")
+        // The pattern of LIKE is a value, not a statement.
+        if (key == u"LIKE_WORD")
             continue;
         // The columns these add are in the schema already; the database update's
         // tests run them on a database of the older structure.
         if (key.startsWith(u"UPD_ADD_"))
             continue;
-        EXPECT_FALSE(sql.contains(u'%') || QString(sql).remove(QStringLiteral("$OPT$")).contains(u'$'))
+        EXPECT_FALSE(sql.contains(u'%') || sql.contains(u'$'))
             << "values are bound, never written into the text: " << sql.toStdString();
-        sql.replace(QStringLiteral("$OPT$"), opt);
         QSqlQuery query(Database->Connection());
         EXPECT_TRUE(query.prepare(sql)) << query.lastError().text().toStdString() << "\n"
                                         << sql.toStdString();
