@@ -2,6 +2,7 @@
 #include "ui_FormUnit.h"
 
 #include "backup/Container.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/FitText.h"
 #include "platform/Seams.h"
@@ -130,7 +131,7 @@ void TFrmInfo::UpdateCountLabel()
 
 void TFrmInfo::StampStart()
 {
-    ui->LblStart->setText(QStringLiteral("開始時刻 ") + QDateTime::currentDateTime().toString(
+    ui->LblStart->setText(QStringLiteral("開始時刻 ") + Clock::Now().toString(
                                                             QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     FitText::Fit(ui->LblStart);
     repaint();
@@ -138,7 +139,7 @@ void TFrmInfo::StampStart()
 
 void TFrmInfo::StampEnd()
 {
-    ui->LblEnd->setText(QStringLiteral("終了時刻 ") + QDateTime::currentDateTime().toString(
+    ui->LblEnd->setText(QStringLiteral("終了時刻 ") + Clock::Now().toString(
                                                           QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     FitText::Fit(ui->LblEnd);
     repaint();

@@ -6,6 +6,7 @@
 #include "distribution/Mailrun.h"
 #include "distribution/Mailsett.h"
 #include "foundation/Mkcomm.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 
@@ -151,7 +152,7 @@ bool PrepareSheetMail(TFrmFax *sheet, TSheetMail &mail)
         MKCommon->InfoMsg(QStringLiteral("メールアドレスの指定に誤りがあります。"));
         return false;
     }
-    mail.request = SendRequest(QDateTime::currentDateTime(),
+    mail.request = SendRequest(Clock::Now(),
                                DefaultSubject(setting("FROM"), setting("FROMTANTO"), fromMail));
     return true;
 }

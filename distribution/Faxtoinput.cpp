@@ -6,6 +6,7 @@
 #include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 
@@ -72,7 +73,7 @@ void TFrmFaxToInput::BtnSaveClick()
 
     TCustomIniFile *ini = &Faxconfigunit::SheetIni();
     const QString section = m_section.isEmpty()
-                                ? Faxconfigunit::NewSectionName(*ini, QDateTime::currentDateTime())
+                                ? Faxconfigunit::NewSectionName(*ini, Clock::Now())
                                 : m_section;
     QString error;
     const bool saved = Faxconfigunit::ChangeSection(

@@ -5,6 +5,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 
@@ -227,7 +228,7 @@ void TFrmMailDocument::SpbOKClick()
     Document.SOSHIN_FLG = 0;
     Document.SYURUI = 0;
     Document.TIME_S = Document.TIME_E = QStringLiteral("999999999999");
-    Document.YMDHNS = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    Document.YMDHNS = Clock::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
     Document.SUBJECT = ui->EdtSubject->text();
     BodyList = ui->MemJyoho->toPlainText().split(u'\n');
     OkResult = true;

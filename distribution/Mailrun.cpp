@@ -5,6 +5,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/LineText.h"
 
 #include <QDateTime>
@@ -135,7 +136,7 @@ bool TMailSendRun::WriteSendLog(const QString &subject, QString &error)
     if (!keyTaken(key, taken, error))
         return false;
     if (taken) {
-        QDateTime at = QDateTime::currentDateTime();
+        QDateTime at = Clock::Now();
         do {
             key = at.toString(QStringLiteral("yyyyMMddHHmmss"));
             if (!keyTaken(key, taken, error))
@@ -191,7 +192,7 @@ TRunResult TMailSendRun::SendMails(const QString &subject,
 {
     TRunResult result;
     result.total = int(m_recipients.size());
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QString today = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
 
     Smtpsession::TSmtpSettings settings;
     settings.host = m_info.SMTPServer;

@@ -13,8 +13,10 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/HiddenOwner.h"
+#include "platform/Waitcursor.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -181,11 +183,11 @@ void TFrmMail::SearchStaff()
 {
     TMoreStringGrid *g = ui->SGMain;
     g->BeginUpdate();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TWaitCursor wait;
     MKCommon->GridClear(g);
     try {
         const QString like = Dbunit::SqlText(QStringLiteral("LIKE_WORD"));
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const QString today = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
         TRecordSet rs(Database);
         QString error;
         if (!rs.Open(TSqlStatement("MIL_SEL_HITO2",
@@ -205,7 +207,6 @@ void TFrmMail::SearchStaff()
     }
     SetAllSelected(false);
     g->EndUpdate();
-    QGuiApplication::restoreOverrideCursor();
 }
 
 // ----- ticks -----

@@ -6,6 +6,7 @@
 #include "foundation/Datamsg.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
@@ -603,7 +604,7 @@ void TConfigBuffer::readHitoRow(TRecordSet &rs, const HitoColumns &col, RowCache
     h.HITO_NO = intAt(rs, col.HITO_NO);
     h.YYYYMMDD = Fjutil::YYYYMMDDToDate(textAt(rs, col.YYYYMMDD));
     if (!h.YYYYMMDD.isValid())
-        h.YYYYMMDD = QDate::currentDate();
+        h.YYYYMMDD = Clock::Today();
     h.KANRI_NO = textAt(rs, col.KANRI_NO);
     h.VALID = intAt(rs, col.VALID) != 0;
     h.HITO_NAME = textAt(rs, col.HITO_NAME);

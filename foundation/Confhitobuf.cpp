@@ -1,10 +1,12 @@
 #include "foundation/Confhitobuf.h"
 
 #include "foundation/Mkcomm.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -20,25 +22,6 @@ namespace {
 
 const QString OpenEnd = QString::fromLatin1(OpenContractEnd);
 
-// The hourglass while the master lists load, restored however they end.
-class BusyCursor {
-public:
-    BusyCursor() : m_set(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_set)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool m_set;
-};
 
 // A number column: NULL is a damaged row, raised like a text that is no number.
 int number(const TRecordSet &rs, const char *column)
@@ -171,7 +154,7 @@ void TConfigHitoBuffer::FreeHitoList(TMHitoList &list)
 
 void TConfigHitoBuffer::ClearHitoHeader(TMHito &h)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::Today();
     const QString todayText = today.toString(QStringLiteral("yyyyMMdd"));
     h.HITO_NO = -1;
     h.YYYYMMDD = todayText;
@@ -227,7 +210,7 @@ bool TConfigHitoBuffer::LoadMasters(QString &error)
         error = QStringLiteral("スタッフの編集が開始されていません。");
         return false;
     }
-    BusyCursor busy;
+    TWaitCursor busy;
     if (!Confcomm::LoadKubunItems(*RecordSet, KubunItems, error, true) ||
         !Confcomm::LoadShiftItems(*RecordSet, ShiftItems, error) ||
         !Confcomm::LoadSagyoNames(*RecordSet, SagyoItems, error) ||
@@ -250,7 +233,7 @@ bool TConfigHitoBuffer::ReloadSystem(QString &error)
         error = QStringLiteral("スタッフの編集が開始されていません。");
         return false;
     }
-    BusyCursor busy;
+    TWaitCursor busy;
     return Confcomm::ReadSystem(*RecordSet, SystemSettings, error);
 }
 
@@ -377,7 +360,7 @@ QString TConfigHitoBuffer::GetDateText(const QString &yyyymmdd)
 {
     QDate date = Fjutil::YYYYMMDDToDate(yyyymmdd);
     if (!date.isValid())
-        date = QDate::currentDate();
+        date = Clock::Today();
     return QString::asprintf("%04d/%d/%d", date.year(), date.month(), date.day());
 }
 
@@ -840,7 +823,7 @@ bool TConfigHitoBuffer::BuildDeleteHito(const TMHito &h, QString &message)
 {
     SqlList.clear();
     // The stamp is taken now, so members deleted in the same second share it.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString stamp = Clock::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
     for (const char *key :
          {"QM_DEL_HITO_RIREKI", "QM_DEL_HITO", "QM_BuildeSqlDeleteHito", "QM_BuildeSqlDeleteHito2"})
         SqlList << TSqlStatement(key, {h.HITO_NO});
@@ -868,7 +851,7 @@ void addSorted(QStringList &list, const QString &text)
 
 void TConfigHitoBuffer::LoadPreviewList()
 {
-    BusyCursor busy;
+    TWaitCursor busy;
     DispHitoList.clear(); // it pointed into the list freed now
     FreeHitoList(HitoList);
     QString error;
@@ -914,7 +897,7 @@ int TConfigHitoBuffer::FilterPreviewList(int kanaRow)
 
 void TConfigHitoBuffer::LoadRirekiList(int index)
 {
-    BusyCursor busy;
+    TWaitCursor busy;
     FreeHitoList(RirekiList);
     TMHito *staff = GetPreview(index);
     if (!staff)

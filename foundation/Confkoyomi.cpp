@@ -8,9 +8,7 @@
 #include "platform/Exception.h"
 #include "resources/Resourcelibs.h"
 
-#include <QCursor>
 #include <QDate>
-#include <QGuiApplication>
 
 TKoyomi *Koyomi = nullptr;
 
@@ -21,22 +19,6 @@ QString monthText(int year, int month)
     return QString::asprintf("%4.4d%2.2d", year, month);
 }
 
-// The hourglass for as long as the object lives, also when a step raises.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 void showInfo(const QString &text)
 {
@@ -121,7 +103,7 @@ void TKoyomi::LoadMonth(quint16 year, quint16 month)
     const QString beforeText = monthText(before.year(), before.month());
     const QString afterText = monthText(after.year(), after.month());
 
-    WaitCursor wait;
+    TDataWait wait;
     QString error;
     for (const QString &m : {monthText(year, month), beforeText, afterText}) {
         if (!InitMonth(m, error)) {

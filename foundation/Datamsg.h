@@ -13,6 +13,21 @@ public:
     virtual int ErrorMsg(const QString &text) = 0;
     // Type 1 makes Yes the default button, any other type No.
     virtual int QueryMsg(const QString &text, int type) = 0;
+    // The wait cursor of long data work, on and off again in pairs.
+    virtual void SetBusy(bool busy) = 0;
 };
 
 extern TDataMessages *DataMessages;
+
+// The wait cursor for as long as the object lives, also when a step raises;
+// nothing while no message helper is registered.
+class TDataWait {
+public:
+    TDataWait();
+    ~TDataWait();
+    TDataWait(const TDataWait &) = delete;
+    TDataWait &operator=(const TDataWait &) = delete;
+
+private:
+    TDataMessages *m_messages;
+};

@@ -1,5 +1,6 @@
 #include "foundation/Fjutil.h"
 
+#include "foundation/Datamsg.h"
 #include "foundation/Dbunit.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
@@ -7,9 +8,6 @@
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <optional>
@@ -74,25 +72,6 @@ char16_t *putHHMMDisp(char16_t *out, int hhmm, bool nextDayMark)
     return putNumber(out, minutes, 2, u'0');
 }
 
-// The hourglass for the length of a batch, restored however it ends.
-class WaitCursor {
-public:
-    WaitCursor() : m_set(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_set)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_set;
-};
 
 } // namespace
 
@@ -318,7 +297,7 @@ bool executeOne(const TSqlStatement &statement, QString &error)
 
 template <typename List> bool runBatch(List &list, QString &error, bool transaction)
 {
-    std::optional<WaitCursor> wait;
+    std::optional<TDataWait> wait;
     if (transaction)
         wait.emplace();
     bool result = true;

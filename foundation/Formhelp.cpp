@@ -5,6 +5,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Resmodule.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
@@ -176,7 +177,7 @@ void ApplyCaptionsWithTitleAndDate(QWidget *form)
     const QString format = MKCommCaptions && !MKCommCaptions->DateCaption.isEmpty()
                                ? MKCommCaptions->DateCaption
                                : QStringLiteral("yyyy'年'm'月'd'日'");
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::Now();
     form->setWindowTitle(titlePrefix() + Era::FormatDateTime(format, now) + QStringLiteral("(") +
                          GetWeekdayText(now.date().dayOfWeek() % 7 + 1) + QStringLiteral(")"));
 }

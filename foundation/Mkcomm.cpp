@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Seams.h"
 #include "platform/StringGrid.h"
+#include "platform/Waitcursor.h"
 #include "resources/Version.h"
 
 #include <QApplication>
@@ -136,6 +137,14 @@ int TMKCommon::QueryMsg(const QString &text, int type)
 {
     return showMessage(Seams::MessageKind::Query, QStringLiteral("確認"), text,
                        type == 1 ? Seams::IdYes : Seams::IdNo);
+}
+
+void TMKCommon::SetBusy(bool busy)
+{
+    if (busy)
+        m_waits.push_back(std::make_unique<TWaitCursor>());
+    else if (!m_waits.empty())
+        m_waits.pop_back();
 }
 
 int TMKCommon::QueryMsgEx(const QString &text, int type)

@@ -12,6 +12,7 @@
 #include <QDate>
 
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QLocalServer;
@@ -22,6 +23,8 @@ class QWidget;
 // The one object through which the program shows its message boxes and
 // questions; it also keeps the single-instance check of the start-up, the
 // version texts and a few text, date, input and mail-syntax helpers.
+class TWaitCursor;
+
 class TMKCommon : public TDataMessages {
 public:
     TMKCommon();
@@ -37,6 +40,7 @@ public:
     int StopMsg(const QString &text);
     // Type 1 makes Yes the default button, any other type No.
     int QueryMsg(const QString &text, int type) override;
+    void SetBusy(bool busy) override;
     // Type 1: Yes is the default, type 2: No, any other type: Cancel.
     int QueryMsgEx(const QString &text, int type);
 
@@ -91,6 +95,7 @@ private:
     bool m_checking = false;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
+    std::vector<std::unique_ptr<TWaitCursor>> m_waits;
 };
 
 extern TMKCommon *MKCommon;

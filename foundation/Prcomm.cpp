@@ -3,6 +3,7 @@
 #include "foundation/Captions.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Formhelp.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
@@ -58,7 +59,7 @@ QString TPRComm::GetSakuseiDate() const
     const QString format = MKCommCaptions && !MKCommCaptions->GetSakuseiDate.isEmpty()
                                ? MKCommCaptions->GetSakuseiDate
                                : QStringLiteral("'作成日 'ggg' 'e'年'm'月'd'日'h'時'n'分'");
-    return Era::FormatDateTime(format, QDateTime::currentDateTime());
+    return Era::FormatDateTime(format, Clock::Now());
 }
 
 QString TPRComm::GetTitle(const QString &title) const

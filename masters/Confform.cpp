@@ -101,14 +101,5 @@ QColor PickCellColor(TStringGrid::DrawState state)
     return Fjutil::BgrToColor(ColorSettings.InputColor);
 }
 
-WaitCursor::WaitCursor()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
 
 } // namespace Confform

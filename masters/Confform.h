@@ -55,14 +55,6 @@ template <class Form, class Arg> bool ShowModal(const Arg &arg)
 // selected colour, else the input colour of the colour settings.
 QColor PickCellColor(TStringGrid::DrawState state);
 
-// The hourglass for as long as the object lives, also when a step raises.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace Confform
 

@@ -9,6 +9,7 @@
 #include "masters/Confhito.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
+#include "platform/Waitcursor.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -75,7 +76,7 @@ TconfgqtimeForm::~TconfgqtimeForm()
 
 void TconfgqtimeForm::FormShow()
 {
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     readSystem();
     showBands();
 }
@@ -195,7 +196,7 @@ void TconfgqtimeForm::GridGQDrawCell(TStringGrid *sender, QPainter *painter, int
 bool TconfgqtimeForm::btnKihonExecClick()
 {
     ui->GridGQ->HideEditor();
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     TMSystem edited = m_system;
     for (int r = 1; r <= 5; ++r) {
         bool ok = false;

@@ -11,10 +11,12 @@
 #include "masters/Confshiftsub.h"
 #include "masters/Confteatename.h"
 #include "planning/Kkeikakucomm.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
 #include "platform/HiddenOwner.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 #include "ui_Confhito.h"
 
 #include <QAbstractItemView>
@@ -258,7 +260,7 @@ bool selectNumber(QComboBox *combo, int number)
 QDate dateOr(const QString &yyyymmdd)
 {
     const QDate date = Fjutil::YYYYMMDDToDate(yyyymmdd);
-    return date.isValid() ? date : QDate::currentDate();
+    return date.isValid() ? date : Clock::Today();
 }
 
 QString ymd(const QDateEdit *edit)
@@ -945,7 +947,7 @@ void TconfhitoForm::ShowHito(TMHito hito)
     ui->RbFemale->setChecked(hito.SEIBETSU != 1);
     ui->dtpSeinen->setDate(dateOr(hito.SEINEN_DATE));
     ui->lblAge->setText(
-        QString::number(Fjutil::GetAge(QDate::currentDate(), ui->dtpSeinen->date())));
+        QString::number(Fjutil::GetAge(Clock::Today(), ui->dtpSeinen->date())));
     ui->edtTelNo->setText(hito.TEL_NO);
     ui->edtKeitai->setText(hito.KEITAI_NO);
     ui->edtFaxNo->setText(hito.FAX_NO);
@@ -1576,7 +1578,7 @@ void TconfhitoForm::CallOnChangeValue(QObject *sender)
         ui->edtFurigana->clear();
     if (sender == ui->dtpSeinen)
         ui->lblAge->setText(
-            QString::number(Fjutil::GetAge(QDate::currentDate(), ui->dtpSeinen->date())));
+            QString::number(Fjutil::GetAge(Clock::Today(), ui->dtpSeinen->date())));
     CheckInput();
 }
 
@@ -1641,7 +1643,7 @@ void TconfhitoForm::BtnConfTeateNameClick()
         return;
     QString error;
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         if (!ConfigHitoBuffer->ReloadSystem(error))
             MKCommon->ErrorMsg(error);
     }
@@ -1653,7 +1655,7 @@ void TconfhitoForm::BtnShowSystemClick()
     if (!ShowConfGqTime(this))
         return;
     QString error;
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     if (!ConfigHitoBuffer->ReloadSystem(error))
         MKCommon->ErrorMsg(error);
 }
@@ -1689,7 +1691,7 @@ void TconfhitoForm::BtnStaffCopyClick()
 void TconfhitoForm::BtnKeiyakuAddClick()
 {
     EditMode = 4;
-    CurHito.YYYYMMDD = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    CurHito.YYYYMMDD = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
     CurHito.VALID = true;
     CurHito.KEIYAKU_SYMD = CurHito.YYYYMMDD;
     CurHito.KEIYAKU_EYMD = QString::fromLatin1(OpenContractEnd);

@@ -11,7 +11,9 @@
 #include "masters/Confform.h"
 #include "masters/Confkoyomi.h"
 #include "masters/Confsagyosub.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
+#include "platform/Waitcursor.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,13 +124,13 @@ void TconfholidayForm::FormCreate()
     ui->SpbDelete->setIcon(Mkutil2::GlyphIcon(QStringLiteral("KESHIGOMU")));
     ui->SpbWrite->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PEN")));
     ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    m_shownDate = QDate::currentDate();
+    m_shownDate = Clock::Today();
     Confkoyomi::ShowWeekdayTitles(ui->MSMain, ui->LblGridFont, ui->LblGridYoubi);
 }
 
 void TconfholidayForm::LoadMonthData(bool withTargets)
 {
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     QString error;
     if (withTargets) {
         if (!Confcomm::LoadSagyoNames(*m_rs, m_targets, error))
@@ -257,7 +259,7 @@ bool TconfholidayForm::PaintSelection()
     QString error;
     bool stored = false;
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         stored = Fjutil::ExecuteSQLListTrans(m_sql, error);
     }
     m_sql.clear();

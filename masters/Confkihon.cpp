@@ -7,8 +7,10 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
+#include "platform/Waitcursor.h"
 
 namespace Confkihon {
 
@@ -84,7 +86,7 @@ TconfkihonForm::~TconfkihonForm() = default;
 
 void TconfkihonForm::FormShow()
 {
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     readSystem();
     showSettings();
 }
@@ -126,7 +128,7 @@ void TconfkihonForm::showSettings()
 
 void TconfkihonForm::showPreview(int monthBase)
 {
-    const QDate day = m_previewDay.isValid() ? m_previewDay : QDate::currentDate();
+    const QDate day = m_previewDay.isValid() ? m_previewDay : Clock::Today();
     const auto first = Confkihon::PreviewOf(day, m_system.ClosingDay, monthBase);
     const auto second = Confkihon::PreviewOf(day.addMonths(1), m_system.ClosingDay, monthBase);
     ui->LblGatudo1->setText(first.Month);
@@ -177,7 +179,7 @@ TMSystem TconfkihonForm::EditedSystem() const
 bool TconfkihonForm::btnKihonExecClick()
 {
     EditCompanyNameExit();
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     QString error;
     try {
         const TMSystem edited = EditedSystem();

@@ -11,10 +11,12 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -150,7 +152,7 @@ void TconfkoyomiForm::FormCreate()
     ui->SpbNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
     ui->BtnRollBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("UNDO")));
     ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    m_shownDate = QDate::currentDate();
+    m_shownDate = Clock::Today();
     Confkoyomi::ShowWeekdayTitles(ui->MSMain, ui->LblGridFont, ui->LblGridYoubi);
 }
 
@@ -169,7 +171,7 @@ void TconfkoyomiForm::SpbPrevClick(QObject *sender)
 void TconfkoyomiForm::showMonth()
 {
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         if (Koyomi)
             Koyomi->LoadMonth(quint16(m_shownDate.year()), quint16(m_shownDate.month()));
     }
@@ -239,7 +241,7 @@ void TconfkoyomiForm::BtnRollBackClick()
         return;
     }
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         if (Koyomi)
             Koyomi->LoadMonth(quint16(m_shownDate.year()), quint16(m_shownDate.month()));
     }

@@ -6,6 +6,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
+#include "platform/Waitcursor.h"
 
 TconfkubunsubForm::TconfkubunsubForm(const TConfKubunArg &arg)
     : TConfDialog(arg.Owner), ui(std::make_unique<Ui::TconfkubunsubForm>()), m_arg(arg)
@@ -77,7 +78,7 @@ bool TconfkubunsubForm::btnExecClick()
     QString error;
     bool stored = false;
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         stored = m_arg.AddMode == 1
                      ? Confcomm::InsertKubun(*m_arg.RecordSet, m_arg.Kubun, *m_arg.Sql, error)
                      : Confcomm::UpdateKubun(*m_arg.RecordSet, m_arg.Kubun, *m_arg.Sql, error);

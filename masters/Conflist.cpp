@@ -8,6 +8,7 @@
 #include "foundation/Mkcomm.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -71,7 +72,7 @@ void TConfListForm::FormShow()
 void TConfListForm::LoadList()
 {
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         loadEntries();
     }
     Fjutil::SetGridDataRows(m_c.Grid, entryCount());

@@ -8,6 +8,7 @@
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 
 #include <QPainter>
 
@@ -129,7 +130,7 @@ bool TconfsagyosubForm::btnExecClick()
     QString error;
     bool stored = false;
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         stored = m_arg.AddMode == 1 ? Confcomm::InsertSagyo(*m_arg.RecordSet, g, *m_arg.Sql, error)
                                     : Confcomm::UpdateSagyo(*m_arg.RecordSet, g, *m_arg.Sql, error);
     }

@@ -6,6 +6,7 @@
 #include "masters/Confform.h"
 #include "platform/CommaText.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 #include "ui_Confshiftsub.h"
 #include <QPainter>
 #include <algorithm>
@@ -311,7 +312,7 @@ bool TconfshiftsubForm::btnExecClick()
     QString error;
     bool stored = false;
     {
-        Confform::WaitCursor wait;
+        TWaitCursor wait;
         stored = m_arg.AddMode == 1 ? Confcomm::InsertShift(*m_arg.RecordSet, h, *m_arg.Sql, error)
                                     : Confcomm::UpdateShift(*m_arg.RecordSet, h, *m_arg.Sql, error);
     }

@@ -7,6 +7,7 @@
 #include "masters/Confform.h"
 #include "masters/Confhito.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 
 namespace Confteatename {
 
@@ -62,7 +63,7 @@ TconfteatenameForm::~TconfteatenameForm()
 
 void TconfteatenameForm::FormShow()
 {
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     readSystem();
     showNames();
 }
@@ -121,7 +122,7 @@ bool TconfteatenameForm::btnKihonExecClick()
                                1) != Seams::IdYes)
             return false;
     }
-    Confform::WaitCursor wait;
+    TWaitCursor wait;
     if (!Confhito::WriteSettings(m_system, edited, m_sql))
         return false;
     readSystem();

@@ -1,5 +1,6 @@
 #include "notice/Noticeprint1.h"
 
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Report.h"
 
@@ -15,7 +16,7 @@ TFrmNoticePrint1::TFrmNoticePrint1()
     title->Font = Report::MinchoFont(20);
     m_top = 10;
     // The date of issue is written in the era of today.
-    Section({}, {{T(QString(46, u'　')), T(Era::Name(QDate::currentDate())), F(u"Edit1Y"_s, 6),
+    Section({}, {{T(QString(46, u'　')), T(Era::Name(Clock::Today())), F(u"Edit1Y"_s, 6),
                   T(u"年"_s), F(u"Edit1M"_s, 6), T(u"月"_s), F(u"Edit1D"_s, 6), T(u"日"_s)}});
     auto *name = Field(u"LblSys1Simei"_s, 0, m_top, 70);
     name->Geometry.setHeight(7);

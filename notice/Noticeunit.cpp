@@ -4,6 +4,7 @@
 #include "notice/Noticefields.h"
 #include "notice/Noticeprint1.h"
 #include "notice/Noticeprint2.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
@@ -208,7 +209,7 @@ QLineEdit *TFrmNotice::edit(const QString &name) const
 void TFrmNotice::FormShow()
 {
     FIni = std::make_unique<TMemIniFile>(FIniPath);
-    ui->LblEra1Y->setText(Era::Name(QDate::currentDate()));
+    ui->LblEra1Y->setText(Era::Name(Clock::Today()));
     FillFromStaff(*FIni);
     TransferNotice(*FIni, false);
     ApplyTermRule();

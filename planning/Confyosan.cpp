@@ -10,6 +10,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "planning/Kkeikakucomm.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
@@ -280,7 +281,7 @@ void TconfyosanForm::FormCreate()
         sentinel += QChar(c);
     m_tracker.setSentinel(sentinel);
     setButtons(false);
-    ConfigGatsudoBuffer->Open(QDate::currentDate().year());
+    ConfigGatsudoBuffer->Open(Clock::Today().year());
 }
 
 void TconfyosanForm::showEvent(QShowEvent *event)

@@ -9,12 +9,14 @@
 #include "foundation/Progini.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QDate>
@@ -228,8 +230,7 @@ bool TKDispHitoForm::LoadHito(QString &error)
                                       : QString());
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TWaitCursor wait;
     const QString revision = version->YYYYMMDD.toString(u"yyyyMMdd");
     if (!m_rs->Open(TSqlStatement("QK_SEL_HITO", {m_hitoNo, revision}), error))
         return false;
@@ -281,7 +282,7 @@ void TKDispHitoForm::ShowHito()
     // The age as of today, whatever day the view shows.
     const QDate birth = Fjutil::YYYYMMDDToDate(r.SEINEN_DATE);
     ui->lblAge->setText(birth.isValid()
-                            ? format(ui->lblAge, {Fjutil::GetAge(QDate::currentDate(), birth)})
+                            ? format(ui->lblAge, {Fjutil::GetAge(Clock::Today(), birth)})
                             : QString());
     ui->edtYubin->setText(r.YUBIN);
     ui->edtJusyo->setText(r.JUSYO);

@@ -16,6 +16,7 @@
 #include "planning/Scmonthdlg.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 TNenkanCounter *NenkanCounter = nullptr;
 
@@ -72,16 +75,14 @@ public:
     void startWaiter()
     {
         KickAndKill->Kick(Mkutil3::WaiterPath(), QStringLiteral("WAKEUP"));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_waiting = true;
+        m_wait.emplace();
     }
     void endWaiter()
     {
-        if (!m_waiting)
+        if (!m_wait)
             return;
-        m_waiting = false;
+        m_wait.reset();
         KickAndKill->Kill();
-        QApplication::restoreOverrideCursor();
     }
     ~TYearBusy()
     {
@@ -94,7 +95,7 @@ public:
 
 private:
     const std::function<void(bool)> &m_setBusy;
-    bool m_waiting = false;
+    std::optional<TWaitCursor> m_wait;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
@@ -75,7 +76,7 @@ void TFrmsctodo::FormCreate()
     ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
     ui->BtnMemo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("NIKKI")));
     // The design captions are the date formats of the two headings.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::Now();
     ui->LblToday->setText(Era::FormatDateTime(ui->LblToday->text(), now));
     ui->LblTommorow->setText(Era::FormatDateTime(ui->LblTommorow->text(), now.addDays(1)));
     ui->MemKyo->setPlainText(ui->LblYoteiEmpty->text());
@@ -93,7 +94,7 @@ void TFrmsctodo::showEvent(QShowEvent *event)
 
 void TFrmsctodo::LoadPlans()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::Today();
     const QString kyo = dayText(today);
     const QString asu = dayText(today.addDays(1));
     QString error;

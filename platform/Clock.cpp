@@ -12,6 +12,12 @@ QDate Today()
     return fixedToday.isValid() ? fixedToday : QDate::currentDate();
 }
 
+QDateTime Now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return fixedToday.isValid() ? QDateTime(fixedToday, now.time()) : now;
+}
+
 void SetToday(const QDate &date)
 {
     fixedToday = date;

@@ -1,17 +1,21 @@
 #include "platform/Waitcursor.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QTimer>
 
-TWaitCursor::TWaitCursor()
+TWaitCursor::TWaitCursor() : m_set(qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A run without windows (the seed maker, a benchmark) has no cursor.
+    if (m_set)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 TWaitCursor::~TWaitCursor()
 {
-    QApplication::restoreOverrideCursor();
+    if (m_set)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 namespace Waitcursor {

@@ -9,6 +9,9 @@ public:
     ~TWaitCursor();
     TWaitCursor(const TWaitCursor &) = delete;
     TWaitCursor &operator=(const TWaitCursor &) = delete;
+
+private:
+    bool m_set;
 };
 
 namespace Waitcursor {

@@ -155,9 +155,8 @@ void CalcTotals(TKyuyoClass &slip, const THito &version, int roundThreshold)
     const qint64 kojo = hoken + s("KOJO_SYOTOKUZEI") + s("KOJO_JUMINZEI") +
                         sumOf(slip, QStringLiteral("KOJOVALUE"), 1, 5);
     set("KOJOGOKEI", kojo);
-    const TNamedField *kihonField = slip.Find(QStringLiteral("SIKYU_KIHON"));
-    const qint64 kihon =
-        RoundFraction(kihonField ? parseHundredths(kihonField->Value) : 0, roundThreshold);
+    const qint64 kihon = RoundFraction(
+        parseHundredths(field(slip, QStringLiteral("SIKYU_KIHON")).Value), roundThreshold);
     set("SIKYU_KIHON", kihon);
     qint64 kazei = kihon + sumOf(slip, QStringLiteral("SIKYU_TEATEVALUE"), 1, 4) +
                    sumOf(slip, QStringLiteral("SIKYUVALUE"), 1, 5) + s("SIKYU_HOLIDAYTEATE1") +

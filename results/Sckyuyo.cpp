@@ -17,6 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/Logging.h"
 #include "platform/Seams.h"
+#include "platform/Waitcursor.h"
 #include "results/Payyear.h"
 #include "results/Prjissekim.h"
 #include "results/Prkyuyobat.h"
@@ -1020,11 +1021,13 @@ bool TFrmKyuyo::SaveSlip()
 
 bool TFrmKyuyo::SetCommitState(int hitoNo, int newJflag)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = Kyuyostore::SetCommitState(hitoNo, newJflag, m_slip, period(),
-                                               Sckyuyo::StaffOfDay(*ConfigBuffer, hitoNo), error);
-    QApplication::restoreOverrideCursor();
+    bool ok;
+    {
+        TWaitCursor wait;
+        ok = Kyuyostore::SetCommitState(hitoNo, newJflag, m_slip, period(),
+                                        Sckyuyo::StaffOfDay(*ConfigBuffer, hitoNo), error);
+    }
     if (!ok)
         MKCommon->ErrorMsg(error);
     return ok;

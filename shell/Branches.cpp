@@ -3,6 +3,7 @@
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "packing/Packing.h"
+#include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
@@ -265,7 +266,7 @@ QString SecurePending(QWidget *owner)
     // It still cannot be packed back: move it out of the working folder,
     // which is emptied, so that nothing of it is lost.
     const QString keep = Paths::DataRoot() + QStringLiteral("unsaved-branch-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+                         Clock::Now().toString(QStringLiteral("yyyyMMddhhmmss"));
     QString why;
     if (SafeFile::RenameDurably(Paths::OpenDir(), keep, why)) {
         QDir().mkpath(Paths::OpenDir());

@@ -22,6 +22,7 @@
 #include "planning/Scmonthdlg.h"
 #include "planning/Sckeikaku.h"
 #include "planning/Sctodo.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
@@ -204,7 +205,7 @@ bool TFrmCalendar::FormCreate()
     m_menu->SetAction(12, [this] { close(); });
     m_menu->SetAction(5, [this] {
         WithinBranch([this] {
-            const int day = Mkcommc::SelectMonthFromMenu(QDateTime::currentDateTime());
+            const int day = Mkcommc::SelectMonthFromMenu(Clock::Now());
             if (day > 0) {
                 ShowKeikaku(this, day);
                 QuerySavePlan(1);
@@ -216,7 +217,7 @@ bool TFrmCalendar::FormCreate()
     });
     m_menu->SetAction(6, [this] {
         WithinBranch([this] {
-            const int day = Mkcommc::SelectMonthFromMenu(QDateTime::currentDateTime());
+            const int day = Mkcommc::SelectMonthFromMenu(Clock::Now());
             if (day > 0)
                 ShowJisseki(this, day);
         });
@@ -343,7 +344,7 @@ void TFrmCalendar::BackupData()
 {
     QString file =
         Seams::AskFile(this, {Seams::FileDialogKind::Save, QString(),
-                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd'.qelb'")),
+                              Clock::Today().toString(QStringLiteral("yyyyMMdd'.qelb'")),
                               QStringLiteral("バックアップファイル (*.qelb)")});
     if (file.isEmpty())
         return;
@@ -416,7 +417,7 @@ void TFrmCalendar::RestoreData()
 
 void ShowCalendarDetailToday(QWidget *owner)
 {
-    ShowCalendarDetail(owner, QDateTime::currentDateTime());
+    ShowCalendarDetail(owner, Clock::Now());
 }
 
 void TFrmCalendar::ShowMenuExplanation(TMenuPaintBox *item)

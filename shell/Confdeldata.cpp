@@ -7,6 +7,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
@@ -153,7 +154,7 @@ void TFrmConfDelData::FormShow()
         return;
     }
     ui->ComboSelect->clear();
-    for (const auto &item : Confdeldata::ClearItems(QDate::currentDate(), m_system)) {
+    for (const auto &item : Confdeldata::ClearItems(Clock::Today(), m_system)) {
         ui->ComboSelect->addItem(item.Text, item.Date.toJulianDay());
         ui->ComboSelect->setItemData(ui->ComboSelect->count() - 1, item.Year, YearRole);
     }
@@ -176,7 +177,7 @@ QDate TFrmConfDelData::GetSelectedDate() const
 void TFrmConfDelData::ComboSelectChange()
 {
     ui->LblCaution->setVisible(
-        Confdeldata::IsRecent(GetSelectedDate(), QDateTime::currentDateTime()));
+        Confdeldata::IsRecent(GetSelectedDate(), Clock::Now()));
 }
 
 void TFrmConfDelData::ComboSelectDrawItem(QPainter *painter, const QStyleOptionViewItem &option,

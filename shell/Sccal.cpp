@@ -14,6 +14,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "foundation/Sharedstate.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
@@ -197,7 +198,7 @@ void TFrmCalendarDetail::FormCreate()
 {
     m_printing = false;
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
-    m_date = QDateTime::currentDateTime();
+    m_date = Clock::Now();
     MKCommon->SetFormSizeMax(this);
     if (RSB) {
         for (int n = 1; n <= 7; ++n) {
@@ -434,7 +435,7 @@ void TFrmCalendarDetail::MSMainDrawCell(TStringGrid *, QPainter *p, int col, int
         const QDate date = Sccal::SerialToDate(text.toInt());
         const QString day = date.toString(QStringLiteral("yyyyMMdd"));
         const QRect box(rect.left(), rect.top(), DayBoxSize, DayBoxSize);
-        if (date == QDate::currentDate()) {
+        if (date == Clock::Today()) {
             p->fillRect(box, colour(ScreenColors[20]));
             p->setPen(Qt::white);
         } else {
@@ -705,7 +706,7 @@ void TFrmCalendarDetail::SpbPrintGClick()
 
     m_printing = true;
     ui->LblDateTime->setText(
-        Era::FormatDateTime(ui->LblFormat01->text(), QDateTime::currentDateTime()));
+        Era::FormatDateTime(ui->LblFormat01->text(), Clock::Now()));
     ui->LblDateTime->show();
     const QList<QWidget *> hidden = hiddenWhilePrinting();
     for (QWidget *w : hidden)

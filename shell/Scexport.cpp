@@ -7,6 +7,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -142,7 +143,7 @@ void TFrmExport::FocusPage(int page)
 
 void TFrmExport::AddLog(const QString &text)
 {
-    ui->LBLog->addItem(Era::FormatDateTime(ui->LblFormat02->text(), QDateTime::currentDateTime()) +
+    ui->LBLog->addItem(Era::FormatDateTime(ui->LblFormat02->text(), Clock::Now()) +
                        text);
     ui->LBLog->setCurrentRow(ui->LBLog->count() - 1);
     ui->LBLog->scrollToBottom();

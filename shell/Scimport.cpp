@@ -10,6 +10,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "packing/Packing.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
@@ -302,7 +303,7 @@ void TFrmImport::FocusPage(int page)
 
 void TFrmImport::AddLog(const QString &text)
 {
-    ui->LBLog->addItem(Era::FormatDateTime(ui->LblFormat02->text(), QDateTime::currentDateTime()) +
+    ui->LBLog->addItem(Era::FormatDateTime(ui->LblFormat02->text(), Clock::Now()) +
                        text);
     ui->LBLog->setCurrentRow(ui->LBLog->count() - 1);
     ui->LBLog->scrollToBottom();

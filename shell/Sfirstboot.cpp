@@ -8,6 +8,7 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Progini.h"
 #include "masters/Confform.h"
+#include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
@@ -256,7 +257,7 @@ void TSFirstBootForm::RbtnGatudoFirstBaseClick()
 
 void TSFirstBootForm::UpdateGatudoPreview()
 {
-    const QDate now = QDate::currentDate();
+    const QDate now = Clock::Today();
     const QDate next = now.addMonths(1);
     const int closingDay = ui->CmbShime->currentIndex() + 1;
     const int base = ui->RbtnGatudoFirstBase->isChecked() ? 0 : -1;
