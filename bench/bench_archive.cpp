@@ -211,13 +211,13 @@ void measure(const QTemporaryDir &dir, int scale, int runs)
                     QThread::idealThreadCount());
         const Timed pack = timeOurs(runs, {QStringLiteral("pack"), dat, qelb});
         const double tarMs = Bench::BestMs(runs, tarPack);
-        report("pack (Container::Pack)", pack, "tar -czf", tarMs, cores == 1 ? 1.1 : 0.6);
+        report("pack (Container::Pack)", pack, "tar -czf", tarMs, cores == 1 ? 1.1 : 0.4);
         if (cores == 1)
             continue;
         const Timed unpack =
             timeOurs(runs, {QStringLiteral("unpack"), qelb, outOurs}, [&] { fresh(outOurs); });
         const double untarMs = Bench::BestMs(runs, tarUnpack, [&] { fresh(outTar); });
-        report("unpack (Container::Unpack)", unpack, "tar -xzf", untarMs, 0.8);
+        report("unpack (Container::Unpack)", unpack, "tar -xzf", untarMs, 0.6);
         std::printf("container %.1f MB, tar.gz %.1f MB\n", QFile(qelb).size() / 1048576.0,
                     QFile(tgz).size() / 1048576.0);
     }

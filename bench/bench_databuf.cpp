@@ -1,6 +1,7 @@
 // Saving and loading a month of the schedule buffer (the day files of 31 days
-// and the following day), the snapshot of the whole buffer, and one undo step,
-// against plain zlib deflate and inflate of the same bytes in the same run.
+// and the following day) and the snapshot of the whole buffer, against plain
+// zlib deflate and inflate of the same bytes in the same run; one edit with
+// its undo step and its Undo, against one 60 Hz frame.
 
 #include "bench/BenchUtil.h"
 #include "foundation/Databuf.h"
@@ -148,7 +149,7 @@ int main(int argc, char **argv)
     const double loadAllMs =
         Bench::BestMs(5, [&] { Bench::Must(loaded.LoadAll(snapshot), "LoadAll"); });
 
-    // One user action and its undo: a snapshot written, the one before read back.
+    // One user action with its undo step, then its Undo.
     month.ClearUndo();
     month.SaveUndo();
     int slot = 0;
@@ -162,7 +163,6 @@ int main(int argc, char **argv)
     Bench::Report("month load (32 LoadDay)", loadMonthMs, "read+zlib inflate", dayInflateMs, 1.5);
     Bench::Report("SaveAll", saveAllMs, "zlib deflate+write", snapDeflateMs, 1.5);
     Bench::Report("LoadAll", loadAllMs, "read+zlib inflate", snapInflateMs, 1.5);
-    Bench::Report("SaveUndo + Undo", undoMs, "deflate+write+inflate", snapDeflateMs + snapInflateMs,
-                  1.5);
+    Bench::Report("SaveUndo + Undo", undoMs, "one 60 Hz frame", 16.0, 1.0);
     return 0;
 }

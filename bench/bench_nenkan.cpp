@@ -1,7 +1,9 @@
 // The annual labour-cost view for a year of 300 staff: every month planned
 // and saved, a result row for every staff member and day, a budget for every
 // month. Computing and drawing the year against the twelve plain month loads
-// (LoadPlanMonth) whose data it reads.
+// whose data it reads: the month cache and the day files of each month, as the
+// view reads them, without the undo history a month load for the plan screens
+// starts.
 
 #include "bench/PlanBench.h"
 #include "foundation/Extgrids.h"
@@ -67,10 +69,18 @@ int main(int argc, char **argv)
     planYear();
     Bench::Must(LoadPlanMonth(Year, 6), "LoadPlanMonth");
 
-    const double loadsMs = Bench::BestMs(3, [] {
-        for (int m = 1; m <= 12; ++m)
-            LoadPlanMonth(Year, m);
-        LoadPlanMonth(Year, 6);
+    TConfigBuffer cache;
+    const auto plan = Databuf::NewMonthBuffer();
+    const double loadsMs = Bench::BestMs(3, [&] {
+        for (int m = 1; m <= 12; ++m) {
+            QString error;
+            Bench::Must(cache.SetMonth(quint16(Year), quint16(m), error, plan.get()), "SetMonth");
+            for (int i = 0; i <= cache.DayCount; ++i) {
+                const QDate date = cache.PeriodStart.addDays(i);
+                if (date >= cache.FirstEditDate)
+                    Bench::Must(plan->LoadDay(i + 1, Scmonthdlg::DayFilePath(date)), "LoadDay");
+            }
+        }
     });
     TFrmNenkan view;
     view.resize(1200, 760);
@@ -82,7 +92,7 @@ int main(int argc, char **argv)
     });
     std::printf("year: %d staff, budget %.0f, planned %.0f, actual %.0f\n", StaffCount,
                 NenkanCounter->SumYosan, NenkanCounter->SumYotei, NenkanCounter->SumJisseki);
-    Bench::Report("SpbShowClick (year)", viewMs, "12 LoadPlanMonth", loadsMs, 1.2);
+    Bench::Report("SpbShowClick (year)", viewMs, "12 month loads", loadsMs, 1.2);
 
     Scnenkan::FreeNenkanCounter();
     Bench::StopPlanning();

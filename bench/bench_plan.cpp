@@ -1,24 +1,37 @@
-// A month's plan for 300 staff and 50 work types over 30 days: loading and
-// saving it (day files and TR_CAL_YOTEI) against zlib inflate and deflate of
-// the same day-file bytes, and the placing rules (a shift on every day of
-// every staff member, the weekly automatic setting over the month) against
-// writing the same slots straight through the schedule buffer's setters.
+// A month's plan for 300 staff and 50 work types over 31 days: loading it
+// against the month cache and the day files it reads; saving it (day files
+// and TR_CAL_YOTEI) against zlib deflate of the same day-file bytes written
+// durably; the placing rules (a shift on every day of every staff member, the
+// weekly automatic setting over the month) against writing the same slots
+// straight through the schedule buffer's setters; and the user actions that
+// take an undo step (a palette click on one cell of the monthly grid, the
+// weekly setting for everyone) with their undo and redo, against one 60 Hz
+// frame.
 
 #include "bench/PlanBench.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Usezlib.h"
+#include "planning/Khitokeikaku.h"
 #include "planning/Scmonthdlg.h"
+#include "planning/Scshift.h"
+#include "platform/SafeFile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <zlib.h>
 
+#include <chrono>
 #include <vector>
 
 namespace {
+
+constexpr double FrameMs = 16.0;
 
 constexpr int StaffCount = 300;
 constexpr int SagyoCount = 50;
@@ -48,6 +61,38 @@ void loadMonth()
     QString error;
     if (!ConfigBuffer->SetMonth(Year, Month, error))
         std::fprintf(stderr, "%s\n", qPrintable(error));
+}
+
+// The month as a month load leaves it: its undo history starts.
+void loadMonthWithHistory()
+{
+    loadMonth();
+    QelDataBuffer->ClearUndo();
+    QelDataBuffer->SaveUndo();
+}
+
+double msOf(const std::function<void()> &work)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The user action, then its Undo and its Redo, each timed, five times over;
+// the best of each. The action's goal is goalMs, its Undo's and Redo's a frame.
+void reportWithUndo(const char *what, const char *goal, double goalMs,
+                    const std::function<void()> &prepare, const std::function<void()> &action)
+{
+    double actionMs = 1e300, undoMs = 1e300, redoMs = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        prepare();
+        actionMs = std::min(actionMs, msOf(action));
+        undoMs = std::min(undoMs, msOf([] { QelDataBuffer->Undo(); }));
+        redoMs = std::min(redoMs, msOf([] { QelDataBuffer->Redo(); }));
+    }
+    Bench::Report(what, actionMs, goal, goalMs, 1.0);
+    Bench::Report("  its Undo", undoMs, "one frame", FrameMs, 1.0);
+    Bench::Report("  its Redo", redoMs, "one frame", FrameMs, 1.0);
 }
 
 // The rules' edits as plain setter calls: marks, work types and the state.
@@ -134,13 +179,44 @@ int main(int argc, char **argv)
                     FloatingWindowManager2->ApplyWeeklyPatternDay(s, d, false);
         },
         loadMonth);
-    const double weeklyActionMs = Bench::BestMs(
-        5, [&] { FloatingWindowManager2->ApplyWeeklyPatternAll(&grid); }, loadMonth);
-    const double snapshotMs = Bench::BestMs(5, [&] { QelDataBuffer->SaveUndo(); });
     Bench::Report("weekly setting (month)", weeklyMs, "the same slots written", weeklyStraightMs,
                   3.0);
-    std::printf("%-28s %9.2f ms   (of which the undo snapshot %.2f ms)\n", "ApplyWeeklyPatternAll",
-                weeklyActionMs, snapshotMs);
+    reportWithUndo("ApplyWeeklyPatternAll", "50 ms", 50, loadMonthWithHistory,
+                   [&] { FloatingWindowManager2->ApplyWeeklyPatternAll(&grid); });
+    const double undoStepMs = Bench::BestMs(5, [&] { QelDataBuffer->SaveUndo(); });
+    std::printf("%-28s %9.2f ms\n", "  an undo step of no change", undoStepMs);
+
+    // A click of the palette on one cell of the monthly grid: the shift
+    // written, its undo step and the grid's recount.
+    Khitokeikaku::CreatePalette();
+    {
+        TFrmShift view;
+        TMoreStringGrid *main = view.findChild<TMoreStringGrid *>(QStringLiteral("MSMain"));
+        view.resize(1280, 900);
+        view.show();
+        view.EnterView(1, 0);
+        QApplication::processEvents();
+        view.OpenPalette();
+        KHitoKeikakuForm->findChild<QToolButton *>(QStringLiteral("SbtnShiftWrite"))->click();
+        KHitoKeikakuForm->findChild<QRadioButton *>(QStringLiteral("RbtnSyukkin"))
+            ->setChecked(true);
+        auto *list = KHitoKeikakuForm->findChild<QListWidget *>(QStringLiteral("LboxShift"));
+        int click = 0;
+        reportWithUndo(
+            "palette click on one cell", "one frame", FrameMs,
+            [&] {
+                // Another shift on another cell each time, so that every click changes the plan.
+                const int shift = click % 2 ? NightShift : DayShift;
+                list->setCurrentItem(
+                    list->findItems(QString::number(shift), Qt::MatchExactly).first());
+                const int row = 1 + (click * 37) % StaffCount;
+                const int day = 1 + (click * 5) % days;
+                main->FocusCell(day, row, true);
+                ++click;
+            },
+            [&] { Bench::Must(FloatingWindowManager2->ApplyToCell(), "ApplyToCell"); });
+    }
+    Khitokeikaku::FreePalette();
 
     // --- saving and loading the month ---------------------------------------
     FloatingWindowManager2->ApplyWeeklyPatternAll(&grid);
@@ -150,6 +226,8 @@ int main(int argc, char **argv)
         dayBytes.push_back(Usezlib::DeCompressBytes(
             readFile(Scmonthdlg::DayFilePath(ConfigBuffer->PeriodStart.addDays(i)))));
     std::vector<QByteArray> packed(dayBytes.size());
+    // zlib at its default level, each file written durably as the day files
+    // are: to a temporary name, flushed to the disk, renamed into place.
     const double deflateMs = Bench::BestMs(5, [&] {
         for (std::size_t i = 0; i < dayBytes.size(); ++i) {
             uLongf n = compressBound(uLong(dayBytes[i].size()));
@@ -158,9 +236,10 @@ int main(int argc, char **argv)
                       reinterpret_cast<const Bytef *>(dayBytes[i].constData()),
                       uLong(dayBytes[i].size()), Z_DEFAULT_COMPRESSION);
             packed[i].resize(qsizetype(n));
-            QFile f(run.Dir.path() + QStringLiteral("/z%1").arg(i));
-            f.open(QIODevice::WriteOnly);
-            f.write(packed[i]);
+            QString error;
+            Bench::Must(SafeFile::WriteAll(run.Dir.path() + QStringLiteral("/z%1").arg(i),
+                                           packed[i], error),
+                        "durable write");
         }
     });
     const double inflateMs = Bench::BestMs(5, [&] {
@@ -178,7 +257,7 @@ int main(int argc, char **argv)
         for (int d = 1; d <= days; ++d)
             BuildDayYoteiText(d, work, lines);
     });
-    Bench::Report("SavePlanMonth", saveMs, "zlib deflate+write", deflateMs, 2.0);
+    Bench::Report("SavePlanMonth", saveMs, "zlib deflate+durable write", deflateMs, 2.0);
     std::printf(
         "%-28s (the day summaries built %.2f ms, the day files and the transaction %.2f ms)\n", "",
         yoteiMs, saveMs - yoteiMs);
@@ -195,8 +274,9 @@ int main(int argc, char **argv)
                     "LoadDay");
         },
         loadMonth);
-    std::printf("%-28s %9.2f ms   (SetMonth %.2f ms, day files %.2f ms, the rest %.2f ms)\n",
-                "LoadPlanMonth", loadMs, setMonthMs, dayFilesMs, loadMs - setMonthMs - dayFilesMs);
+    Bench::Report("LoadPlanMonth", loadMs, "SetMonth + day files", setMonthMs + dayFilesMs, 1.5);
+    std::printf("%-28s (SetMonth %.2f ms, day files %.2f ms, the rest %.2f ms)\n", "", setMonthMs,
+                dayFilesMs, loadMs - setMonthMs - dayFilesMs);
     Bench::Report("day files of a load", dayFilesMs, "read+zlib inflate", inflateMs, 1.5);
 
     Bench::StopPlanning();

@@ -69,7 +69,10 @@ QStringList keysOf(const QList<int> &list)
 
 // The same texts and lines as the two reports, drawn straight onto a
 // QPdfWriter: the shift plan pages (26 rows under a heading of 31 days), then
-// a page of 31 day rows with 96 quarter hours for every staff member.
+// a page of 31 day rows with 96 quarter hours for every staff member. Lines
+// are stroked with a pen one screen pixel wide, as the reports' canvases draw
+// them, and each day row carries the reports' time ruler: a dotted line at
+// every quarter hour and a solid one at every hour.
 void drawStraight(const QString &path)
 {
     QPdfWriter writer(path);
@@ -94,6 +97,10 @@ void drawStraight(const QString &path)
         painter.drawText(QRectF(260 * mm, 10 * mm, 150 * mm, 4 * mm), Qt::AlignRight,
                          comm.GetSakuseiDate());
     };
+    // One pixel at 96 dpi, the unit of the reports' canvases.
+    const double pixel = writer.resolution() / 96.0;
+    const QPen solid(Qt::black, pixel), dotted(Qt::black, pixel, Qt::DotLine);
+    painter.setPen(solid);
     const auto line = [&](double x1, double y1, double x2, double y2) {
         painter.drawLine(QPointF(x1 * mm, y1 * mm), QPointF(x2 * mm, y2 * mm));
     };
@@ -121,7 +128,9 @@ void drawStraight(const QString &path)
                 painter.drawText(
                     QRectF((80.4 + (d - 1) * dayWidth) * mm, top * mm, dayWidth * mm, 8.5 * mm),
                     Qt::AlignCenter, Prshift::DayCellText(hito, d, days, true));
+                painter.setPen(dotted);
                 line(80.4 + d * dayWidth, top, 80.4 + d * dayWidth, top + 8.5);
+                painter.setPen(solid);
             }
             line(10, top + 8.5, 408.7, top + 8.5);
             ++rows;
@@ -152,8 +161,15 @@ void drawStraight(const QString &path)
                 if (!slot.isEmpty())
                     painter.drawText(QPointF((53.6 + (t - 1) * quarter) * mm, (top + 5.5) * mm),
                                      slot);
+                painter.setPen(t % 4 ? dotted : solid);
                 line(53.1 + t * quarter, top, 53.1 + t * quarter, top + 8.5);
+                if (t % 4 == 0) {
+                    // The hour line over the quarter line, as the ruler draws both.
+                    painter.setPen(dotted);
+                    line(53.1 + t * quarter, top, 53.1 + t * quarter, top + 8.5);
+                }
             }
+            painter.setPen(solid);
             line(10, top + 8.5, 409, top + 8.5);
         }
     }

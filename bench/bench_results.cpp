@@ -1,6 +1,7 @@
 // Loading and saving a 33-day results month of 300 staff through the results
-// buffer, against a plain prepared query reading every column of the same rows
-// and a plain prepared insert of the same rows, in the same run.
+// buffer, against a plain prepared query reading the same ten columns of the
+// same rows in date order and a plain prepared insert of the same rows, in the
+// same run.
 
 #include "bench/BenchDatabase.h"
 #include "foundation/Dbunit.h"
@@ -112,8 +113,10 @@ int main(int argc, char **argv)
     const double plainReadMs = Bench::BestMs(3, [&] {
         QSqlQuery q(Database->Connection());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM M_HITO_JISSEKI WHERE HITO_NO = ? AND ? <= YYYYMMDD "
-                                 "AND YYYYMMDD <= ?"));
+        q.prepare(QStringLiteral(
+            "SELECT HITO_NO, YYYYMMDD, JFLAG, JJIKYUTYPE, JKUBUN, JKINMUSE, JKYUKEISE1, "
+            "JKYUKEISE2, JKYUKEISE3, NEED_SAIKEISAN FROM M_HITO_JISSEKI WHERE HITO_NO = ? AND ? "
+            "<= YYYYMMDD AND YYYYMMDD <= ? ORDER BY YYYYMMDD"));
         qsizetype cells = 0;
         for (int hito = 1; hito <= StaffCount; ++hito) {
             q.bindValue(0, hito);
@@ -137,7 +140,7 @@ int main(int argc, char **argv)
 
     std::printf("%d staff, %d days: %d rows\n", StaffCount, Days, StaffCount * Days);
     Bench::Report("THitoJissekiBuf::Save", saveMs, "prepared INSERT", plainInsertMs, 2.0);
-    Bench::Report("THitoJissekiBuf::Load", loadMs, "QSqlQuery SELECT *", plainReadMs, 2.0);
+    Bench::Report("THitoJissekiBuf::Load", loadMs, "QSqlQuery of its 10 columns", plainReadMs, 2.0);
     Bench::CloseSeedDatabase();
     return 0;
 }

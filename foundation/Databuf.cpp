@@ -15,9 +15,11 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 TQelDataBuffer *QelDataBuffer = nullptr;
@@ -696,57 +698,225 @@ QString TQelDataBuffer::LoadAll(const QString &file)
 }
 
 // ---------------------------------------------------------------------------
-// Undo history
+// Undo history: steps in memory. A step is found by comparing the buffer with
+// the state it had at the last SaveUndo, day row by day row; only the columns
+// between the first and the last differing one are kept, coded small: fresh
+// memory costs a page fault per page, which a step of the whole month would
+// feel more than its comparing.
 // ---------------------------------------------------------------------------
 
-QString TQelDataBuffer::snapshotPath(int number)
+std::size_t TDataBuffer::TUndoStep::Bytes() const
 {
-    return m_tempFiles.GetFolder() + QString::number(number) + QStringLiteral(".bin");
+    return sizeof(TUndoStep) + Runs.capacity() * sizeof(Run) + Codes.capacity() * sizeof(qint32);
+}
+
+std::array<TDataBuffer::TRowMap *, 6> TQelDataBuffer::allMaps()
+{
+    return {&HitoSagyo, &HitoKinmu, &HitoExtra, &SagyoNinzu, &SagyoNeedNinzu, &SagyoExtra};
+}
+
+namespace {
+
+// Calls f(bufferRows, stateRows) for every key held by both maps, walking them
+// side by side in key order.
+template <class F> void forCommonKeys(TRowMap &buffer, TRowMap &state, F &&f)
+{
+    auto b = buffer.begin();
+    auto s = state.begin();
+    while (b != buffer.end() && s != state.end()) {
+        if (b->first < s->first) {
+            ++b;
+        } else if (s->first < b->first) {
+            ++s;
+        } else {
+            f(b->first, b->second, s->second);
+            ++b;
+            ++s;
+        }
+    }
+}
+
+bool sameRow(const TDayRow &a, const TDayRow &b)
+{
+    return std::memcmp(a.data(), b.data(), sizeof(TDayRow)) == 0;
+}
+
+} // namespace
+
+TDataBuffer::TUndoStep TQelDataBuffer::undoDiff()
+{
+    TUndoStep step;
+    const auto maps = allMaps();
+    for (int m = 0; m < 6; ++m)
+        forCommonKeys(
+            *maps[m], m_undoState[m], [&](int key, const TDayRows &now, const TDayRows &before) {
+                for (int r = 0; r < RowCount; ++r) {
+                    if (sameRow(now[r], before[r]))
+                        continue;
+                    int first = 0;
+                    while (now[r][first] == before[r][first])
+                        ++first;
+                    int last = ColumnCount - 1;
+                    while (now[r][last] == before[r][last])
+                        --last;
+                    const int count = last - first + 1;
+                    step.Runs.push_back({key, quint8(m), quint8(r), quint8(first), quint8(count)});
+                    for (int c = first; c <= last;) {
+                        const qint32 flip = now[r][c] ^ before[r][c];
+                        int n = 1;
+                        while (c + n <= last && (now[r][c + n] ^ before[r][c + n]) == flip)
+                            ++n;
+                        step.Codes.push_back(flip);
+                        step.Codes.push_back(n);
+                        c += n;
+                    }
+                }
+            });
+    step.Runs.shrink_to_fit();
+    step.Codes.shrink_to_fit();
+    return step;
+}
+
+// Takes a step back or forth in the kept state and, with buffer, in the
+// buffer alike, for the keys both hold: both stand at one end of the step.
+void TQelDataBuffer::undoApply(const TUndoStep &step, bool buffer)
+{
+    const auto maps = allMaps();
+    const qint32 *code = step.Codes.data();
+    for (const TUndoStep::Run &run : step.Runs) {
+        TRowMap &map = *maps[run.Map];
+        TRowMap &state = m_undoState[run.Map];
+        const auto b = map.find(run.Key);
+        const auto s = state.find(run.Key);
+        const bool held = b != map.end() && s != state.end();
+        qint32 *now = held && buffer ? b->second[run.Row].data() + run.First : nullptr;
+        qint32 *kept = held ? s->second[run.Row].data() + run.First : nullptr;
+        for (int c = 0; c < run.Count; code += 2) {
+            const qint32 flip = code[0];
+            const int end = c + code[1];
+            for (; kept && c < end; ++c) {
+                kept[c] ^= flip;
+                if (now)
+                    now[c] ^= flip;
+            }
+            c = end;
+        }
+    }
+}
+
+// Brings the buffer back to the kept state: what changed since the last
+// SaveUndo belongs to no step.
+void TQelDataBuffer::undoRevertPending()
+{
+    const auto maps = allMaps();
+    for (int m = 0; m < 6; ++m)
+        forCommonKeys(*maps[m], m_undoState[m], [](int, TDayRows &now, const TDayRows &kept) {
+            for (int r = 0; r < RowCount; ++r)
+                if (!sameRow(now[r], kept[r]))
+                    now[r] = kept[r];
+        });
+}
+
+// The state becomes the buffer as it is: the first state of a history.
+void TQelDataBuffer::undoRestart()
+{
+    m_undoSteps.clear();
+    m_undoBytes = 0;
+    m_undoFirst = m_undoPosition + 1;
+    m_undoStateValid = false;
+    const auto maps = allMaps();
+    // Assigning a map reuses the nodes the state already has.
+    for (int m = 0; m < 6; ++m)
+        m_undoState[m] = *maps[m];
+    m_undoStateValid = true;
+}
+
+void TQelDataBuffer::undoCommit(TUndoStep &&step)
+{
+    // A change after some Undo steps cuts the redo history off here.
+    while (!m_undoSteps.empty() && m_undoFirst + int(m_undoSteps.size()) - 1 > m_undoPosition) {
+        m_undoBytes -= m_undoSteps.back().Bytes();
+        m_undoSteps.pop_back();
+    }
+    // Entries the buffer got since the last step join the state as they are:
+    // the states before knew nothing of them, so no step takes them back.
+    const auto maps = allMaps();
+    for (int m = 0; m < 6; ++m)
+        for (const auto &[key, rows] : *maps[m])
+            if (m_undoState[m].find(key) == m_undoState[m].end())
+                m_undoState[m].emplace(key, rows);
+    const bool first = m_undoSteps.empty();
+    m_undoSteps.push_back(std::move(step));
+    undoApply(m_undoSteps.back(), false);
+    ++m_undoPosition;
+    m_undoLast = m_undoPosition;
+    if (first)
+        m_undoFirst = m_undoPosition;
+    m_undoBytes += m_undoSteps.back().Bytes();
+    while (m_undoBytes > m_undoLimit && m_undoSteps.size() > 1) {
+        m_undoBytes -= m_undoSteps.front().Bytes();
+        m_undoSteps.pop_front();
+        ++m_undoFirst;
+    }
 }
 
 QString TQelDataBuffer::SaveUndo()
 {
-    ++m_undoPosition;
-    m_undoLast = m_undoPosition;
-    const QString error = SaveAll(snapshotPath(m_undoPosition));
-    // A file of this number may be left from before an Undo; it shows another
-    // state, so the number is marked until a later snapshot takes it.
-    if (error.isEmpty())
-        m_unwrittenSnapshots.erase(m_undoPosition);
-    else
-        m_unwrittenSnapshots.insert(m_undoPosition);
-    return error;
+    try {
+        if (m_undoPosition == 0 || !m_undoStateValid) {
+            ++m_undoPosition;
+            m_undoLast = m_undoPosition;
+            undoRestart();
+            return {};
+        }
+        undoCommit(undoDiff());
+        return {};
+    } catch (const std::bad_alloc &) {
+        // The change cannot be stepped back over: the history starts again
+        // from the plan as it is now, and without the memory, not at all.
+        ++m_undoPosition;
+        m_undoLast = m_undoPosition;
+        try {
+            undoRestart();
+        } catch (const std::bad_alloc &) {
+            m_undoSteps.clear();
+            m_undoBytes = 0;
+        }
+        return QStringLiteral("メモリが足りないため、ここから前の状態には戻せません。");
+    }
 }
 
 QString TQelDataBuffer::Undo()
 {
-    if (m_undoPosition <= 1 || m_unwrittenSnapshots.count(m_undoPosition - 1))
+    if (!m_undoStateValid || m_undoPosition <= 1 || m_undoPosition < m_undoFirst)
         return {};
-    // The position moves only with the plan: a damaged snapshot changes neither.
-    const QString error = LoadAll(snapshotPath(m_undoPosition - 1));
-    if (error.isEmpty())
-        --m_undoPosition;
-    return error;
+    undoRevertPending();
+    undoApply(m_undoSteps[std::size_t(m_undoPosition - m_undoFirst)], true);
+    --m_undoPosition;
+    return {};
 }
 
 QString TQelDataBuffer::Redo()
 {
-    if (m_undoPosition >= m_undoLast || m_unwrittenSnapshots.count(m_undoPosition + 1))
+    if (!m_undoStateValid || m_undoPosition >= m_undoLast || m_undoPosition + 1 < m_undoFirst)
         return {};
-    const QString error = LoadAll(snapshotPath(m_undoPosition + 1));
-    if (error.isEmpty())
-        ++m_undoPosition;
-    return error;
+    undoRevertPending();
+    undoApply(m_undoSteps[std::size_t(m_undoPosition + 1 - m_undoFirst)], true);
+    ++m_undoPosition;
+    return {};
 }
 
 void TQelDataBuffer::ClearUndo()
 {
     m_undoPosition = 0;
     m_undoLast = 0;
-    m_unwrittenSnapshots.clear();
-    // A snapshot left behind is never read again: the positions are reset.
+    m_undoSteps.clear();
+    m_undoBytes = 0;
+    m_undoFirst = 0;
+    // The state keeps its entries, so that the next history reuses them.
+    m_undoStateValid = false;
     if (!m_tempFiles.ClearFolder())
-        qCWarning(kelmora).noquote() << "undo snapshots not removed:" << m_tempFiles.GetFolder();
+        qCWarning(kelmora).noquote() << "working folder not emptied:" << m_tempFiles.GetFolder();
 }
 
 // ---------------------------------------------------------------------------

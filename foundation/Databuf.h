@@ -4,9 +4,10 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 class QLockFile;
@@ -58,8 +59,8 @@ public:
     using TDayRows = std::array<TDayRow, RowCount>;
     using TRowMap = std::map<int, TDayRows>;
 
-    // tempFolder holds the undo snapshots; it is emptied now and removed
-    // when the buffer ends. folderLock, when given, marks the folder as in use
+    // tempFolder is the buffer's working folder; it is emptied now and
+    // removed when the buffer ends. folderLock, when given, marks the folder as in use
     // for as long as the buffer lives.
     explicit TDataBuffer(const QString &tempFolder);
     TDataBuffer(const QString &tempFolder, std::unique_ptr<QLockFile> folderLock);
@@ -72,8 +73,8 @@ public:
     // records of keys the month did not load.
     void ClearAll();
 
-    int UndoPosition() const { return m_undoPosition; } // the snapshot that matches the buffer
-    int UndoLast() const { return m_undoLast; }         // the highest snapshot that may be redone
+    int UndoPosition() const { return m_undoPosition; } // the state that matches the buffer
+    int UndoLast() const { return m_undoLast; }         // the highest state that may be redone
 
 protected:
     void addZeroed(TRowMap &map, int key);
@@ -99,11 +100,37 @@ protected:
     // never erases the plans of the others.
     std::array<std::array<std::map<int, TDayRow>, 5>, RowCount> m_keptRecords;
 
+    // One step of the undo history: the cells that one user action changed,
+    // as runs of columns of a day row. A run keeps the exclusive or of its
+    // values before and after, so that the same step leads back and forth;
+    // the values are run-length coded, since a change mostly writes one work
+    // type over many slots.
+    struct TUndoStep {
+        struct Run {
+            qint32 Key;
+            quint8 Map;   // 0-5, in the order of the maps above
+            quint8 Row;   // 0-31
+            quint8 First; // the first column of the run
+            quint8 Count; // its number of columns
+        };
+        std::vector<Run> Runs;
+        std::vector<qint32> Codes; // per run pairs of value and repeat, Count values in all
+        std::size_t Bytes() const;
+    };
+
     int m_undoPosition = 0;
     int m_undoLast = 0;
-    // Snapshot numbers whose file could not be written: Undo and Redo never
-    // step onto them.
-    std::set<int> m_unwrittenSnapshots;
+    // The buffer as it stood at m_undoPosition, row for row: comparing with it
+    // tells what a user action changed. Not valid before the history starts.
+    std::array<TRowMap, 6> m_undoState;
+    bool m_undoStateValid = false;
+    // Step i leads from state m_undoFirst + i - 1 to state m_undoFirst + i.
+    std::deque<TUndoStep> m_undoSteps;
+    int m_undoFirst = 0;
+    std::size_t m_undoBytes = 0;
+    // The memory the steps may take; beyond it the oldest steps are dropped
+    // and Undo stops at the oldest state still reachable.
+    std::size_t m_undoLimit = std::size_t(256) << 20;
     // Entries ClearAll took out of the maps, for the next month to reuse.
     std::vector<TRowMap::node_type> m_spareEntries;
     // Released only after the folder is gone, which is why it stands first.
@@ -149,19 +176,25 @@ public:
     [[nodiscard]] QString SaveAll(const QString &file);
     [[nodiscard]] QString LoadAll(const QString &file);
 
-    // Undo history of the planning screens: snapshot n (n.bin in the
-    // buffer's folder) is the buffer after the (n-1)-th change.
-    QString SaveUndo(); // error text of the snapshot, empty on success
-    // Step through the snapshots; the error text of a snapshot that could
-    // not be read (the position and the plan then stay), empty otherwise.
+    // Undo history of the planning screens: state n is the buffer after the
+    // (n-1)-th change. Each step keeps in memory only the cells its change
+    // wrote, so an edit costs what it changed, not the whole month.
+    QString SaveUndo(); // error text when the step could not be kept, empty otherwise
+    // Step through the states; the changes made since the last SaveUndo are
+    // taken back too, as a return to a stored state does. Empty text.
     QString Undo();
     QString Redo();
     void ClearUndo();
 
 private:
+    std::array<TRowMap *, 6> allMaps();
+    TUndoStep undoDiff();
+    void undoCommit(TUndoStep &&step);
+    void undoRevertPending();
+    void undoApply(const TUndoStep &step, bool buffer);
+    void undoRestart();
     void setSagyoCell(TDayRows &rows, int row, int column, qint32 value);
     void moveNinzu(qint64 sagyo, int row, int column, int delta);
-    QString snapshotPath(int number);
 };
 
 extern TQelDataBuffer *QelDataBuffer;

@@ -10,6 +10,9 @@
 #include <zlib.h>
 
 #include <climits>
+#include <functional>
+
+#include <sys/mman.h>
 
 namespace Usezlib {
 
@@ -68,6 +71,65 @@ qint64 wholeStated(const char *packed, qint64 size)
     if (stated < 0 || stated > WholeLimit || stated > (size - 4) * 1032)
         return -1;
     return stated;
+}
+
+// Deflate levels run 0-9 in zlib and 0-12 in libdeflate; zlib's default, 6,
+// is libdeflate's default too, and at it libdeflate packs at least as
+// tightly in a fraction of the time.
+constexpr int WholeLevel = 6;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+};
+
+// One compressor per thread, made on its first use: making one costs more
+// than packing a small day file.
+libdeflate_compressor *compressor()
+{
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c(
+        libdeflate_alloc_compressor(WholeLevel));
+    if (!c)
+        raise(QStringLiteral("圧縮を開始できません。"));
+    return c.get();
+}
+
+// Writes the container of size bytes held in memory: the header, then one
+// zlib stream made by libdeflate, which every zlib reader inflates.
+void compressWhole(const char *data, qint64 size, QIODevice &destination)
+{
+    const size_t bound = libdeflate_zlib_compress_bound(compressor(), size_t(size));
+    // Into a memory device at its end (an archive's block) the stream is
+    // packed in place, without a copy of its own.
+    auto *buffer = qobject_cast<QBuffer *>(&destination);
+    if (buffer && buffer->isWritable() && buffer->pos() == buffer->size() &&
+        qint64(buffer->size() + 4 + bound) <= 0x7fffffff) {
+        QByteArray &bytes = buffer->buffer();
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qsizetype(4 + bound));
+        qToLittleEndian<qint32>(static_cast<qint32>(size), bytes.data() + at);
+        const size_t packed = libdeflate_zlib_compress(compressor(), data, size_t(size),
+                                                       bytes.data() + at + 4, bound);
+        bytes.resize(packed == 0 ? at : at + qsizetype(4 + packed));
+        if (packed == 0)
+            raise(QStringLiteral("圧縮に失敗しました。"));
+        buffer->seek(bytes.size());
+        return;
+    }
+    std::unique_ptr<char[]> out(new char[4 + bound]);
+    qToLittleEndian<qint32>(static_cast<qint32>(size), out.get());
+    const size_t packed =
+        libdeflate_zlib_compress(compressor(), data, size_t(size), out.get() + 4, bound);
+    if (packed == 0)
+        raise(QStringLiteral("圧縮に失敗しました。"));
+    writeAll(destination, out.get(), qint64(4 + packed));
+}
+
+// The bytes of a memory device from its position to its end, or null when
+// the device does not hold its bytes in memory.
+const QByteArray *heldBytes(QIODevice &device)
+{
+    const auto *buffer = qobject_cast<QBuffer *>(&device);
+    return buffer && buffer->isOpen() ? &buffer->data() : nullptr;
 }
 
 } // namespace
@@ -220,6 +282,36 @@ void Compress(QIODevice &source, QIODevice &destination)
     if (!source.seek(0))
         raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
 
+    // Up to the limit of whole reads the source is packed at once.
+    if (total <= WholeLimit) {
+        if (const QByteArray *held = heldBytes(source); held && held->size() == total) {
+            compressWhole(held->constData(), total, destination);
+            return;
+        }
+        // A file is mapped with its pages filled in one call: reading it into
+        // fresh memory would take a page fault for every page.
+        const auto *file = qobject_cast<QFileDevice *>(&source);
+        if (file && total > 0 && file->handle() >= 0) {
+            void *map = ::mmap(nullptr, size_t(total), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                               file->handle(), 0);
+            if (map != MAP_FAILED) {
+                const std::unique_ptr<void, std::function<void(void *)>> unmap(
+                    map, [total](void *m) { ::munmap(m, size_t(total)); });
+                compressWhole(static_cast<const char *>(map), total, destination);
+                return;
+            }
+        }
+        std::unique_ptr<char[]> data(new char[size_t(std::max<qint64>(total, 1))]);
+        for (qint64 got = 0; got < total;) {
+            const qint64 n = source.read(data.get() + got, total - got);
+            if (n <= 0)
+                raise(QStringLiteral("読み込みに失敗しました。%1").arg(source.errorString()));
+            got += n;
+        }
+        compressWhole(data.get(), total, destination);
+        return;
+    }
+
     char header[4];
     qToLittleEndian<qint32>(static_cast<qint32>(total), header);
     writeAll(destination, header, 4);
@@ -240,8 +332,25 @@ void Compress(QIODevice &source, QIODevice &destination)
 
 void DeCompress(QIODevice &source, QIODevice &destination)
 {
-    // A packed file on disk (the database, a day file) is read whole.
+    // A container held in memory (a block of an archive) is inflated where it
+    // lies.
     const qint64 start = source.pos();
+    if (const QByteArray *held = heldBytes(source); held && start <= held->size()) {
+        const char *packed = held->constData() + start;
+        const qint64 size = held->size() - start;
+        const qint64 stated = wholeStated(packed, size);
+        if (stated >= 0) {
+            std::unique_ptr<char[]> out(new char[size_t(std::max<qint64>(stated, 1))]);
+            if (inflateWhole(packed + 4, size - 4, out.get(), stated)) {
+                // The device stands after the container, as a stream read leaves it
+                // at the latest.
+                source.seek(held->size());
+                writeAll(destination, out.get(), stated);
+                return;
+            }
+        }
+    }
+    // A packed file on disk (the database, a day file) is read whole.
     if (qobject_cast<QFileDevice *>(&source) && !source.isSequential() &&
         source.size() - start <= WholeLimit) {
         const QByteArray packed = source.read(source.size() - start);

@@ -316,6 +316,9 @@ CREATE TABLE M_HITO_JISSEKI (
     PRIMARY KEY (HITO_NO, YYYYMMDD)
 );
 
+-- The ledger reads a member's pay month by its pay date.
+CREATE INDEX IX_HITO_JISSEKI_SIKYUBI ON M_HITO_JISSEKI (HITO_NO, SIKYUBI_Y, SIKYUBI_M);
+
 -- Yearly wage ledger: pay months, half-year bonuses and adjustments, and totals.
 CREATE TABLE M_HITO_DAITYO (
     HITO_NO             INTEGER NOT NULL,

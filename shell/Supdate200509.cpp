@@ -135,6 +135,11 @@ bool AddJissekiColumns(QString &error)
     return true;
 }
 
+bool AddLedgerIndex(QString &error)
+{
+    return Database->Execute(TSqlStatement("UPD_ADD_JISSEKI_INDEX"), error);
+}
+
 bool FillJissekiColumns(TSqlStatements &list, QString &error)
 {
     TRecordSet rs(Database);
@@ -345,6 +350,10 @@ bool RunDatabaseUpdate20050901(QWidget *owner)
             form.exec();
             n = Supdate200509::CountUpdateRow(rs);
         }
+        // Only speed hangs on the index: without it the ledger reads slower,
+        // so a failure is logged and the program goes on.
+        if (QString error; n > 0 && !Supdate200509::AddLedgerIndex(error))
+            qCWarning(kelmora).noquote() << "ledger index not made:" << error;
         return n > 0;
     } catch (const Exception &e) {
         MKCommon->ErrorMsg(e.Message());

@@ -24,7 +24,8 @@ class TSUpdate200509Form;
 // database and shows its window only while the history row is missing. The
 // second adds the pay rounding setting for the results settings dialog.
 
-// True when the history row of the first update exists at the end.
+// True when the history row of the first update exists at the end. A
+// database that has it also gets the ledger's index when it lacks it.
 bool RunDatabaseUpdate20050901(QWidget *owner);
 // Adds the pay rounding setting and its history row when the row is missing;
 // both objects belong to the caller, the list is emptied. Failures are shown.
@@ -46,6 +47,9 @@ int CountUpdateRow(TRecordSet &recordSet);
 [[nodiscard]] bool ListCommittedPayMonths(TRecordSet &recordSet, QStringList &keys, QString &error);
 [[nodiscard]] bool BuildDaityoRows(TSqlStatements &list, QString &error);
 void AddRoundingSetting(TSqlStatements &list);
+// The index by which the ledger reads a member's pay month, on a database
+// made before it; nothing happens when it is there.
+[[nodiscard]] bool AddLedgerIndex(QString &error);
 void AddHistoryRow(TSqlStatements &list);
 // The steps run in one transaction whose rollback takes every change back, so
 // nothing is left to undo here.

@@ -12,7 +12,7 @@ import sys
 
 FOLDERS = ["platform", "foundation", "shell", "planning", "masters", "results",
            "reports", "distribution", "notice", "backup", "packing", "resources",
-           "waiter"]
+           "waiter", "bench"]
 UNIT_SUFFIXES = {".h", ".cpp", ".ui"}
 
 

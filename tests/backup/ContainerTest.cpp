@@ -57,23 +57,25 @@ protected:
 
 } // namespace
 
-TEST_F(ContainerTest, InnerContainerOfOneSmallFileIsThirtyBytes)
+TEST_F(ContainerTest, InnerContainerOfOneSmallFileHoldsTheNameListThenThePackedFile)
 {
     const QString src = dir(u"src"_s);
     TestFiles::WriteAll(src + u"a.txt"_s, "abc");
     Container::Pack(src, Container::ListFiles(src, false, {}), file(u"out.qelb"_s));
 
+    // The file's block is the packed container of its bytes, whatever its length.
+    const int blockLength = int(Usezlib::CompressBytes("abc").size());
     const QByteArray whole = TestFiles::ReadAll(file(u"out.qelb"_s));
-    EXPECT_EQ(qFromLittleEndian<qint32>(whole.constData()), 30);
+    EXPECT_EQ(qFromLittleEndian<qint32>(whole.constData()), 15 + blockLength);
     const QByteArray inner = Usezlib::DeCompressBytes(whole);
-    ASSERT_EQ(inner.size(), 30);
+    ASSERT_EQ(inner.size(), 15 + blockLength);
     EXPECT_EQ(inner.left(4), int32(7));
     EXPECT_EQ(inner.mid(4, 7), QByteArray("a.txt\r\n"));
-    EXPECT_EQ(inner.mid(11, 4), int32(15));
+    EXPECT_EQ(inner.mid(11, 4), int32(blockLength));
     EXPECT_EQ(Usezlib::DeCompressBytes(inner.mid(15)), QByteArray("abc"));
 }
 
-TEST_F(ContainerTest, EmptyFileIsATwelveByteBlockAndRestoresEmpty)
+TEST_F(ContainerTest, EmptyFileIsABlockOfLengthZeroAndRestoresEmpty)
 {
     const QString src = dir(u"src"_s);
     TestFiles::WriteAll(src + u"empty.dat"_s, QByteArray());
@@ -81,9 +83,11 @@ TEST_F(ContainerTest, EmptyFileIsATwelveByteBlockAndRestoresEmpty)
 
     const QByteArray inner = Usezlib::DeCompressBytes(TestFiles::ReadAll(file(u"out.qelb"_s)));
     const int block = 4 + 11;
-    ASSERT_EQ(inner.size(), block + 4 + 12);
-    EXPECT_EQ(inner.mid(block, 4), int32(12));
-    EXPECT_EQ(inner.mid(block + 4), QByteArray::fromHex("00000000789c030000000001"));
+    const QByteArray packed = inner.mid(block + 4);
+    EXPECT_EQ(inner.mid(block, 4), int32(int(packed.size())));
+    EXPECT_EQ(packed.left(4), int32(0));
+    EXPECT_EQ(packed.at(4), char(0x78)) << "a zlib stream";
+    EXPECT_TRUE(Usezlib::DeCompressBytes(packed).isEmpty());
 
     // The empty file does not stop the names after it.
     TestFiles::WriteAll(src + u"next.txt"_s, "after");

@@ -388,61 +388,105 @@ TEST_F(UndoHistory, UndoAndRedoWalkTheSnapshots)
     expectAt(0, 1);
 }
 
-TEST_F(UndoHistory, ASnapshotRemovedFromOutsideMovesThePositionOnly)
+TEST_F(UndoHistory, UndoAndRedoAlsoTakeBackWhatChangedSinceTheLastStep)
 {
     ASSERT_EQ(change().toStdString(), "");
-    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("1.bin")));
-    const ProbeBuffer::Maps changed = buf.Copy();
+    states.push_back(buf.Copy());
+    // Changed without a step: a return to a kept state takes it back as well.
+    buf.SetHitoSagyo(3, 5, 40, 5);
+    buf.SetHitoDayState(3, 6, 7);
+    buf.Undo();
+    expectAt(1, 0);
+    buf.SetHitoSagyo(3, 5, 40, 5);
+    buf.Redo();
+    expectAt(2, 1);
+    EXPECT_EQ(buf.GetSagyoNinzu(5, 5, 40), 0);
+}
+
+TEST_F(UndoHistory, StepsOverManyRowsKeepCountsAndCarriesExact)
+{
+    buf.AddHito(4);
+    buf.AddSagyo(6);
+    buf.ClearUndo();
+    ASSERT_EQ(buf.SaveUndo().toStdString(), "");
+    states.assign(1, buf.Copy());
+    // A night shift of 4 over every day, carried into the next row as
+    // negative slots, then 3 moved to another work type on the same days.
+    for (int day = 1; day < 32; ++day)
+        for (int s = 89; s <= 96; ++s) {
+            buf.SetHitoSagyo(4, day, s, 6);
+            buf.SetHitoSagyo(4, day + 1, s - 88, -6);
+            buf.SetHitoKinmu(4, day + 1, s - 88, -1);
+        }
+    ASSERT_EQ(buf.SaveUndo().toStdString(), "");
+    states.push_back(buf.Copy());
+    for (int day = 1; day <= 32; ++day)
+        buf.SetHitoSagyo(3, day, 1 + day, day % 2 ? 5 : 6);
+    ASSERT_EQ(buf.SaveUndo().toStdString(), "");
+    states.push_back(buf.Copy());
+
+    for (const int step : {1, 0}) {
+        buf.Undo();
+        expectAt(step + 1, size_t(step));
+        EXPECT_EQ(FirstCountMismatch(buf, {3, 4}, {5, 6}).toStdString(), "");
+    }
+    for (const int step : {1, 2}) {
+        buf.Redo();
+        expectAt(step + 1, size_t(step));
+        EXPECT_EQ(FirstCountMismatch(buf, {3, 4}, {5, 6}).toStdString(), "");
+    }
+}
+
+TEST_F(UndoHistory, AnEntryAddedDuringTheHistoryIsLeftAsItIs)
+{
+    ASSERT_EQ(change().toStdString(), "");
+    buf.AddHito(9);
+    buf.SetHitoDayState(9, 1, 4);
+    buf.SetHitoDayState(3, 1, 4);
+    ASSERT_EQ(change().toStdString(), "");
+    buf.Undo();
     buf.Undo();
     EXPECT_EQ(buf.UndoPosition(), 1);
-    EXPECT_TRUE(buf.Copy() == changed);
+    EXPECT_TRUE(buf.HitoSagyo[3] == states[0][0][3]);
+    EXPECT_EQ(buf.GetHitoDayState(3, 1), 0);
+    EXPECT_EQ(buf.GetHitoDayState(9, 1), 4) << "the earlier states did not hold staff 9";
+    buf.Redo();
+    buf.Redo();
+    EXPECT_EQ(buf.GetHitoDayState(3, 1), 4);
 }
 
-TEST_F(UndoHistory, ADamagedSnapshotIsReportedAndMovesNothing)
+TEST_F(UndoHistory, TheOldestStepsGoWhenTheHistoryOutgrowsItsBound)
 {
-    ASSERT_EQ(change().toStdString(), "");
-    ASSERT_EQ(change().toStdString(), "");
-    const int position = buf.UndoPosition();
-    ASSERT_TRUE(TestFiles::WriteAll(folder() + QStringLiteral("%1.bin").arg(position - 1), "damaged"));
-    const ProbeBuffer::Maps changed = buf.Copy();
-    EXPECT_FALSE(buf.Undo().isEmpty());
-    EXPECT_EQ(buf.UndoPosition(), position);
-    EXPECT_TRUE(buf.Copy() == changed);
-}
-
-TEST_F(UndoHistory, AFailedSnapshotIsReportedAndNeverSteppedOnto)
-{
-    // Snapshots 2 and 3 are written, then undone: their files stay behind.
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(change().toStdString(), "");
+    // Steps of one cell each, all of one size; the bound holds two of them.
+    const auto dayState = [&](int day) {
+        buf.SetHitoDayState(3, day, 7);
+        ASSERT_EQ(buf.SaveUndo().toStdString(), "");
         states.push_back(buf.Copy());
-    }
+    };
+    dayState(1);
+    buf.SetUndoLimit(2 * buf.UndoBytes());
+    for (int day = 2; day <= 4; ++day)
+        dayState(day);
+    EXPECT_EQ(buf.UndoPosition(), 5);
     buf.Undo();
+    expectAt(4, 3);
     buf.Undo();
-
-    // The next change cannot write snapshot 2, whose old file shows state 1.
-    QString error;
-    {
-        FileSizeLimit limit(16);
-        error = change();
-    }
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(buf.UndoPosition(), 2);
-    EXPECT_EQ(buf.UndoLast(), 2);
-    ASSERT_TRUE(QFileInfo::exists(folder() + QStringLiteral("2.bin")));
-
+    expectAt(3, 2);
     buf.Undo();
-    expectAt(1, 0);
+    expectAt(3, 2);
     buf.Redo();
-    expectAt(1, 0);
-
-    // The next written snapshot of that number is good again.
-    ASSERT_EQ(change().toStdString(), "");
-    const ProbeBuffer::Maps rewritten = buf.Copy();
-    buf.Undo();
     buf.Redo();
-    EXPECT_EQ(buf.UndoPosition(), 2);
-    EXPECT_TRUE(buf.Copy() == rewritten);
+    expectAt(5, 4);
+
+    // Cut off after an Undo, the history grows on from there.
+    buf.Undo();
+    states.resize(4);
+    dayState(9);
+    EXPECT_EQ(buf.UndoLast(), 5);
+    buf.Undo();
+    expectAt(4, 3);
+    buf.Undo();
+    expectAt(3, 2);
 }
 
 TEST(TempFileManager, SettingAFolderEmptiesItAndSettingAnotherRemovesIt)
@@ -527,7 +571,7 @@ TEST(GlobalScheduleBuffer, KeepsItsSnapshotsApartFromOtherRunsAndClearsEndedOnes
         << "a running program keeps its snapshots";
     now.removeAll(QStringLiteral("running"));
     ASSERT_EQ(now.size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(tmp + now.first() + QStringLiteral("/1.bin")));
+    EXPECT_TRUE(QFileInfo(tmp + now.first()).isDir());
 
     Databuf::FreeQelDataBuffer();
     EXPECT_EQ(QelDataBuffer, nullptr);

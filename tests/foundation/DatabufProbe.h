@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // The schedule buffer with its six maps in view, for tests that compare whole
@@ -19,6 +20,10 @@ public:
     using TDataBuffer::SagyoNeedNinzu;
     using TDataBuffer::SagyoNinzu;
     using TQelDataBuffer::TQelDataBuffer;
+
+    // The memory the undo steps take, and the bound on it.
+    std::size_t UndoBytes() const { return m_undoBytes; }
+    void SetUndoLimit(std::size_t bytes) { m_undoLimit = bytes; }
 
     using Maps = std::array<TRowMap, 6>;
     Maps Copy() const

@@ -16,8 +16,9 @@ QByteArray packed(qint32 stated, const QByteArray &payload)
     qToLittleEndian(stated, out.data());
     uLongf size = compressBound(payload.size());
     QByteArray z(int(size), '\0');
-    compress2(reinterpret_cast<Bytef *>(z.data()), &size, reinterpret_cast<const Bytef *>(payload.constData()),
-              payload.size(), Z_DEFAULT_COMPRESSION);
+    compress2(reinterpret_cast<Bytef *>(z.data()), &size,
+              reinterpret_cast<const Bytef *>(payload.constData()), payload.size(),
+              Z_DEFAULT_COMPRESSION);
     z.truncate(int(size));
     return out + z;
 }
@@ -56,8 +57,45 @@ TEST(Usezlib, RoundTripsAndStoresLittleEndianLength)
     const QByteArray p = Usezlib::CompressBytes(data);
     EXPECT_EQ(qFromLittleEndian<qint32>(p.constData()), data.size());
     EXPECT_EQ(Usezlib::DeCompressBytes(p), data);
-    // The same bytes as zlib's own one-shot compression at the default level.
-    EXPECT_EQ(p, packed(data.size(), data));
+    EXPECT_EQ(fromFile(p), data);
+
+    // Any zlib reader takes the stream, whatever packed it.
+    QByteArray viaZlib(data.size(), '\0');
+    uLongf size = uLongf(viaZlib.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(viaZlib.data()), &size,
+                         reinterpret_cast<const Bytef *>(p.constData() + 4), uLong(p.size() - 4)),
+              Z_OK);
+    EXPECT_EQ(viaZlib.left(int(size)), data);
+    EXPECT_LT(p.size(), packed(data.size(), data).size() * 11 / 10) << "packs about as tight";
+
+    // Containers written by zlib's own deflate read as before: in memory, in a
+    // file, and in a memory device after other bytes (an archive's block).
+    const QByteArray old = packed(data.size(), data);
+    EXPECT_EQ(Usezlib::DeCompressBytes(old), data);
+    EXPECT_EQ(fromFile(old), data);
+    QBuffer held;
+    held.setData("ab" + old);
+    held.open(QIODevice::ReadOnly);
+    held.seek(2);
+    QByteArray out;
+    QBuffer dst(&out);
+    dst.open(QIODevice::WriteOnly);
+    Usezlib::DeCompress(held, dst);
+    EXPECT_EQ(out, data);
+}
+
+TEST(Usezlib, PacksIntoAMemoryDeviceAfterWhatItHolds)
+{
+    QByteArray out("head");
+    QBuffer dst(&out);
+    dst.open(QIODevice::WriteOnly | QIODevice::Append);
+    QBuffer src;
+    src.setData(QByteArray(100000, 'x'));
+    src.open(QIODevice::ReadOnly);
+    Usezlib::Compress(src, dst);
+    EXPECT_EQ(dst.pos(), out.size());
+    ASSERT_TRUE(out.startsWith("head"));
+    EXPECT_EQ(Usezlib::DeCompressBytes(out.mid(4)), QByteArray(100000, 'x'));
 }
 
 TEST(Usezlib, PacksTheWholeSourceWhateverItsPosition)
@@ -76,7 +114,10 @@ TEST(Usezlib, PacksTheWholeSourceWhateverItsPosition)
 TEST(Usezlib, RefusesDamagedContainers)
 {
     const QByteArray good = packed(5, "abcde");
-    struct Case { const char *what; QByteArray bytes; };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"short header", QByteArray("\x05\x00", 2)},
         {"negative length", packed(-1, "abcde")},

@@ -6,6 +6,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 
 namespace {
 
@@ -30,6 +31,7 @@ protected:
     }
     void makeOld()
     {
+        exec("DROP INDEX IX_HITO_JISSEKI_SIKYUBI");
         exec("DROP TABLE M_HITO_DAITYO");
         for (const char *column :
              {"TSUKIBARAI", "FURIGANA", "KOYOKEITAI", "YYYYMM", "SIKYU_TYOSEI", "KOJO_TYOSEI"})
@@ -317,6 +319,35 @@ TEST_F(OldDatabase, EveryFreshOpenOfAnOldDatabaseRunsTheUpdate)
     EXPECT_TRUE(updated());
     EXPECT_EQ(selectInt(QStringLiteral("SELECT COUNT(*) FROM M_HITO_DAITYO")), 0);
     EXPECT_EQ(texts(), QStringList());
+}
+
+TEST_F(OldDatabase, TheLedgerIndexIsAddedToADatabaseWithoutItAtEveryOpen)
+{
+    const QString indexCount = QStringLiteral(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
+        "'IX_HITO_JISSEKI_SIKYUBI'");
+    ASSERT_EQ(selectInt(indexCount), 0);
+    ASSERT_TRUE(RunDatabaseUpdate20050901(nullptr));
+    EXPECT_EQ(selectInt(indexCount), 1);
+
+    // Updated by a version that made no index: the next open adds it.
+    exec("DROP INDEX IX_HITO_JISSEKI_SIKYUBI");
+    ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
+    OnOpenDatabase = &Startup::OnDatabaseOpened;
+    ASSERT_TRUE(openDatabase());
+    OnOpenDatabase = nullptr;
+    EXPECT_EQ(selectInt(indexCount), 1);
+    EXPECT_EQ(texts(), QStringList());
+
+    // The ledger's pay-month reads go through it.
+    QSqlQuery plan(Database->Connection());
+    ASSERT_TRUE(plan.exec(QStringLiteral(
+        "EXPLAIN QUERY PLAN SELECT SUM(SIKYU_KIHON) FROM M_HITO_JISSEKI WHERE HITO_NO = 1 AND "
+        "SIKYUBI_Y = 2025 AND SIKYUBI_M = 3")));
+    QString detail;
+    while (plan.next())
+        detail += plan.value(3).toString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("IX_HITO_JISSEKI_SIKYUBI"))) << detail.toStdString();
 }
 
 TEST_F(OldDatabase, TheWindowCannotBeClosedWhileTheUpdateRuns)
