@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "shell/Paintmenu.h"
+#include "tests/common/KillPoints.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,9 @@
 #include <QtEndian>
 
 #include <optional>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 class BranchWork : public ShellTest {
@@ -124,6 +128,39 @@ TEST_F(BranchWork, OpeningAndClosingABranchRoundTripsItsData)
     rs.Close();
     ASSERT_TRUE(menu.CloseBranch(1));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A run killed while a branch was open: the next start takes up the
+// branch's working copy and packs it back into the branch's archive before
+// the working folder is emptied, and says once that the work was kept.
+TEST_F(BranchWork, ABranchLeftOpenByAKillIsPackedBackWithItsWorkAtTheNextStart)
+{
+    makeBranch(QStringLiteral("支店K"));
+    // The run to be killed has the database to itself.
+    ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
+    ASSERT_TRUE(KillPoints::RunKilled([] {
+        if (!Dbunit::QelDatabaseOpenDatabase())
+            ::_exit(2);
+        OpenDataFolder->SetFolder(Paths::OpenDir()); // as the menu window does
+        QString folder, error;
+        if (Branches::Open(nullptr, QStringLiteral("支店K"), QString(), folder, error) !=
+                Branches::OpenResult::Opened ||
+            !Database->Execute(
+                QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の作業' WHERE SYS_NO=10010"), error))
+            ::_exit(3);
+        ::kill(::getpid(), SIGKILL);
+    }));
+    ASSERT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.tmp")));
+    ASSERT_TRUE(openDatabase());
+    messages.clear();
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    ASSERT_EQ(texts().filter(QStringLiteral("前回")).size(), 1) << texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(Paths::OpenDir()).isEmpty());
+    EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    EXPECT_EQ(title(), QStringLiteral("支店の作業"));
+    EXPECT_TRUE(menu.CloseBranch(1));
 }
 
 TEST_F(BranchWork, BranchesThatCannotBeOpenedSayWhy)
@@ -268,8 +305,9 @@ TEST_F(BranchWork, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
     EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
 }
 
-// On a full disk the branch can be neither packed back nor marked: the user is
-// told, and the changes stay where they are until a later close saves them.
+// On a full disk the branch cannot be packed back: the user is told, and the
+// changes stay in the folder marked since the branch opened until a later
+// close saves them.
 // The disk fills before the close, or once the branch's database is saved
 // (an archive write that fails unnoticed must not empty the working folder).
 TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
@@ -293,9 +331,9 @@ TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
             SafeFile::SetRenameHook(nullptr);
         }
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("その印を書き込めませんでした")))
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("もう一度保存します")))
             << messages.last().text.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(Branches::PendingMarker()));
+        EXPECT_TRUE(QFileInfo::exists(Branches::PendingMarker())) << "marked since it opened";
         const QStringList kept = TestFiles::FilesIn(Paths::OpenDir());
         EXPECT_TRUE(kept.contains(QStringLiteral("kelmora.tmp")) ||
                     kept.contains(QStringLiteral("kelmora.bin")));
