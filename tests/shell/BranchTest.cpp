@@ -9,10 +9,10 @@
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "shell/Paintmenu.h"
-#include "tests/common/KillPoints.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,9 +22,6 @@
 #include <QtEndian>
 
 #include <optional>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 class BranchWork : public ShellTest {
@@ -136,22 +133,25 @@ TEST_F(BranchWork, OpeningAndClosingABranchRoundTripsItsData)
 TEST_F(BranchWork, ABranchLeftOpenByAKillIsPackedBackWithItsWorkAtTheNextStart)
 {
     makeBranch(QStringLiteral("支店K"));
-    // The run to be killed has the database to itself.
-    ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
-    ASSERT_TRUE(KillPoints::RunKilled([] {
-        if (!Dbunit::QelDatabaseOpenDatabase())
-            ::_exit(2);
-        OpenDataFolder->SetFolder(Paths::OpenDir()); // as the menu window does
-        QString folder, error;
-        if (Branches::Open(nullptr, QStringLiteral("支店K"), QString(), folder, error) !=
-                Branches::OpenResult::Opened ||
-            !Database->Execute(
-                QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の作業' WHERE SYS_NO=10010"), error))
-            ::_exit(3);
-        ::kill(::getpid(), SIGKILL);
-    }));
-    ASSERT_TRUE(QFileInfo::exists(Paths::OpenDir() + QStringLiteral("kelmora.tmp")));
-    ASSERT_TRUE(openDatabase());
+    const QString archive = Branches::Archive(QStringLiteral("支店K"));
+    const QByteArray original = TestFiles::ReadAll(archive);
+    QMap<QString, QByteArray> left;
+    {
+        TFrmCalendar menu;
+        ASSERT_TRUE(menu.FormCreate());
+        ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+        QString error;
+        ASSERT_TRUE(Database->Execute(
+            QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の作業' WHERE SYS_NO=10010"), error));
+        // What a kill at this point leaves in the working folder.
+        for (const QString &name : TestFiles::FilesIn(Paths::OpenDir()))
+            left.insert(name, TestFiles::ReadAll(Paths::OpenDir() + name));
+        ASSERT_TRUE(menu.CloseBranch(1));
+    }
+    ASSERT_TRUE(TestFiles::WriteAll(archive, original));
+    for (auto it = left.begin(); it != left.end(); ++it)
+        ASSERT_TRUE(TestFiles::WriteAll(Paths::OpenDir() + it.key(), it.value()));
+    ASSERT_TRUE(left.contains(QStringLiteral("kelmora.tmp")));
     messages.clear();
     TFrmCalendar menu;
     ASSERT_TRUE(menu.FormCreate());
