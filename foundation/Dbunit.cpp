@@ -2,9 +2,11 @@
 
 #include "foundation/Mkutil2.h"
 #include "foundation/Usezlib.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
 #include "platform/FileState.h"
+#include "platform/Paths.h"
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
@@ -886,6 +888,118 @@ bool TQelDatabase::unchangedSinceUnpack() const
            && FileState::Of(m_dataFile) == m_packedSource;
 }
 
+namespace {
+
+// SQLite's own name for the rollback journal of a database file.
+QString journalOf(const QString &file)
+{
+    return file + QStringLiteral("-journal");
+}
+
+// A free name in the data root for a working copy that failed its check.
+// The data root is never packed, backed up or exported, and the journal goes
+// beside it under SQLite's name for it, so the two stay a pair.
+QString setAsideName(const QString &workingCopy)
+{
+    const QString base = Paths::DataRoot() + QFileInfo(workingCopy).completeBaseName() +
+                         QStringLiteral("-damaged-") +
+                         Clock::Now().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString name = base + QStringLiteral(".db");
+    for (int i = 2; QFileInfo::exists(name) || QFileInfo::exists(journalOf(name)); ++i)
+        name = base + QStringLiteral("-%1.db").arg(i);
+    return name;
+}
+
+// The set-aside copy of this working copy whose journal has not joined it
+// yet: a kill between the two renames of a setting-aside leaves the journal
+// behind, alone.
+QString setAsideWithoutJournal(const QString &workingCopy)
+{
+    const QString pattern =
+        QFileInfo(workingCopy).completeBaseName() + QStringLiteral("-damaged-*.db");
+    const QDir root(Paths::DataRoot());
+    const QStringList copies = root.entryList({pattern}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString &name : copies)
+        if (!QFileInfo::exists(journalOf(root.filePath(name))))
+            return root.filePath(name);
+    return {};
+}
+
+} // namespace
+
+bool TQelDatabase::setAsideWorkingCopy()
+{
+    // The copy first, then its journal: a kill between the two leaves the
+    // journal alone beside no copy, and the next open sends it after its copy.
+    const QString target = setAsideName(m_fileName);
+    if (!SafeFile::RenameDurably(m_fileName, target, m_lastError))
+        return false;
+    if (QFileInfo::exists(journalOf(m_fileName)) &&
+        !SafeFile::RenameDurably(journalOf(m_fileName), journalOf(target), m_lastError))
+        return false;
+    m_notice = QStringLiteral(
+                   "前回、プログラムが正しく終了しなかったため、作業中のデータが壊れていました。"
+                   "%1 に保存したデータを開きます。それより後に入力した内容は残っていないため、"
+                   "もう一度入力してください。\n\n壊れたデータは %2 に移しました。")
+                   .arg(QFileInfo(m_dataFile)
+                            .lastModified()
+                            .toString(QStringLiteral("yyyy/MM/dd hh:mm")),
+                        QDir::toNativeSeparators(target));
+    return true;
+}
+
+bool TQelDatabase::setAsideLoneJournal()
+{
+    // No journal of an earlier copy may lie beside a new one: SQLite would
+    // play it into the new copy as if it were its own.
+    const QString journal = journalOf(m_fileName);
+    if (!QFileInfo::exists(journal))
+        return true;
+    QString copy = setAsideWithoutJournal(m_fileName);
+    const bool reunited = !copy.isEmpty();
+    if (!reunited)
+        copy = setAsideName(m_fileName);
+    if (!SafeFile::RenameDurably(journal, journalOf(copy), m_lastError))
+        return false;
+    qCWarning(kelmora).noquote() << "journal without its working copy moved to"
+                                 << journalOf(copy);
+    return true;
+}
+
+bool TQelDatabase::resumeWorkingCopy()
+{
+    // Opening the copy where it stands lets SQLite roll back, from the journal
+    // beside it, only the transaction the end cut; every committed one stays.
+    QString why;
+    if (OpenConnection(why)) {
+        QSqlQuery check(Connection());
+        const bool whole = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next() &&
+                           check.value(0).toString() == u"ok";
+        check.finish();
+        if (whole) {
+            // The packed file is brought up to the copy at once, so that no
+            // later failure can lose what the last run committed.
+            if (Pack()) {
+                m_unpackedCopy = workingCopyState();
+                m_packedSource = FileState::Of(m_dataFile);
+            } else {
+                qCWarning(kelmora).noquote() << m_lastError;
+                m_keepWorkingCopy = true;
+            }
+            m_notice = QStringLiteral(
+                "前回、プログラムが正しく終了しませんでしたが、前回の作業内容はそのまま残っています。"
+                "終了する直前に入力していた内容だけは残っていないことがあるため、確認してください。");
+            return true;
+        }
+        qCWarning(kelmora).noquote() << "working copy failed its check:" << check.lastError().text()
+                                     << check.value(0).toString();
+        CloseConnection();
+    } else {
+        qCWarning(kelmora).noquote() << "working copy does not open:" << why;
+    }
+    return setAsideWorkingCopy();
+}
+
 bool TQelDatabase::Unpack()
 {
     m_unpackedCopy = {};
@@ -896,20 +1010,8 @@ bool TQelDatabase::Unpack()
         m_lastError = QStringLiteral("データベースファイル %1 がありません。").arg(QDir::toNativeSeparators(m_dataFile));
         return false;
     }
-    // A working copy left by a run that ended without closing may hold changes
-    // that never reached the packed file: keep it aside rather than overwrite it.
-    if (QFileInfo::exists(m_fileName)) {
-        const QFileInfo fi(m_dataFile);
-        const QString keep = fi.dir().filePath(
-            fi.completeBaseName() + QStringLiteral("-recovered-")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".db"));
-        if (std::rename(QFile::encodeName(m_fileName).constData(), QFile::encodeName(keep).constData()) != 0) {
-            m_lastError = QStringLiteral("前回の作業ファイル %1 を退避できませんでした。").arg(QDir::toNativeSeparators(m_fileName));
-            return false;
-        }
-        m_notice = QStringLiteral("前回正しく終了しなかったときの作業ファイルを %1 として保存しました。")
-                       .arg(QDir::toNativeSeparators(keep));
-    }
+    if (!setAsideLoneJournal())
+        return false;
     QFile source(m_dataFile);
     if (!source.open(QIODevice::ReadOnly)) {
         m_lastError = source.errorString();
@@ -947,7 +1049,11 @@ bool TQelDatabase::OpenDatabase()
     FreshOpen = false;
     if (m_open)
         return true;
-    if (!Unpack())
+    // A working copy left by a run that ended without closing is the live
+    // database: it holds every change that run committed.
+    if (!m_keepWorkingCopy && QFileInfo::exists(m_fileName) && !resumeWorkingCopy())
+        return false;
+    if (!m_open && !Unpack())
         return false;
     if (!OpenConnection(m_lastError)) {
         if (!m_keepWorkingCopy)
@@ -1001,7 +1107,10 @@ bool TQelDatabase::CloseDatabase()
         // A copy that nothing changed since it was unpacked is only removed.
         ok = (!pending && unchangedSinceUnpack()) || Pack();
         if (ok) {
+            // A journal SQLite left as not its own (its header never written)
+            // goes with the copy, so that none lies beside the next one.
             QFile::remove(m_fileName);
+            QFile::remove(journalOf(m_fileName));
             m_keepWorkingCopy = false;
         } else {
             m_keepWorkingCopy = true;

@@ -235,13 +235,19 @@ public:
     const QString &DataFile() const { return m_dataFile; }
     // The reason of the last failed open or close.
     const QString &LastError() const { return m_lastError; }
-    // A notice for the user, such as a working copy of a crashed run that was
-    // kept as a recovery file; emptied by the call.
+    // A notice for the user: the work of a run that ended without closing was
+    // kept, or its damaged copy set aside; emptied by the call.
     QString TakeNotice();
 
 private:
     void InitFile(const QString &dataFile);
     [[nodiscard]] bool Unpack();
+    // Opens and checks a working copy left by a run that ended without
+    // closing; one that fails the check is set aside with its journal. False
+    // only when it could not be set aside.
+    [[nodiscard]] bool resumeWorkingCopy();
+    [[nodiscard]] bool setAsideWorkingCopy();
+    [[nodiscard]] bool setAsideLoneJournal();
     [[nodiscard]] bool Pack();
 
     // The working copy's state on disk with SQLite's file change counter,

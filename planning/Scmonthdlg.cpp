@@ -8,19 +8,23 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil3.h"
 #include "planning/Kkeikakucomm.h"
+#include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
+#include "platform/Logging.h"
+#include "platform/SafeFile.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
+#include "platform/Waitcursor.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <utility>
 #include <vector>
@@ -93,18 +97,120 @@ QString keptName(const QString &file)
     return name;
 }
 
-bool replaceFile(const QString &from, const QString &to)
+// The entries of a save record: the deleted period, then per day file its
+// staged name, its own name and the name a damaged old file is kept under,
+// and per day of the period its summary row (the text in base64, as it holds
+// commas and any character a name may hold).
+const QString PeriodKey = QStringLiteral("period");
+const QString FileKey = QStringLiteral("file");
+const QString RowKey = QStringLiteral("row");
+
+// The staged name of a day file: a temporary of the one naming rule, so one
+// a kill leaves without a record is removed at the next start.
+QString stagedName(const QString &dayFile)
 {
-    // rename() replaces the target in one step.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return u'~' + QStringLiteral("plan-") + dayFile + QStringLiteral(".tmp");
 }
 
-// Writes every day file under a temporary name first and stores the day
-// summaries; only when both succeeded do the new files take the places of
-// the old ones, so a failed save changes nothing.
+// A plain name of the record: nothing outside the folder is ever renamed.
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\');
+}
+
+QString brokenRecord(const QString &folder)
+{
+    return QStringLiteral("%1 が読めません。")
+        .arg(QDir::toNativeSeparators(Scmonthdlg::SaveRecordPath(folder)));
+}
+
+// The staged files of the record take their places; a damaged old day file
+// is first kept under its own name. Each step is looked up on disk, so a
+// second run after a kill goes on where the first stopped.
+bool putStagedInPlace(const QString &folder, const SafeFile::TRecord &record, QString &error)
+{
+    QStringList failed;
+    for (const QString &entry : SafeFile::RecordValues(record, FileKey)) {
+        const QStringList names = entry.split(u',');
+        if (names.size() != 3 || !isPlainName(names[0]) || !isPlainName(names[1]) ||
+            (!names[2].isEmpty() && !isPlainName(names[2]))) {
+            error = brokenRecord(folder);
+            return false;
+        }
+        const QString staged = folder + names[0];
+        const QString file = folder + names[1];
+        if (!QFileInfo::exists(staged))
+            continue; // already in place
+        QString why;
+        const bool keep = !names[2].isEmpty() && QFileInfo::exists(file) &&
+                          !QFileInfo::exists(folder + names[2]);
+        if ((keep && !SafeFile::RenameDurably(file, folder + names[2], why)) ||
+            !SafeFile::RenameDurably(staged, file, why))
+            failed << QDir::toNativeSeparators(file);
+    }
+    if (failed.isEmpty())
+        return true;
+    error = QStringLiteral("次の予定ファイルを書き込めませんでした。\n") + failed.join(u'\n');
+    return false;
+}
+
+// Stores the day summaries of the record in one transaction; running it a
+// second time stores the same rows.
+bool storeSummaries(const QString &folder, const SafeFile::TRecord &record, QString &error)
+{
+    const QStringList period = SafeFile::RecordValue(record, PeriodKey).split(u',');
+    if (period.size() != 2) {
+        error = brokenRecord(folder);
+        return false;
+    }
+    TSqlStatements statements{TSqlStatement("PLN_DEL_YOTEI", {period[0], period[1]})};
+    for (const QString &row : SafeFile::RecordValues(record, RowKey)) {
+        const QStringList values = row.split(u',');
+        if (values.size() != 3) {
+            error = brokenRecord(folder);
+            return false;
+        }
+        const QString yotei = QString::fromUtf8(QByteArray::fromBase64(values[1].toLatin1()));
+        statements << TSqlStatement("PLN_INS_YOTEI",
+                                    {values[0], Dbunit::TextOrNull(yotei), values[2]});
+    }
+    return Fjutil::ExecuteSQLListTrans(statements, error);
+}
+
+// The record of a save from its statements: the first deletes the period,
+// the others store one day each.
+SafeFile::TRecord saveRecord(const TSqlStatements &statements,
+                             const std::vector<std::pair<QString, QString>> &staged)
+{
+    SafeFile::TRecord record;
+    const QVariantList &period = statements.first().Values();
+    record.append({PeriodKey, period[0].toString() + u',' + period[1].toString()});
+    for (const auto &[temp, file] : staged) {
+        const QString kept = DamagedDayFiles.contains(file) && QFileInfo::exists(file)
+                                 ? QFileInfo(keptName(file)).fileName()
+                                 : QString();
+        record.append({FileKey, QFileInfo(temp).fileName() + u',' + QFileInfo(file).fileName() +
+                                    u',' + kept});
+    }
+    for (qsizetype i = 1; i < statements.size(); ++i) {
+        const QVariantList &v = statements[i].Values();
+        record.append({RowKey, v[0].toString() + u',' +
+                                   QString::fromLatin1(v[1].toString().toUtf8().toBase64()) +
+                                   u',' + v[2].toString()});
+    }
+    return record;
+}
+
+// Writes every day file under a staged name first, then the record of the
+// save, then the day summaries, and only then do the new files take the
+// places of the old ones. A failure before the record changes nothing; a
+// kill after it is finished at the next start, so the month is saved whole
+// or not at all, and its summaries always tell what its day files hold.
 bool saveMonth(QString &error)
 {
     const QDate start = ConfigBuffer->PeriodStart;
+    const QString folder = CurrentDataFolder;
     TSqlStatements statements{
         TSqlStatement("PLN_DEL_YOTEI", {start.toString(u"yyyyMMdd"),
                                         ConfigBuffer->PeriodEnd.toString(u"yyyyMMdd")})};
@@ -121,7 +227,7 @@ bool saveMonth(QString &error)
         if (date < ConfigBuffer->FirstEditDate)
             continue;
         const QString file = Scmonthdlg::DayFilePath(date);
-        const QString temp = file + QStringLiteral(".new");
+        const QString temp = folder + stagedName(QFileInfo(file).fileName());
         staged.emplace_back(temp, file);
         error = QelDataBuffer->SaveDay(i + 1, temp);
         if (!error.isEmpty()) {
@@ -131,24 +237,26 @@ bool saveMonth(QString &error)
         if (i < n)
             statements << BuildDayYoteiText(i + 1, work, lines);
     }
-    if (!Fjutil::ExecuteSQLListTrans(statements, error)) {
+    const QString recordPath = Scmonthdlg::SaveRecordPath(folder);
+    const SafeFile::TRecord record = saveRecord(statements, staged);
+    if (!SafeFile::WriteRecord(recordPath, record, error)) {
         dropStaged();
         return false;
     }
-    QStringList failed;
-    for (const auto &[temp, file] : staged) {
-        if (DamagedDayFiles.contains(file) && QFileInfo::exists(file) &&
-            !replaceFile(file, keptName(file)))
-            failed << file;
-        else if (!replaceFile(temp, file))
-            failed << file;
+    if (!storeSummaries(folder, record, error)) {
+        // The record goes before the staged files, so a kill between the two
+        // leaves only temporaries, which the next start removes.
+        if (SafeFile::RemoveRecord(recordPath))
+            dropStaged();
+        return false;
     }
     DamagedDayFiles.clear();
-    if (!failed.isEmpty()) {
-        dropStaged();
-        error = QStringLiteral("次の予定ファイルを書き込めませんでした。\n") + failed.join(u'\n');
+    // The summaries are stored: from here on the save is finished, now or,
+    // after a failure, at the next start.
+    if (!putStagedInPlace(folder, record, error))
         return false;
-    }
+    if (!SafeFile::RemoveRecord(recordPath))
+        qCWarning(kelmora).noquote() << "save record not removed:" << recordPath;
     return true;
 }
 
@@ -159,13 +267,9 @@ public:
     {
         if (kick)
             KickAndKill->Kick(Mkutil3::WaiterPath(), QStringLiteral("WAKEUP"));
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~TBusy()
     {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::restoreOverrideCursor();
         if (m_kill)
             KickAndKill->Kill();
     }
@@ -175,6 +279,7 @@ public:
     void keep() { m_kill = false; }
 
 private:
+    TWaitCursor m_wait;
     bool m_kill = true;
 };
 
@@ -196,6 +301,38 @@ namespace Scmonthdlg {
 QString DayFilePath(const QDate &date)
 {
     return CurrentDataFolder + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".bin");
+}
+
+QString SaveRecordPath(const QString &folder)
+{
+    // "*.tmp" keeps it out of archives and backups; without the leading "~"
+    // the start keeps it until the save it records is finished.
+    return folder + QStringLiteral("plan-save.tmp");
+}
+
+bool FinishSaveFiles(const QString &folder, QString &error)
+{
+    SafeFile::TRecord record;
+    if (!SafeFile::ReadRecord(SaveRecordPath(folder), record, error))
+        return false;
+    return record.isEmpty() || putStagedInPlace(folder, record, error);
+}
+
+bool FinishInterruptedSave(const QString &folder, QString &error)
+{
+    const QString path = SaveRecordPath(folder);
+    SafeFile::TRecord record;
+    if (!SafeFile::ReadRecord(path, record, error))
+        return false;
+    if (!QFileInfo::exists(path))
+        return true;
+    if (!putStagedInPlace(folder, record, error) || !storeSummaries(folder, record, error))
+        return false;
+    if (!SafeFile::RemoveRecord(path)) {
+        error = QStringLiteral("%1 を削除できません。").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
 }
 
 void SortYoteiLines(QStringList &lines)
@@ -337,7 +474,7 @@ TSqlStatement BuildDayYoteiText(int day, QStringList &work, QStringList &lines)
     // An empty list is stored as NULL, as a day without anyone planned.
     return TSqlStatement("PLN_INS_YOTEI", {ConfigBuffer->DayToDate(day).toString(u"yyyyMMdd"),
                                            Dbunit::TextOrNull(CommaText::Join(lines)),
-                                           QDate::currentDate().toString(u"yyyyMMdd")});
+                                           Clock::Today().toString(u"yyyyMMdd")});
 }
 
 void ReportClearedPlanDays()
@@ -410,12 +547,12 @@ void TFrmMonthDialog::FormCreate()
     ui->BtnGo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
     ui->BtnNo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
     m_rs = std::make_unique<TRecordSet>(Database);
-    Date = QDateTime::currentDateTime();
+    Date = Clock::Now();
     // The closing day and month naming; without them the defaults serve.
     QString ignored;
     if (!Confcomm::ReadSystem(*m_rs, *m_system, ignored))
         qCInfo(kelmora).noquote() << ignored;
-    m_year = QDate::currentDate().year();
+    m_year = Clock::Today().year();
 }
 
 void TFrmMonthDialog::showEvent(QShowEvent *event)

@@ -23,6 +23,19 @@ QString DayFilePath(const QDate &date);
 // lines) and blanks a start time equal to the one shown above it.
 void SortYoteiLines(QStringList &lines);
 
+// The record of a month save in a day-file folder, written before the first
+// day file takes its place: the staged files with the day files they
+// replace, and the day summaries. A save counts as made once its record
+// stands, so a start after a kill finishes it rather than undoes it.
+QString SaveRecordPath(const QString &folder);
+// Puts the staged day files of an interrupted save in their places (no
+// database needed, so the start runs it before it removes temporary files).
+// True when there was no record; false with the error text.
+[[nodiscard]] bool FinishSaveFiles(const QString &folder, QString &error);
+// Finishes an interrupted save in the folder whose database is open: day
+// files in place, summaries stored, record gone. True when there was none.
+[[nodiscard]] bool FinishInterruptedSave(const QString &folder, QString &error);
+
 } // namespace Scmonthdlg
 
 // Loads the month: the master-data cache, the day files, the clearing of days

@@ -46,8 +46,10 @@ bool IsTemporaryName(const QString &fileName)
 
 bool IsLeftOutOfPacks(const QString &fileName)
 {
+    // A database's journal belongs to its working copy and is nothing without it.
     return IsTemporaryName(fileName) ||
-           fileName.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive);
+           fileName.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QStringLiteral("-journal"), Qt::CaseInsensitive);
 }
 
 QString TemporaryFileTemplate(const QString &folder, const QString &purpose)
@@ -146,6 +148,64 @@ bool WriteAll(const QString &path, const QByteArray &bytes, QString &error)
         return false;
     }
     return true;
+}
+
+bool WriteRecord(const QString &path, const TRecord &entries, QString &error)
+{
+    QByteArray text;
+    for (const auto &[key, value] : entries) {
+        if (key.contains(u'=') || (key + value).contains(u'\n') || (key + value).contains(u'\r')) {
+            error = cannotWrite(path, QStringLiteral("改行を含む値は書き込めません。"));
+            return false;
+        }
+        text += (key + u'=' + value).toUtf8() + "\r\n";
+    }
+    return WriteAll(path, text, error);
+}
+
+bool ReadRecord(const QString &path, TRecord &entries, QString &error)
+{
+    entries.clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1 を読み込めません。%2")
+                    .arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            entries.append({line.left(eq), line.mid(eq + 1)});
+    }
+    return true;
+}
+
+QString RecordValue(const TRecord &entries, const QString &key)
+{
+    for (const auto &[k, value] : entries)
+        if (k == key)
+            return value;
+    return {};
+}
+
+QStringList RecordValues(const TRecord &entries, const QString &key)
+{
+    QStringList values;
+    for (const auto &[k, value] : entries)
+        if (k == key)
+            values << value;
+    return values;
+}
+
+bool RemoveRecord(const QString &path)
+{
+    return (QFile::remove(path) || !QFileInfo::exists(path)) &&
+           SyncFolder(QFileInfo(path).absolutePath());
 }
 
 SaveFile::SaveFile(const QString &target) : m_target(target) {}

@@ -3,7 +3,10 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -51,6 +54,22 @@ void SetRenameHook(std::function<void(const QString &from, const QString &to)> h
 // folder: the bytes are flushed to the disk, renamed into place, and the
 // folder flushed. False with the error text; the old file is then as it was.
 [[nodiscard]] bool WriteAll(const QString &path, const QByteArray &bytes, QString &error);
+
+// A record of key=value lines (keys may repeat) that a change of several
+// renames writes before its first one, so that the start after a kill can
+// finish or undo it. Written whole and durably; a value holding a line break
+// is refused, as it would read back as another entry.
+using TRecord = QList<QPair<QString, QString>>;
+[[nodiscard]] bool WriteRecord(const QString &path, const TRecord &entries, QString &error);
+// False with the error when the record exists but cannot be read; a missing
+// record reads as none.
+[[nodiscard]] bool ReadRecord(const QString &path, TRecord &entries, QString &error);
+// The first value of the key, or the empty text; and every value of the key.
+QString RecordValue(const TRecord &entries, const QString &key);
+QStringList RecordValues(const TRecord &entries, const QString &key);
+// Removes the record and flushes its folder, so the change it recorded counts
+// as ended.
+[[nodiscard]] bool RemoveRecord(const QString &path);
 
 // A file written in a stream the same way: open(), write, then commit();
 // without a commit the temporary file goes again and the target is unchanged.

@@ -125,14 +125,6 @@ QString cannotWriteIn(const QString &folder, const QString &why)
         .arg(QDir::toNativeSeparators(folder), why);
 }
 
-QString markerValue(const QStringList &lines, const QString &key)
-{
-    for (const QString &line : lines)
-        if (line.startsWith(key + u'='))
-            return line.mid(key.size() + 1).trimmed();
-    return {};
-}
-
 // A folder name of the marker: a plain name beside the data folder.
 bool isPlainName(const QString &name)
 {
@@ -143,14 +135,16 @@ bool isPlainName(const QString &name)
 bool writeSwapMarker(const QString &marker, const QString &aside, const QString &staged,
                      const QString &phase, QString &error)
 {
-    const QString text =
-        QStringLiteral("aside=%1\r\nstaged=%2\r\nphase=%3\r\n").arg(aside, staged, phase);
-    return SafeFile::WriteAll(marker, text.toUtf8(), error);
+    return SafeFile::WriteRecord(marker,
+                                 {{QStringLiteral("aside"), aside},
+                                  {QStringLiteral("staged"), staged},
+                                  {QStringLiteral("phase"), phase}},
+                                 error);
 }
 
 bool removeSwapMarker(const QString &marker)
 {
-    return QFile::remove(marker) && SafeFile::SyncFolder(QFileInfo(marker).absolutePath());
+    return SafeFile::RemoveRecord(marker);
 }
 
 // Moves the working subfolders (dat/open/) of the old data folder into the
@@ -376,19 +370,14 @@ SwapRecovery FinishInterruptedSwap(const QString &dataFolder, QString &error)
     const QString dat = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QString parent = QFileInfo(dat).absolutePath();
     const QString marker = SwapMarker(dat);
-    QFile file(marker);
-    if (!file.exists())
+    if (!QFileInfo::exists(marker))
         return SwapRecovery::None;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1 を読み込めません。%2")
-                    .arg(QDir::toNativeSeparators(marker), file.errorString());
+    SafeFile::TRecord record;
+    if (!SafeFile::ReadRecord(marker, record, error))
         return SwapRecovery::Failed;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    file.close();
-    const QString asideName = markerValue(lines, QStringLiteral("aside"));
-    const QString stagedName = markerValue(lines, QStringLiteral("staged"));
-    const bool done = markerValue(lines, QStringLiteral("phase")) == u"done";
+    const QString asideName = SafeFile::RecordValue(record, QStringLiteral("aside")).trimmed();
+    const QString stagedName = SafeFile::RecordValue(record, QStringLiteral("staged")).trimmed();
+    const bool done = SafeFile::RecordValue(record, QStringLiteral("phase")).trimmed() == u"done";
     if (!isPlainName(asideName) || !isPlainName(stagedName)) {
         error = QStringLiteral("%1 が読めません。データフォルダを確認してください。")
                     .arg(QDir::toNativeSeparators(marker));

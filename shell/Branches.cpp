@@ -3,6 +3,7 @@
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
 #include "packing/Packing.h"
+#include "planning/Scmonthdlg.h"
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 #include "platform/Paths.h"
@@ -164,6 +165,13 @@ OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle,
         clearWorkFolder();
         return OpenResult::Damaged;
     }
+    // The folder is marked as the branch's before anything changes in it, so
+    // that a run which ends without closing the branch has its work packed
+    // back at the next start rather than emptied away.
+    if (!SafeFile::WriteAll(PendingMarker(), name.toUtf8(), error)) {
+        clearWorkFolder();
+        return OpenResult::CannotOpen;
+    }
     if (Dbunit::QelDatabaseChangeFile(work + QStringLiteral("kelmora.bin"))) {
         folder = work;
         return OpenResult::Opened;
@@ -179,10 +187,30 @@ OpenResult Open(QWidget *owner, const QString &name, const QString &unpackTitle,
 bool PackBack(QWidget *owner, const QString &name, const QString &packTitle, QString &error)
 {
     const QString folder = Paths::OpenDir();
+    const QString database = folder + QStringLiteral("kelmora.bin");
+    bool current = QFileInfo(Database->DataFile()).absoluteFilePath() ==
+                   QFileInfo(database).absoluteFilePath();
+    // A working copy left by a run that ended while the branch was open holds
+    // the branch's work: it is taken up (checked, its cut transaction rolled
+    // back) as the own database's is, and its cut month save finished.
+    if (!current && QFileInfo::exists(folder + QStringLiteral("kelmora.tmp"))) {
+        if (!Dbunit::QelDatabaseChangeFile(database)) {
+            error = Database->LastError();
+            QString back;
+            if (!ReturnToOwn(back))
+                error += u'\n' + back;
+            return false;
+        }
+        current = true;
+    }
+    if (current && !Scmonthdlg::FinishInterruptedSave(folder, error)) {
+        QString back;
+        if (!ReturnToOwn(back))
+            error += u'\n' + back;
+        return false;
+    }
     // The branch's database first into its kelmora.bin of the working folder.
-    if (QFileInfo(Database->DataFile()).absoluteFilePath() ==
-            QFileInfo(folder + QStringLiteral("kelmora.bin")).absoluteFilePath() &&
-        !Dbunit::QelDatabaseCloseDatabase()) {
+    if (current && !Dbunit::QelDatabaseCloseDatabase()) {
         error = Database->LastError();
         return false;
     }
@@ -209,6 +237,18 @@ bool PackBack(QWidget *owner, const QString &name, const QString &packTitle, QSt
     return true;
 }
 
+namespace {
+
+// Whether the working folder's marker names the branch.
+bool markedFor(const QString &name)
+{
+    QFile marker(PendingMarker());
+    return marker.open(QIODevice::ReadOnly) &&
+           SameName(QString::fromUtf8(marker.readAll()).trimmed(), name);
+}
+
+} // namespace
+
 bool Close(QWidget *owner, const QString &name, const QString &packTitle, QString &error)
 {
     if (name.isEmpty() || name == QLatin1String(OwnName))
@@ -223,7 +263,9 @@ bool Close(QWidget *owner, const QString &name, const QString &packTitle, QStrin
     // and kept, and packed back before any other branch opens or at the end.
     QString markError;
     const QString folder = QDir::toNativeSeparators(OpenDataFolder->GetFolder());
-    if (!SafeFile::WriteAll(PendingMarker(), name.toUtf8(), markError)) {
+    // The open marked the folder already; it is written again only when it is
+    // missing or names another branch.
+    if (!markedFor(name) && !SafeFile::WriteAll(PendingMarker(), name.toUtf8(), markError)) {
         error += QStringLiteral("\n支店データの変更は作業フォルダ %1 "
                                 "に残っていますが、その印を書き込めませんでした。"
                                 "このフォルダを別の場所に保存してください。\n%2")

@@ -23,8 +23,9 @@ bool SameName(const QString &a, const QString &b);
 // The archive of a branch in dat/: the one already there under the same name
 // in any case, else "<name>.qel".
 QString Archive(const QString &name);
-// The marker left in dat/open/ by a branch that could not be packed back; it
-// holds the branch's name. Its "*.tmp" name keeps it out of packs.
+// The marker in dat/open/ of the branch whose data the folder holds until it
+// is packed back (while it is open, and after a close that could not pack
+// it); it holds the branch's name. Its "*.tmp" name keeps it out of packs.
 QString PendingMarker();
 
 // The list of the menu: entry texts and the parallel names (OwnName first,

@@ -155,6 +155,9 @@ bool TFrmCalendar::FormCreate()
     Mkcommc::ApplyCaptionsWithTitle(this);
     if (const QString pending = Branches::SecurePending(this); !pending.isEmpty())
         MKCommon->ErrorMsg(pending);
+    // What became of a branch's work that a run left open is told once.
+    if (const QString notice = Database->TakeNotice(); !notice.isEmpty())
+        MKCommon->InfoMsg(notice);
     OpenDataFolder->SetFolder(Paths::OpenDir());
     try {
         Mkcommc::LoadCommonCaptions();

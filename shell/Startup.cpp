@@ -191,6 +191,13 @@ void OnDatabaseOpened()
     // Every fresh open (login, a branch, the reopen after a backup, restore,
     // export or import) brings a database of the older structure up to date;
     // one that has the update costs one count. A failure has been shown.
+    // A month save that a kill cut short is finished first, so that the day
+    // summaries and the day files of this database agree before anything
+    // reads or changes them.
+    QString error;
+    const QString folder = QFileInfo(Database->DataFile()).absolutePath() + u'/';
+    if (!Scmonthdlg::FinishInterruptedSave(folder, error))
+        MKCommon->ErrorMsg(error);
     RunDatabaseUpdate20050901(nullptr);
 }
 
@@ -238,6 +245,10 @@ void RemoveStaleTemporaries()
     // what it holds has been saved.
     for (const QString &folder : {Paths::DataRoot(), Paths::DatDir()})
         SafeFile::RemoveTemporaries(folder);
+    // Day files staged under the name that month saves used before.
+    const QDir dat(Paths::DatDir());
+    for (const QString &name : dat.entryList({QStringLiteral("*.bin.new")}, QDir::Files))
+        QFile::remove(dat.filePath(name));
 }
 
 bool PrepareDataRoot(QString &notice, QString &error)
@@ -249,6 +260,10 @@ bool PrepareDataRoot(QString &notice, QString &error)
     if (recovery == Backupdata::SwapRecovery::Failed)
         return false;
     notice = Backupdata::SwapRecoveryNotice(recovery);
+    // The staged day files of a month save that a kill cut short are
+    // temporaries too: they take their places before the rest go.
+    if (!Scmonthdlg::FinishSaveFiles(Paths::DatDir(), error))
+        return false;
     RemoveStaleTemporaries();
     return Paths::EnsureDataRoot(error);
 }

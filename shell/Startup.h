@@ -24,8 +24,9 @@ void FreeUnits();
 
 // The steps, for the tests that drive them one by one.
 // Run first, by the one instance: finishes or undoes an interrupted restore
-// (notice says which data is open), removes temporary files a killed run
-// left, and gives a data root without data its seed. False with the error.
+// (notice says which data is open), puts the day files of a cut month save
+// in place, removes temporary files a killed run left, and gives a data root
+// without data its seed. False with the error.
 bool PrepareDataRoot(QString &notice, QString &error);
 void RemoveStaleTemporaries();
 // Unpacks kelmora.qel when kelmora.bin is missing; a damaged archive is

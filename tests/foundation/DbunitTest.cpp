@@ -221,17 +221,6 @@ TEST_F(PackedDatabase, DamagedOrMissingFileFailsAndChangesNothing)
     EXPECT_EQ(fired, 0);
 }
 
-TEST_F(PackedDatabase, LeftoverWorkingCopyIsKeptAsRecoveryFile)
-{
-    ASSERT_TRUE(TestFiles::WriteAll(tmp(), "left by a crash"));
-    ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
-    const QString notice = Database->TakeNotice();
-    EXPECT_FALSE(notice.isEmpty());
-    const QStringList kept = QDir(home.Dat()).entryList({QStringLiteral("kelmora-recovered-*.db")});
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(TestFiles::ReadAll(home.Dat() + kept.first()), QByteArray("left by a crash"));
-}
-
 TEST_F(PackedDatabase, CompactionRefusesWhenStaleTargetCannotBeRemoved)
 {
     ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());

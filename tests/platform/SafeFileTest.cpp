@@ -49,6 +49,7 @@ TEST(SafeFile, TemporaryNamesAreLeftOutOfPacksAndRemovedAtStart)
         {u"~20250101.bin-a1B2c3.tmp"_s, true, true},
         {u"~check-a1B2c3"_s, true, true},
         {u"kelmora.tmp"_s, false, true},
+        {u"kelmora.tmp-journal"_s, false, true},
         {u"unsaved-branch.TMP"_s, false, true},
         {u"20250101.bin"_s, false, false},
         {u"kelmora.bin"_s, false, false},
@@ -66,5 +67,5 @@ TEST(SafeFile, TemporaryNamesAreLeftOutOfPacksAndRemovedAtStart)
     EXPECT_TRUE(SafeFile::RemoveTemporaries(dir.path()).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{u"20250101.bin"_s, u"a~b.bin"_s, u"kelmora.bin"_s, u"kelmora.tmp"_s,
-                           u"open"_s, u"unsaved-branch.TMP"_s}));
+                           u"kelmora.tmp-journal"_s, u"open"_s, u"unsaved-branch.TMP"_s}));
 }

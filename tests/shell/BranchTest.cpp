@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMap>
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -125,6 +126,42 @@ TEST_F(BranchWork, OpeningAndClosingABranchRoundTripsItsData)
     rs.Close();
     ASSERT_TRUE(menu.CloseBranch(1));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A run killed while a branch was open: the next start takes up the
+// branch's working copy and packs it back into the branch's archive before
+// the working folder is emptied, and says once that the work was kept.
+TEST_F(BranchWork, ABranchLeftOpenByAKillIsPackedBackWithItsWorkAtTheNextStart)
+{
+    makeBranch(QStringLiteral("支店K"));
+    const QString archive = Branches::Archive(QStringLiteral("支店K"));
+    const QByteArray original = TestFiles::ReadAll(archive);
+    QMap<QString, QByteArray> left;
+    {
+        TFrmCalendar menu;
+        ASSERT_TRUE(menu.FormCreate());
+        ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+        QString error;
+        ASSERT_TRUE(Database->Execute(
+            QStringLiteral("UPDATE M_SYSTEM SET TITLE='支店の作業' WHERE SYS_NO=10010"), error));
+        // What a kill at this point leaves in the working folder.
+        for (const QString &name : TestFiles::FilesIn(Paths::OpenDir()))
+            left.insert(name, TestFiles::ReadAll(Paths::OpenDir() + name));
+        ASSERT_TRUE(menu.CloseBranch(1));
+    }
+    ASSERT_TRUE(TestFiles::WriteAll(archive, original));
+    for (auto it = left.begin(); it != left.end(); ++it)
+        ASSERT_TRUE(TestFiles::WriteAll(Paths::OpenDir() + it.key(), it.value()));
+    ASSERT_TRUE(left.contains(QStringLiteral("kelmora.tmp")));
+    messages.clear();
+    TFrmCalendar menu;
+    ASSERT_TRUE(menu.FormCreate());
+    ASSERT_EQ(texts().filter(QStringLiteral("前回")).size(), 1) << texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(Paths::OpenDir()).isEmpty());
+    EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
+    ASSERT_FALSE(menu.OpenBranch(1).isEmpty());
+    EXPECT_EQ(title(), QStringLiteral("支店の作業"));
+    EXPECT_TRUE(menu.CloseBranch(1));
 }
 
 TEST_F(BranchWork, BranchesThatCannotBeOpenedSayWhy)
@@ -322,8 +359,9 @@ TEST_F(BranchWork, APartlyUnpackedBranchIsNotOpenedAndItsArchiveStays)
     EXPECT_EQ(Database->DataFile(), home.Dat() + QStringLiteral("kelmora.bin"));
 }
 
-// On a full disk the branch can be neither packed back nor marked: the user is
-// told, and the changes stay where they are until a later close saves them.
+// On a full disk the branch cannot be packed back: the user is told, and the
+// changes stay in the folder marked since the branch opened until a later
+// close saves them.
 // The disk fills before the close, or once the branch's database is saved
 // (an archive write that fails unnoticed must not empty the working folder).
 TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
@@ -347,9 +385,9 @@ TEST_F(BranchWork, AFullDiskAtCloseIsToldAndTheBranchKept)
             SafeFile::SetRenameHook(nullptr);
         }
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("その印を書き込めませんでした")))
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("もう一度保存します")))
             << messages.last().text.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(Branches::PendingMarker()));
+        EXPECT_TRUE(QFileInfo::exists(Branches::PendingMarker())) << "marked since it opened";
         const QStringList kept = TestFiles::FilesIn(Paths::OpenDir());
         EXPECT_TRUE(kept.contains(QStringLiteral("kelmora.tmp")) ||
                     kept.contains(QStringLiteral("kelmora.bin")));
