@@ -13,7 +13,6 @@
 #include "platform/IniFiles.h"
 #include "platform/OneLineEdit.h"
 #include "platform/Seams.h"
-#include "platform/Sjis.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -141,10 +140,7 @@ void SetUpEdits(QDialog *form, const QStringList &keys)
             continue;
         const int bytes = Fields[i].Bytes;
         edit->setMaxLength(bytes);
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, bytes](const QString &text) {
-            if (Sjis::ByteLength(text) > bytes)
-                edit->setText(Sjis::LeftBytes(text, bytes));
-        });
+        Mailcomm::LimitBytes(edit, bytes);
         edit->setInputMethodHints(Fields[i].Japanese ? Qt::ImhNone : Qt::ImhLatinOnly);
         edit->installEventFilter(colour);
         OneLineEdit::Keep(edit);

@@ -4,6 +4,7 @@
 #include "distribution/Faxconfigunit.h"
 #include "distribution/Faxmailwizard.h"
 #include "distribution/Frmfaxprint.h"
+#include "distribution/Mailcomm.h"
 #include "foundation/Confcomm.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
@@ -110,10 +111,7 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
     // Every cell and message is a line of the sheet's ini file.
     OneLineEdit::Keep(g->InplaceEditor());
     // The editor takes at most 30 Shift-JIS bytes as typed.
-    connect(g->InplaceEditor(), &QLineEdit::textEdited, this, [g](const QString &text) {
-        if (Sjis::ByteLength(text) > CellBytes)
-            g->InplaceEditor()->setText(Sjis::LeftBytes(text, CellBytes));
-    });
+    Mailcomm::LimitBytes(g->InplaceEditor(), CellBytes);
     connect(g, &TStringGrid::OnSetEditText, this,
             [this](TStringGrid *, int col, int row, const QString &text) {
                 SGMainSetEditText(col, row, text);
@@ -125,11 +123,10 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
         connect(radio, &QRadioButton::clicked, this, [this] { RadioClick(); });
     for (QLineEdit *edit : {ui->Edt01, ui->Edt02}) {
         OneLineEdit::Keep(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString &text) {
-            if (Sjis::ByteLength(text) > MessageBytes)
-                edit->setText(Sjis::LeftBytes(text, MessageBytes));
-            EditChange(edit->objectName(), edit->text());
-        });
+        // The cut comes first, so that the sheet hears the text as kept.
+        Mailcomm::LimitBytes(edit, MessageBytes);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, edit] { EditChange(edit->objectName(), edit->text()); });
         edit->installEventFilter(this);
     }
 

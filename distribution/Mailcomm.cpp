@@ -62,7 +62,7 @@ QString BodyText(const QStringList &lines)
 namespace {
 
 // The first row's HINA_NO of a number statement; empty when it has none.
-bool firstNumber(const char *key, QString &number, QString &error)
+[[nodiscard]] bool firstNumber(const char *key, QString &number, QString &error)
 {
     TRecordSet rs(Database);
     if (!rs.Open(TSqlStatement(key), error))

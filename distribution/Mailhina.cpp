@@ -8,7 +8,6 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Exception.h"
-#include "platform/Sjis.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +26,7 @@ TFrmMailHina::TFrmMailHina(QWidget *owner, const QStringList &bodyLines, const Q
     ui->BtnSave->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
     ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
     // The name holds at most 30 Shift-JIS bytes.
-    connect(ui->EdtHinaName, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (Sjis::ByteLength(text) > NameBytes)
-            ui->EdtHinaName->setText(Sjis::LeftBytes(text, NameBytes));
-    });
+    Mailcomm::LimitBytes(ui->EdtHinaName, NameBytes);
     TMoreStringGrid *g = ui->SGMain;
     Mailcomm::SetUpTemplateGrid(g, ui->LblDummy->font(), ui->LblGrid01->text(), 40);
     connect(g, &TStringGrid::OnDrawCell, this,

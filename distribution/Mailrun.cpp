@@ -7,11 +7,10 @@
 #include "foundation/Mkutil2.h"
 #include "platform/Clock.h"
 #include "platform/LineText.h"
+#include "platform/Waitcursor.h"
 
 #include <QDateTime>
-#include <QEventLoop>
 #include <QSet>
-#include <QTimer>
 
 namespace Mailrun {
 
@@ -20,7 +19,7 @@ namespace {
 const QChar EntryMark(1);
 const QString NamePlaceholder = QStringLiteral("<NAME>");
 
-bool keyTaken(const QString &key, bool &taken, QString &error)
+[[nodiscard]] bool keyTaken(const QString &key, bool &taken, QString &error)
 {
     TRecordSet rs(Database);
     if (!rs.Open(TSqlStatement("MIL_SEL_BUF_KEY", {key}), error))
@@ -240,19 +239,11 @@ TRunResult TMailSendRun::SendMails(const QString &subject,
             result.end = TRunEnd::Failed;
             return result;
         }
-        Pause(m_info.SendInterval);
+        // The stop button answers while the run waits between mails.
+        Waitcursor::Pause(m_info.SendInterval, Waitcursor::TPauseInput::Answered);
     }
     result.end = TRunEnd::Done;
     return result;
-}
-
-void Pause(int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace Mailrun

@@ -90,7 +90,4 @@ private:
     TMailDocument m_document;
 };
 
-// Waits the given milliseconds in a local event loop.
-void Pause(int milliseconds);
-
 } // namespace Mailrun

@@ -69,7 +69,7 @@ private:
     void CBAuthLoginClick();
     void BtnOKClick();
     // The first failing check's message and the control to put the focus on.
-    bool check(QString &message, QWidget *&focus) const;
+    [[nodiscard]] bool check(QString &message, QWidget *&focus) const;
 
     std::unique_ptr<Ui::TFrmMailSett> ui;
 };

@@ -35,15 +35,43 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *user)
     return n;
 }
 
-// The server's replies arrive as header lines; the first refusal (4xx or
-// 5xx) explains a failure, later lines are the QUIT that follows it.
+// What the server said to one call: its first refusal and the command that
+// was refused.
+struct TExchange {
+    QByteArray command; // the verb of the last command sent
+    QByteArray reply;   // the first refusal (4xx or 5xx), empty while none
+    QByteArray refused; // the verb the refusal answered
+
+    void clear() { *this = TExchange(); }
+};
+
+// The server's replies arrive as header lines; the first refusal explains a
+// failure, later lines are the QUIT that follows it.
 size_t keepReply(char *buffer, size_t size, size_t count, void *user)
 {
-    auto *reply = static_cast<QByteArray *>(user);
+    auto *exchange = static_cast<TExchange *>(user);
     const QByteArray line = QByteArray(buffer, static_cast<qsizetype>(size * count)).trimmed();
-    if (reply->isEmpty() && (line.startsWith('4') || line.startsWith('5')))
-        *reply = line;
+    if (exchange->reply.isEmpty() && (line.startsWith('4') || line.startsWith('5'))) {
+        exchange->reply = line;
+        exchange->refused = exchange->command;
+    }
     return size * count;
+}
+
+// libcurl tells which command a refusal answered only in a sentence of its
+// own that changes between versions; the commands it sends tell it plainly.
+// Only the first word of each is kept: the AUTH lines that carry the login
+// pass through here as well and go no further.
+int noteCommand(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_OUT)
+        return 0;
+    auto *exchange = static_cast<TExchange *>(user);
+    const QByteArray line =
+        QByteArray::fromRawData(data, static_cast<qsizetype>(size)).trimmed();
+    const qsizetype end = line.indexOf(' ');
+    exchange->command = line.left(end < 0 ? line.size() : end).toUpper();
+    return 0;
 }
 
 size_t discard(char *, size_t size, size_t count, void *)
@@ -176,7 +204,7 @@ struct TSmtpSession::Private {
     TSmtpSettings settings;
     CURL *curl = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
-    QByteArray reply;
+    TExchange exchange;
     QByteArray url;
     QByteArray user;
     QByteArray password;
@@ -231,12 +259,16 @@ struct TSmtpSession::Private {
         if (!curl)
             return sentence(TSmtpFailure::Connection);
         url = SmtpUrl(settings);
-        api.setopt(curl, CURLOPT_VERBOSE, 0L);
+        // Verbose only so that the debug hook hears the commands; it writes
+        // nothing anywhere.
+        api.setopt(curl, CURLOPT_VERBOSE, 1L);
+        api.setopt(curl, CURLOPT_DEBUGFUNCTION, noteCommand);
+        api.setopt(curl, CURLOPT_DEBUGDATA, &exchange);
         api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
         api.setopt(curl, CURLOPT_URL, url.constData());
         api.setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         api.setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
-        api.setopt(curl, CURLOPT_HEADERDATA, &reply);
+        api.setopt(curl, CURLOPT_HEADERDATA, &exchange);
         api.setopt(curl, CURLOPT_WRITEFUNCTION, discard);
         api.setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Private::openSocket);
         api.setopt(curl, CURLOPT_OPENSOCKETDATA, this);
@@ -282,13 +314,13 @@ struct TSmtpSession::Private {
             failure = TSmtpFailure::Login;
         else if (code == CURLE_OPERATION_TIMEDOUT)
             failure = TSmtpFailure::Timeout;
-        else if (sending && detail.startsWith("RCPT failed"))
+        else if (sending && exchange.refused == "RCPT")
             failure = TSmtpFailure::Recipient;
         else if (sending && response >= 400 &&
                  (code == CURLE_SEND_ERROR || code == CURLE_WEIRD_SERVER_REPLY))
             failure = TSmtpFailure::Message;
         QString text = sentence(failure);
-        const QByteArray why = !reply.isEmpty() ? reply : detail;
+        const QByteArray why = !exchange.reply.isEmpty() ? exchange.reply : detail;
         if (!why.isEmpty())
             text += u'\n' + QString::fromUtf8(why.trimmed());
         qCWarning(kelmora).noquote() << "SMTP" << url << "failed:" << text;
@@ -312,7 +344,7 @@ TSmtpResult TSmtpSession::Open()
         return {TSmtpFailure::Connection, why};
     const TCurlApi &api = Curl();
     d->errorText[0] = 0;
-    d->reply.clear();
+    d->exchange.clear();
     api.setopt(d->curl, CURLOPT_UPLOAD, 0L);
     api.setopt(d->curl, CURLOPT_MAIL_RCPT, static_cast<curl_slist *>(nullptr));
     api.setopt(d->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
@@ -326,7 +358,7 @@ TSmtpResult TSmtpSession::Send(const QByteArray &from, const QByteArray &to,
         return {TSmtpFailure::Connection, why};
     const TCurlApi &api = Curl();
     d->errorText[0] = 0;
-    d->reply.clear();
+    d->exchange.clear();
     const QByteArray sender = "<" + from + ">";
     const QByteArray recipient = "<" + to + ">";
     curl_slist *recipients = api.slistAppend(nullptr, recipient.constData());
@@ -355,7 +387,9 @@ void TSmtpSession::Close()
         Curl().cleanup(d->curl);
         d->curl = nullptr;
     }
-    // Overwrite the password's copy before the memory goes back.
+    // This byte copy of the password is zeroed before its memory goes back.
+    // It is the only one that is: libcurl frees its own copy with the handle
+    // as it is, and the settings keep the text for a later Open.
     d->password.fill('\0');
     d->password.clear();
 }

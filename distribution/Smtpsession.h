@@ -11,7 +11,8 @@
 
 // The SMTP session of a send run: one connection and one login serve every
 // mail of the run. The password is handed to libcurl only; it never reaches a
-// log, a message or libcurl's verbose output.
+// log or a message, and libcurl's verbose output goes to a hook that keeps no
+// more than the first word of each command.
 namespace Smtpsession {
 
 struct TSmtpSettings {

@@ -8,6 +8,7 @@
 #include "platform/Era.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
+#include "platform/OneLineEdit.h"
 #include "platform/PrintSeam.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
@@ -119,6 +120,8 @@ TFrmNotice::TFrmNotice(QWidget *owner) : QDialog(owner), ui(std::make_unique<Ui:
         if (auto *box = qobject_cast<QLineEdit *>(widget)) {
             if (field.Bytes > 0)
                 box->setValidator(new ByteLimitValidator(field.Bytes, box));
+            // Each field is a line of the exchange file.
+            OneLineEdit::Keep(box);
             // Numbers are typed with the input method off.
             box->setAttribute(Qt::WA_InputMethodEnabled, !field.Numeric);
             if (field.Numeric)

@@ -20,11 +20,14 @@ TWaitCursor::~TWaitCursor()
 
 namespace Waitcursor {
 
-void Pause(int milliseconds)
+void Pause(int milliseconds, TPauseInput input)
 {
+    if (milliseconds <= 0)
+        return;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(input == TPauseInput::Held ? QEventLoop::ExcludeUserInputEvents
+                                         : QEventLoop::AllEvents);
 }
 
 } // namespace Waitcursor

@@ -15,7 +15,15 @@ private:
 };
 
 namespace Waitcursor {
-// Waits the milliseconds while the windows keep painting; the user's input
-// waits until the pause ends.
-void Pause(int milliseconds);
+
+// What becomes of the user's clicks and keys during a pause.
+enum class TPauseInput {
+    Held,     // they wait until the pause ends, so the steps a screen reports run on
+    Answered, // they are handled at once, so a stop button answers between mails
+};
+
+// Waits the milliseconds while the windows keep painting; no wait at all for
+// none or fewer.
+void Pause(int milliseconds, TPauseInput input = TPauseInput::Held);
+
 } // namespace Waitcursor

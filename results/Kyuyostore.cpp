@@ -37,7 +37,7 @@ std::vector<std::pair<QDate, TSlipStaff>> coveredDays(const TSlipPeriod &period,
 }
 
 // The pay date and every number of the slip must be fit to store.
-bool checkSlip(const TKyuyoClass &slip, QString &error)
+[[nodiscard]] bool checkSlip(const TKyuyoClass &slip, QString &error)
 {
     // The statement binds the slip's fields in name order.
     TKyuyoClass reference;

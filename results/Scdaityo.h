@@ -111,7 +111,7 @@ private:
     void endUpdate();
     void repaintGrids();
     QString currentEntry() const;
-    bool loadCurrentYear(QString &error);
+    [[nodiscard]] bool loadCurrentYear(QString &error);
 
     std::unique_ptr<Ui::TFrmDaityo> ui;
     TGridScrollLink *m_scrollLink = nullptr;

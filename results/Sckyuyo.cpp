@@ -136,7 +136,7 @@ Kyuyostore::TStaffOfDay StaffOfDay(const TConfigBuffer &cache, int hitoNo)
 
 namespace {
 
-bool readStates(const TConfigBuffer &cache, bool monthly, const QDate &target,
+[[nodiscard]] bool readStates(const TConfigBuffer &cache, bool monthly, const QDate &target,
                 const TSqlStatement &sql, std::map<int, TStaffState> &states, QString &error)
 {
     TRecordSet rs(Database);
@@ -479,14 +479,17 @@ void TFrmKyuyo::FillStaffGrid()
     grid->BeginUpdate();
     grid->GridClear();
     m_listed = 0;
+    QString stateError;
+    bool statesRead = true;
     if (ConfigBuffer) {
         const bool monthly = Monthly();
         const QDate target = GetTargetDate();
         std::map<int, Sckyuyo::TStaffState> states;
-        QString error;
-        if (!Sckyuyo::ReadStaffStates(*ConfigBuffer, monthly, target, states, error)) {
-            // The rows stay without states and cannot be opened.
-            qCWarning(kelmora) << error;
+        if (!Sckyuyo::ReadStaffStates(*ConfigBuffer, monthly, target, states, stateError)) {
+            // The rows stay without states and cannot be opened; the user is
+            // told once the grid is drawn again.
+            qCWarning(kelmora) << stateError;
+            statesRead = false;
             states.clear();
         }
         const int tab = ui->TabFuri->currentIndex();
@@ -515,6 +518,8 @@ void TFrmKyuyo::FillStaffGrid()
     ui->SpbSelect->setEnabled(m_listed > 0 && !SlipOpen());
     grid->EndUpdate();
     grid->viewport()->update();
+    if (!statesRead)
+        MKCommon->ErrorMsg(stateError);
 }
 
 void TFrmKyuyo::refreshGridRow(int hitoNo)
@@ -526,8 +531,9 @@ void TFrmKyuyo::refreshGridRow(int hitoNo)
         std::map<int, Sckyuyo::TStaffState> states;
         QString error;
         Sckyuyo::TStaffState s;
-        if (Sckyuyo::ReadStaffStates(*ConfigBuffer, Monthly(), GetTargetDate(), states, error,
-                                     hitoNo)) {
+        const bool read = Sckyuyo::ReadStaffStates(*ConfigBuffer, Monthly(), GetTargetDate(),
+                                                   states, error, hitoNo);
+        if (read) {
             const auto found = states.find(hitoNo);
             if (found != states.end())
                 s = found->second;
@@ -537,6 +543,8 @@ void TFrmKyuyo::refreshGridRow(int hitoNo)
         grid->SetRowTexts(r, {QString::number(hitoNo), s.Jflag, QString(), s.LastDate,
                               s.JissekiDate, s.NeedSaikeisan, s.JflagDate});
         grid->InvalidateRow(r);
+        if (!read)
+            MKCommon->ErrorMsg(error);
         return;
     }
 }

@@ -266,6 +266,11 @@ TEST_F(Mail, FailuresComeBackInTheirClasses)
          {"--refuse-rcpt", "sato@staff.example.jp"},
          TSmtpFailure::Recipient,
          "送信先のメールアドレスがSMTPサーバに受け付けられませんでした。"},
+        // Refused with the reply code of a refused recipient, but to MAIL FROM.
+        {"sender refused",
+         {"--refuse-mail"},
+         TSmtpFailure::Message,
+         "メールがSMTPサーバに受け付けられませんでした。"},
         {"message refused",
          {"--refuse-data"},
          TSmtpFailure::Message,

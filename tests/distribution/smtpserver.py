@@ -40,6 +40,9 @@ class Recorder:
     # aiosmtpd handler hooks
     async def handle_MAIL(self, server, session, envelope, address, options):
         self.event(ev="mail", address=address)
+        if self.args.refuse_mail:
+            # The same reply code as a refused recipient's.
+            return "550 5.7.1 Sender not allowed"
         envelope.mail_from = address
         return "250 OK"
 
@@ -93,6 +96,7 @@ def main():
     p.add_argument("--deny-auth", action="store_true")
     p.add_argument("--refuse-rcpt", default="")
     p.add_argument("--refuse-data", action="store_true")
+    p.add_argument("--refuse-mail", action="store_true")
     p.add_argument("--drop-after", type=int, default=0)
     p.add_argument("--stall", type=float, default=0)
     p.add_argument("--cert", default="")

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -527,6 +528,44 @@ TEST_F(NoticeTest, LimitsCountShiftJisBytes)
     }
     EXPECT_FALSE(field(*form, u"Edit1Y"_s)->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(field(*form, u"Edit1S"_s)->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// Each box is a line of the exchange file: a pasted line break would start a
+// line of its own there.
+TEST_F(NoticeTest, PastedLineBreaksNeverReachTheExchangeFile)
+{
+    writeFile(kStaff);
+    {
+        auto form = open();
+        struct Case {
+            const char *name;
+            QString pasted;
+            QString kept;
+        };
+        const Case cases[] = {
+            {"Edit1S", u"店長\r\n山田"_s, u"店長山田"_s},
+            {"EditAS3", u"パート\n就業\t規則\u2028"_s, u"パート就業規則"_s},
+            // The byte limit counts the text without the breaks and still refuses.
+            {"Edit1Y", u"1\r\n2"_s, u"12"_s},
+            {"Edit1Y", u"1\n23"_s, QString()},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            auto *box = field<QLineEdit>(*form, QString::fromLatin1(c.name));
+            box->clear();
+            QApplication::clipboard()->setText(c.pasted);
+            box->paste();
+            EXPECT_EQ(box->text(), c.kept);
+        }
+        field<QLineEdit>(*form, u"Edit1S"_s)->clear();
+        QApplication::clipboard()->setText(u"店長\r\n山田"_s);
+        field<QLineEdit>(*form, u"Edit1S"_s)->paste();
+        form->FormDestroy();
+    }
+    QByteArray bytes = TestFiles::ReadAll(path());
+    EXPECT_FALSE(bytes.replace("\r\n", "").contains('\n'));
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_EQ(TMemIniFile(path()).ReadString(u"NOTICE"_s, u"Edit1S"_s, {}), u"店長山田"_s);
 }
 
 TEST_F(NoticeTest, OpeningFromTheCallerKeepsTheEntriesAndReturnsNotPrinted)

@@ -79,6 +79,32 @@ TEST_F(SlipScreen, TheListFollowsModeKanaTabVersionsAndStoredStates)
     EXPECT_FALSE(form->SlipOpen());
 }
 
+// The staff states cannot be read: the user is told, the list still shows
+// the staff, and the next refill after the fault reads them again.
+TEST_F(SlipScreen, UnreadableStatesAreShownAndTheListStaysUsable)
+{
+    form->FillStaffGrid();
+    const QStringList before = listed();
+    ASSERT_FALSE(before.isEmpty());
+    messages.clear();
+    exec(QStringLiteral("ALTER TABLE M_HITO_JISSEKI RENAME TO M_HITO_JISSEKI_AWAY"));
+    form->FillStaffGrid();
+    exec(QStringLiteral("ALTER TABLE M_HITO_JISSEKI_AWAY RENAME TO M_HITO_JISSEKI"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_FALSE(messages[0].isEmpty());
+    const auto numbers = [](const QStringList &rows) {
+        QStringList n;
+        for (const QString &row : rows)
+            n << row.section(u'|', 0, 0);
+        return n;
+    };
+    EXPECT_EQ(numbers(listed()), numbers(before));
+    messages.clear();
+    form->FillStaffGrid();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(listed(), before);
+}
+
 TEST_F(SlipScreen, DayButtonsShowTheWeeksOfThePeriodFromTheWeekOfToday)
 {
     ui->RBDay->setChecked(true);
