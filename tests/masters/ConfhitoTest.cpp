@@ -10,10 +10,15 @@
 #include "ui_Confhito.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -316,6 +321,80 @@ TEST_F(StaffMaster, EmptyDatabaseLeavesEmptyListsAndOnlyAdding)
     EXPECT_EQ(form->Rules, onlyAdd);
     EXPECT_EQ(form->LastTabIndex, 11);
     EXPECT_TRUE(form->IsBrowseMode());
+}
+
+// The room the closed combo box gives its text, as the style draws it.
+int comboTextRoom(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    return combo->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+        .width();
+}
+
+TEST_F(StaffMaster, WeekdayCombosShowEachPatternWhole)
+{
+    // A shop's own patterns beside the built-in ones: marks of one and two
+    // double-byte characters, names of up to four.
+    exec(u"INSERT INTO M_SHIFT VALUES (7, '日勤A', '日A', NULL, 0, 7, 16777215, 1, NULL)"_qs);
+    exec(u"INSERT INTO M_SHIFT VALUES (8, '遅番勤務', '遅Ｂ', NULL, 0, 8, 16777215, 1, NULL)"_qs);
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    u->Page->setCurrentIndex(1);
+    QComboBox *const combos[] = {u->cmbShiftMon, u->cmbShiftTue, u->cmbShiftWed, u->cmbShiftThu,
+                                 u->cmbShiftFri, u->cmbShiftSat, u->cmbShiftSun};
+    const QRect page = u->PanelD2T->rect();
+    QRect previous;
+    for (QComboBox *combo : combos) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        EXPECT_TRUE(page.contains(combo->geometry()));
+        EXPECT_FALSE(previous.intersects(combo->geometry()));
+        previous = combo->geometry();
+        ASSERT_GE(combo->findData(7), 0);
+        ASSERT_GE(combo->findData(8), 0);
+        const QFontMetrics fm(combo->font());
+        for (int i = 0; i < combo->count(); ++i) {
+            SCOPED_TRACE(combo->itemText(i).toStdString());
+            EXPECT_LE(fm.horizontalAdvance(combo->itemText(i)), comboTextRoom(combo));
+        }
+    }
+    EXPECT_TRUE(u->cmbShiftSun->itemText(0).endsWith(u"解除"_qs));
+}
+
+TEST_F(StaffMaster, WageButtonsAndTheDateHintHoldTheirTexts)
+{
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    for (QPushButton *button : {u->BtnShowSystem, u->BtnCopyFromSystem}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->text().isEmpty());
+        // The size hint counts the glyph, the text and the style's margins.
+        EXPECT_LE(button->sizeHint().width(), button->width());
+        EXPECT_LE(button->sizeHint().height(), button->height());
+        EXPECT_TRUE(u->PanelD3->rect().contains(button->geometry()));
+        EXPECT_FALSE(button->geometry().intersects(u->GridGQ->geometry()));
+    }
+    EXPECT_FALSE(u->BtnShowSystem->geometry().intersects(u->BtnCopyFromSystem->geometry()));
+
+    // The hints on the date stand on one line beside the page's tabs.
+    const QTabBar *tabs = u->Page->tabBar();
+    const QRect lastTab = tabs->tabRect(tabs->count() - 1);
+    const QRect tabsInPanel(tabs->mapTo(u->PanelB2, lastTab.topLeft()), lastTab.size());
+    for (QLabel *hint : {u->LblShowOnNew, u->LblShowOnKaitei}) {
+        SCOPED_TRACE(hint->text().toStdString());
+        hint->ensurePolished();
+        const QFontMetrics fm(hint->font());
+        EXPECT_LE(fm.horizontalAdvance(hint->text()), hint->contentsRect().width());
+        EXPECT_LE(fm.height(), hint->contentsRect().height());
+        EXPECT_GT(hint->x(), tabsInPanel.right());
+        EXPECT_TRUE(u->PanelB2->rect().contains(hint->geometry()));
+        for (QWidget *other :
+             {static_cast<QWidget *>(u->PnlB2_2), static_cast<QWidget *>(u->Label6)})
+            EXPECT_FALSE(hint->geometry().intersects(other->geometry()))
+                << other->objectName().toStdString();
+    }
 }
 
 TEST_F(StaffMaster, SelectionFollowsTabsAndSkipsClosingRows)

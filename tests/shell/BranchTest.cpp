@@ -297,6 +297,27 @@ TEST_F(ShellTest, TheMaintenanceMenusStatusTextShowsWhole)
     }
 }
 
+TEST_F(ShellTest, TheMaintenanceMenusHeadingsStandInsideTheirPanel)
+{
+    TFrmCalendar5 menu;
+    const TExplanationPanel panel = Calendar::PanelOf(&menu);
+    QLabel *heading = panel.labels[0];
+    heading->ensurePolished();
+    const QFontMetrics fm(heading->font());
+    for (int item = 50; item <= 53; ++item) {
+        menu.Menu()->ShowMenuExplanation(menu.Menu()->Item(item));
+        SCOPED_TRACE(heading->text().toStdString());
+        ASSERT_FALSE(heading->text().isEmpty());
+        // Centred in its label, the heading keeps clear of the icon on its
+        // left and of the panel's rounded edge on its right.
+        const int free = heading->contentsRect().width() - fm.horizontalAdvance(heading->text());
+        EXPECT_GE(free, 8);
+        const int textRight = heading->geometry().right() - free / 2;
+        EXPECT_LE(textRight, panel.background->geometry().right() - 6);
+        EXPECT_GT(heading->x() + free / 2, panel.picture->geometry().right());
+    }
+}
+
 TEST_F(BranchWork, ABranchThatCannotBePackedBackKeepsItsChangesUntilItIs)
 {
     makeBranch(QStringLiteral("支店B"));
