@@ -109,166 +109,201 @@ QStringList TQRPage::Texts() const
     return m_data ? QStringList(m_data->texts.cbegin(), m_data->texts.cend()) : QStringList();
 }
 
+namespace {
+
+// Plays the steps of a recorded page onto a painter. Label texts were
+// recorded apart from the steps around them: each sets its own pen and font
+// and is drawn in the page's plain transformation without clip. So the player
+// keeps what the steps last set apart from what stands on the painter, and
+// brings the painter back to the steps' state before any other step.
+class TPlayer {
+public:
+    using Data = TQRPage::TData;
+    using Kind = Data::Kind;
+
+    TPlayer(QPainter &painter, const Data &page)
+        : m_painter(painter), m_page(page), m_base(painter.worldTransform()),
+          // A font in points (a canvas's) keeps the size it had on the page:
+          // the painter would take its points at the printer's resolution.
+          m_pointScale(painter.device() ? double(page.dpi) / painter.device()->logicalDpiY() : 1.0)
+    {
+    }
+
+    void Play(const Data::Step &step)
+    {
+        const Data &d = m_page;
+        const int i = step.index;
+        switch (step.kind) {
+        case Kind::TextBox:
+            drawTextBox(d.boxes[i]);
+            break;
+        // Pens and fonts reach the painter only when something draws with them.
+        case Kind::Pen:
+            m_pen = i;
+            break;
+        case Kind::Font:
+            m_font = i;
+            break;
+        case Kind::Transform:
+            m_transform = i;
+            m_moved = false;
+            m_painter.setWorldTransform(d.transforms[i] * m_base);
+            break;
+        case Kind::Brush:
+            asRecorded().setBrush(d.brushes[i]);
+            break;
+        case Kind::BrushOrigin:
+            asRecorded().setBrushOrigin(d.points[i]);
+            break;
+        case Kind::Background:
+            asRecorded().setBackground(d.brushes[i]);
+            break;
+        case Kind::BackgroundMode:
+            asRecorded().setBackgroundMode(Qt::BGMode(i));
+            break;
+        // A clip is set in the transformation of its step.
+        case Kind::ClipPath:
+            asRecorded().setClipPath(d.paths[i], Qt::ClipOperation(step.count));
+            m_clipped = step.count != Qt::NoClip;
+            break;
+        case Kind::ClipRegion:
+            asRecorded().setClipRegion(d.regions[i], Qt::ClipOperation(step.count));
+            m_clipped = step.count != Qt::NoClip;
+            break;
+        case Kind::ClipEnabled:
+            asRecorded().setClipping(i != 0);
+            m_clipped = i != 0;
+            break;
+        case Kind::Hints:
+            asRecorded().setRenderHints(QPainter::RenderHints(i));
+            break;
+        case Kind::Opacity:
+            asRecorded().setOpacity(d.reals[i]);
+            break;
+        case Kind::Composition:
+            asRecorded().setCompositionMode(QPainter::CompositionMode(i));
+            break;
+        case Kind::Path:
+            asRecorded().drawPath(d.paths[i]);
+            break;
+        case Kind::Polygon:
+            drawPolygon(asRecorded(), d.polygons[i], QPaintEngine::PolygonDrawMode(step.count));
+            break;
+        case Kind::Rects:
+            asRecorded().drawRects(&d.rects[i], step.count);
+            break;
+        case Kind::Lines:
+            asRecorded().drawLines(&d.lines[i], step.count);
+            break;
+        case Kind::Ellipse:
+            asRecorded().drawEllipse(d.rects[i]);
+            break;
+        case Kind::Points:
+            asRecorded().drawPoints(&d.points[i], step.count);
+            break;
+        case Kind::Pixmap:
+            asRecorded().drawPixmap(d.rects[i], d.pixmaps[step.count], d.rects[i + 1]);
+            break;
+        case Kind::TiledPixmap:
+            asRecorded().drawTiledPixmap(d.rects[i], d.pixmaps[step.count],
+                                         d.rects[i + 1].topLeft());
+            break;
+        case Kind::Image:
+            asRecorded().drawImage(d.rects[i], d.images[step.count], d.rects[i + 1]);
+            break;
+        case Kind::Text:
+            asRecorded();
+            useFont(m_font);
+            m_painter.drawText(d.points[i], d.texts[step.count]);
+            break;
+        }
+    }
+
+private:
+    // The painter in the state the recorded steps left it: their pen, and
+    // their transformation and clip where a label's text put those aside.
+    QPainter &asRecorded()
+    {
+        usePen(m_pen);
+        if (m_moved)
+            m_painter.setWorldTransform(m_page.transforms[m_transform] * m_base);
+        if (m_unclipped)
+            m_painter.setClipping(true);
+        m_moved = m_unclipped = false;
+        return m_painter;
+    }
+
+    void drawTextBox(const Data::TextBox &box)
+    {
+        if (!m_moved && m_transform >= 0 && !m_page.transforms[m_transform].isIdentity()) {
+            m_painter.setWorldTransform(m_base);
+            m_moved = true;
+        }
+        if (!m_unclipped && m_clipped) {
+            m_painter.setClipping(false);
+            m_unclipped = true;
+        }
+        usePen(box.pen);
+        useFont(box.font);
+        m_painter.drawText(box.rect, box.flags, m_page.texts[box.text]);
+    }
+
+    static void drawPolygon(QPainter &painter, const QPolygonF &polygon,
+                            QPaintEngine::PolygonDrawMode mode)
+    {
+        if (mode == QPaintEngine::PolylineMode)
+            painter.drawPolyline(polygon);
+        else if (mode == QPaintEngine::ConvexMode)
+            painter.drawConvexPolygon(polygon);
+        else
+            painter.drawPolygon(polygon, mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill
+                                                                           : Qt::WindingFill);
+    }
+
+    void usePen(int wanted)
+    {
+        if (m_painterPen != wanted) {
+            m_painter.setPen(wanted >= 0 ? m_page.pens[wanted] : QPen());
+            m_painterPen = wanted;
+        }
+    }
+
+    void useFont(int wanted)
+    {
+        if (m_painterFont == wanted)
+            return;
+        QFont font = wanted >= 0 ? m_page.fonts[wanted] : QFont();
+        if (font.pixelSize() <= 0)
+            font.setPointSizeF(font.pointSizeF() * m_pointScale);
+        m_painter.setFont(font);
+        m_painterFont = wanted;
+    }
+
+    QPainter &m_painter;
+    const Data &m_page;
+    const QTransform m_base;
+    const double m_pointScale;
+    // What the recorded steps last set, and what is set on the painter.
+    int m_pen = -1;
+    int m_font = -1;
+    int m_transform = -1;
+    bool m_clipped = false;
+    int m_painterPen = -1;
+    int m_painterFont = -1;
+    bool m_moved = false;     // the plain transformation stands for label texts
+    bool m_unclipped = false; // the clip is off for label texts
+};
+
+} // namespace
+
 void TQRPage::Play(QPainter &painter) const
 {
     if (!m_data)
         return;
-    const TData &d = *m_data;
     painter.save();
-    const QTransform base = painter.worldTransform();
-    using Kind = TData::Kind;
-    // What the recorded steps last set, and what is set on the painter:
-    // label texts set their own pen and font, and need the page's plain
-    // transformation without clip. Fonts are set only when text comes.
-    int pen = -1;
-    int font = -1;
-    int transform = -1;
-    bool clipped = false;
-    int painterPen = -1;
-    int painterFont = -1;
-    bool moved = false;     // the plain transformation stands for label texts
-    bool unclipped = false; // the clip is off for label texts
-    const auto usePen = [&](int wanted) {
-        if (painterPen != wanted) {
-            painter.setPen(wanted >= 0 ? d.pens[wanted] : QPen());
-            painterPen = wanted;
-        }
-    };
-    // A font in points (a canvas's) keeps the size it had on the page: the
-    // painter would take its points at the printer's resolution.
-    const double pointScale =
-        painter.device() ? double(d.dpi) / painter.device()->logicalDpiY() : 1.0;
-    const auto useFont = [&](int wanted) {
-        if (painterFont == wanted)
-            return;
-        QFont font = wanted >= 0 ? d.fonts[wanted] : QFont();
-        if (font.pixelSize() <= 0)
-            font.setPointSizeF(font.pointSizeF() * pointScale);
-        painter.setFont(font);
-        painterFont = wanted;
-    };
-    const auto backToSteps = [&] {
-        usePen(pen);
-        if (moved)
-            painter.setWorldTransform(d.transforms[transform] * base);
-        if (unclipped)
-            painter.setClipping(true);
-        moved = unclipped = false;
-    };
-    for (const TData::Step &step : d.steps) {
-        const int i = step.index;
-        switch (step.kind) {
-        case Kind::TextBox: {
-            const TData::TextBox &box = d.boxes[i];
-            if (!moved && transform >= 0 && !d.transforms[transform].isIdentity()) {
-                painter.setWorldTransform(base);
-                moved = true;
-            }
-            if (!unclipped && clipped) {
-                painter.setClipping(false);
-                unclipped = true;
-            }
-            usePen(box.pen);
-            useFont(box.font);
-            painter.drawText(box.rect, box.flags, d.texts[box.text]);
-            continue;
-        }
-        case Kind::Pen:
-            pen = i;
-            break;
-        case Kind::Font:
-            font = i;
-            break;
-        case Kind::Transform:
-            transform = i;
-            moved = false;
-            painter.setWorldTransform(d.transforms[i] * base);
-            break;
-        default: // a clip is set in the transformation of its step
-            backToSteps();
-            break;
-        }
-        switch (step.kind) {
-        case Kind::TextBox:
-        case Kind::Pen:
-        case Kind::Font:
-        case Kind::Transform:
-            break;
-        case Kind::Brush:
-            painter.setBrush(d.brushes[i]);
-            break;
-        case Kind::BrushOrigin:
-            painter.setBrushOrigin(d.points[i]);
-            break;
-        case Kind::Background:
-            painter.setBackground(d.brushes[i]);
-            break;
-        case Kind::BackgroundMode:
-            painter.setBackgroundMode(Qt::BGMode(i));
-            break;
-        case Kind::ClipPath:
-            clipped = step.count != Qt::NoClip;
-            painter.setClipPath(d.paths[i], Qt::ClipOperation(step.count));
-            break;
-        case Kind::ClipRegion:
-            clipped = step.count != Qt::NoClip;
-            painter.setClipRegion(d.regions[i], Qt::ClipOperation(step.count));
-            break;
-        case Kind::ClipEnabled:
-            clipped = i != 0;
-            painter.setClipping(i != 0);
-            break;
-        case Kind::Hints:
-            painter.setRenderHints(QPainter::RenderHints(i));
-            break;
-        case Kind::Opacity:
-            painter.setOpacity(d.reals[i]);
-            break;
-        case Kind::Composition:
-            painter.setCompositionMode(QPainter::CompositionMode(i));
-            break;
-        case Kind::Path:
-            painter.drawPath(d.paths[i]);
-            break;
-        case Kind::Polygon: {
-            const QPolygonF &polygon = d.polygons[i];
-            const auto mode = QPaintEngine::PolygonDrawMode(step.count);
-            if (mode == QPaintEngine::PolylineMode)
-                painter.drawPolyline(polygon);
-            else if (mode == QPaintEngine::ConvexMode)
-                painter.drawConvexPolygon(polygon);
-            else
-                painter.drawPolygon(polygon, mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill
-                                                                               : Qt::WindingFill);
-            break;
-        }
-        case Kind::Rects:
-            painter.drawRects(&d.rects[i], step.count);
-            break;
-        case Kind::Lines:
-            painter.drawLines(&d.lines[i], step.count);
-            break;
-        case Kind::Ellipse:
-            painter.drawEllipse(d.rects[i]);
-            break;
-        case Kind::Points:
-            painter.drawPoints(&d.points[i], step.count);
-            break;
-        case Kind::Pixmap:
-            painter.drawPixmap(d.rects[i], d.pixmaps[step.count], d.rects[i + 1]);
-            break;
-        case Kind::TiledPixmap:
-            painter.drawTiledPixmap(d.rects[i], d.pixmaps[step.count], d.rects[i + 1].topLeft());
-            break;
-        case Kind::Image:
-            painter.drawImage(d.rects[i], d.images[step.count], d.rects[i + 1]);
-            break;
-        case Kind::Text:
-            useFont(font);
-            painter.drawText(d.points[i], d.texts[step.count]);
-            break;
-        }
-    }
+    TPlayer player(painter, *m_data);
+    for (const TData::Step &step : m_data->steps)
+        player.Play(step);
     painter.restore();
 }
 
