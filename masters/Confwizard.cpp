@@ -82,6 +82,14 @@ TconfwizardForm::TconfwizardForm(QWidget *owner)
     connect(grid, &TStringGrid::OnMouseDown, this, [this](TStringGrid *, QMouseEvent *event) {
         m_lastPress = event->position().toPoint();
     });
+    // Enter on a row opens it, as a double click does.
+    connect(grid, &TStringGrid::OnKeyDown, this,
+            [this](TStringGrid *, int &key, Qt::KeyboardModifiers) {
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    key = 0;
+                    BtnOpenClick();
+                }
+            });
     ui->PBTitle->installEventFilter(this);
     ui->PBExplain->installEventFilter(this);
     connect(ui->BtnOpen, &QPushButton::clicked, this, &TconfwizardForm::BtnOpenClick);
