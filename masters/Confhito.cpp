@@ -409,7 +409,7 @@ void TconfhitoForm::FormCreate()
     name->OnCommit = [this](const QString &commit) { NameCommitted(commit); };
 
     InitControlTables();
-    EditMode = 0;
+    EditMode = TEditMode::Browse;
     SetEditMode(false);
     LastTabIndex = LastMainRow = LastRirekiRow = -1;
     const QLabel *colors[] = {ui->LiveColor, ui->LiveColor2, ui->LiveColor3, ui->LiveColor4};
@@ -871,7 +871,7 @@ void TconfhitoForm::GridRirekiDrawCell(TStringGrid *sender, QPainter *painter, i
     painter->setPen(Qt::black);
     if (row == 0) {
         grid->DrawLC(text, grid->Cells(col, 0));
-    } else if (h && EditMode != 1) {
+    } else if (h && EditMode != TEditMode::NewStaff) {
         if (col == 0)
             grid->DrawLC(text, QLocale::c().toString(dateOr(h->YYYYMMDD),
                                                      QStringLiteral("yyyy'年'M'月'd'日'")));
@@ -1439,7 +1439,7 @@ void TconfhitoForm::GridGQDrawCell(TStringGrid *sender, QPainter *painter, int c
 
 void TconfhitoForm::ApplyCommandRules()
 {
-    const bool browse = EditMode == 0;
+    const bool browse = EditMode == TEditMode::Browse;
     ui->BtnStaffAdd->setEnabled(browse && Rules.StaffAdd);
     ui->BtnStaffCopy->setEnabled(browse && Rules.StaffCopy);
     ui->BtnStaffDel->setEnabled(browse && Rules.StaffDel);
@@ -1467,19 +1467,19 @@ void TconfhitoForm::SetEditMode(bool editing)
         for (QWidget *w : {ui->LblCautionByName, ui->LblCautionByKinmu, ui->LblCautionByTeate})
             w->hide();
     } else {
-        const bool newOne = EditMode == 1;
+        const bool newOne = EditMode == TEditMode::NewStaff;
         ui->LblGridMainSelect->setText(newOne ? locked : selected);
-        ui->LblGridRirekiSelect->setText(EditMode == 3 ? selected : locked);
+        ui->LblGridRirekiSelect->setText(EditMode == TEditMode::Correction ? selected : locked);
         switch (EditMode) {
-        case 3:
+        case TEditMode::Correction:
             ui->PnlB2_1->setEnabled(false);
             ui->PnlB2_2->setEnabled(CurHito.YYYYMMDD != CurHito.KEIYAKU_SYMD);
             break;
-        case 1:
-        case 4:
+        case TEditMode::NewStaff:
+        case TEditMode::NewContract:
             ui->PnlB2_2->setEnabled(false);
             break;
-        case 2:
+        case TEditMode::Revision:
             ui->PnlB2_1_2->setEnabled(false);
             ui->PnlB2_1_1->setEnabled(!ui->DTpickKeiyakuEYMD->isVisibleTo(this));
             break;
@@ -1546,7 +1546,7 @@ void TconfhitoForm::CheckInput()
     ui->LblCautionByKinmu->setVisible(!times);
     const bool teate = IsTeateValid();
     ui->LblCautionByTeate->setVisible(!teate);
-    ui->BtnSave->setEnabled(EditMode != 0 && name && times && teate);
+    ui->BtnSave->setEnabled(EditMode != TEditMode::Browse && name && times && teate);
 }
 
 void TconfhitoForm::RdoBtnChangeOnClick(QObject *sender)
@@ -1591,7 +1591,7 @@ void TconfhitoForm::DTpickKeiyakuSYMDChange(QObject *sender)
     if (sender == start) {
         if (fixedEnd && start->date() > end->date())
             start->setDate(end->date());
-        if (EditMode == 1 || EditMode == 4)
+        if (EditMode == TEditMode::NewStaff || EditMode == TEditMode::NewContract)
             rev->setDate(start->date());
     } else if (sender == end) {
         if (end->date() < rev->date())
@@ -1660,7 +1660,7 @@ void TconfhitoForm::BtnShowSystemClick()
 
 void TconfhitoForm::BtnStaffAddClick(QObject *sender)
 {
-    EditMode = 1;
+    EditMode = TEditMode::NewStaff;
     if (sender == ui->BtnStaffCopy)
         TConfigHitoBuffer::ClearHitoHeader(CurHito);
     else
@@ -1688,7 +1688,7 @@ void TconfhitoForm::BtnStaffCopyClick()
 
 void TconfhitoForm::BtnKeiyakuAddClick()
 {
-    EditMode = 4;
+    EditMode = TEditMode::NewContract;
     CurHito.YYYYMMDD = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     CurHito.VALID = true;
     CurHito.KEIYAKU_SYMD = CurHito.YYYYMMDD;
@@ -1707,7 +1707,7 @@ void TconfhitoForm::BtnKeiyakuAddClick()
 
 void TconfhitoForm::BtnRirekiAddClick()
 {
-    EditMode = 2;
+    EditMode = TEditMode::Revision;
     ui->LblShowOnKaitei->show();
     ui->ShpShowOnKaitei->show();
     CurHito.LoadedYYYYMMDD.clear();
@@ -1718,14 +1718,14 @@ void TconfhitoForm::BtnRirekiAddClick()
 
 void TconfhitoForm::BtnRirekiModClick()
 {
-    EditMode = 3;
+    EditMode = TEditMode::Correction;
     SetEditMode(true);
     FocusFirstField(false);
 }
 
 void TconfhitoForm::BtnCancelClick()
 {
-    EditMode = 0;
+    EditMode = TEditMode::Browse;
     ui->GridKinmu->HideEditor();
     ui->GridGQ->HideEditor();
     SetEditMode(false);
@@ -1827,15 +1827,15 @@ bool TconfhitoForm::BtnSaveClick()
     const QString period = TConfigHitoBuffer::GetKeiyakuKikanText(rec);
     QString question;
     switch (EditMode) {
-    case 1:
+    case TEditMode::NewStaff:
         question = ui->LblSaveNew->text().arg(rec.HITO_NAME, kind, period);
         break;
-    case 2:
-    case 3:
+    case TEditMode::Revision:
+    case TEditMode::Correction:
         question = ui->LblSaveRireki->text().arg(rec.HITO_NAME, kind, period,
                                                  rev.toString(QStringLiteral("yyyy/MM/dd")));
         break;
-    case 4:
+    case TEditMode::NewContract:
         question = ui->LblSaveKeiyaku->text().arg(rec.HITO_NAME, kind, period);
         break;
     default:
@@ -1845,7 +1845,7 @@ bool TconfhitoForm::BtnSaveClick()
     if (MKCommon->QueryMsg(question, 1) != Seams::IdYes)
         return false;
     QString text;
-    if (EditMode == 1) {
+    if (EditMode == TEditMode::NewStaff) {
         if (!ConfigHitoBuffer->BuildeSqlInsertHito(rec))
             return false;
         if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
@@ -1867,9 +1867,9 @@ bool TconfhitoForm::BtnSaveClick()
         return true;
     }
     bool ok = false;
-    if (EditMode == 2)
+    if (EditMode == TEditMode::Revision)
         ok = ConfigHitoBuffer->BuildeSqlInsertHitoRirekiKaitei(rec, text);
-    else if (EditMode == 3)
+    else if (EditMode == TEditMode::Correction)
         ok = ConfigHitoBuffer->BuildeSqlUpdateHitoRireki(rec, text);
     else
         ok = ConfigHitoBuffer->BuildeSqlInsertHitoKeiyaku(rec, text);
@@ -1888,7 +1888,7 @@ bool TconfhitoForm::BtnSaveClick()
         return false;
     }
     ConfigHitoBuffer->AddSyozoku(rec);
-    if (EditMode == 3) {
+    if (EditMode == TEditMode::Correction) {
         LastRirekiRow = -1;
         RefreshRirekiList(ui->GridRireki->Row());
     } else {

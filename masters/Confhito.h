@@ -208,8 +208,18 @@ public:
         bool operator==(const TCommandRules &) const = default;
     } Rules;
 
+    // What the edit area is doing: browsing, or one of the four edits the
+    // command buttons start.
+    enum class TEditMode : quint8 {
+        Browse,      // nothing edited; the lists and commands are free
+        NewStaff,    // a new staff member, blank or copied from the shown one
+        Revision,    // new conditions from a later revision date
+        Correction,  // the selected revision changed in place
+        NewContract, // a further contract of the shown staff member
+    };
+
     TMHito CurHito;
-    quint8 EditMode = 0;
+    TEditMode EditMode = TEditMode::Browse;
     int LastTabIndex = -1;
     int LastMainRow = -1;
     int LastRirekiRow = -1;

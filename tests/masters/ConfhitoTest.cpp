@@ -272,7 +272,8 @@ TEST_F(StaffMaster, ShownRecordCollectsBackUnchanged)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (editing ? " while correcting" : ""));
             // While correcting every change handler is live.
-            form->EditMode = editing ? 3 : 0;
+            form->EditMode = editing ? TconfhitoForm::TEditMode::Correction
+                                     : TconfhitoForm::TEditMode::Browse;
             form->SetEditMode(editing);
             TMHito r = full;
             c.change(r);
@@ -565,7 +566,7 @@ TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
     open();
     Ui::TconfhitoForm *u = form->Form();
     QTest::mouseClick(u->BtnStaffAdd, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 1);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
     EXPECT_FALSE(u->BtnSave->isEnabled());
     EXPECT_FALSE(u->LblCautionByName->isHidden());
     EXPECT_FALSE(form->FormCloseQuery());
@@ -580,7 +581,7 @@ TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
 
     answers = {Seams::IdNo};
     EXPECT_FALSE(form->BtnSaveClick());
-    EXPECT_EQ(form->EditMode, 1);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
     EXPECT_EQ(u->edtName->text(), u"加藤"_qs);
 
     messages.clear();
@@ -588,7 +589,7 @@ TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
     EXPECT_EQ(
         messages.value(0).text,
         u"新規スタッフ[加藤] 期間の定めあり (2024/4/1～2025/3/31)\nを入力された内容で保存します。\nよろしいですか？"_qs);
-    EXPECT_EQ(form->EditMode, 0);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse);
     EXPECT_EQ(
         value(
             u"SELECT KEIYAKU_EYMD FROM M_HITO_RIREKI R JOIN M_HITO H USING (HITO_NO) WHERE H.HITO_NAME = ? AND R.VALID = 1"_qs,
@@ -606,12 +607,12 @@ TEST_F(StaffEditing, CancelRestoresTheShownRevision)
     Ui::TconfhitoForm *u = form->Form();
     const TMHito shown = form->CurHito;
     QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 3);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Correction);
     EXPECT_FALSE(u->PnlB2_2->isEnabled()); // the first revision keeps its date
     name(QString(), QString());
     EXPECT_FALSE(u->BtnSave->isEnabled());
     QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 0);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse);
     EXPECT_EQ(u->edtName->text(), u"青木"_qs);
     EXPECT_EQ(form->CurHito, shown);
 }
@@ -624,7 +625,7 @@ TEST_F(StaffEditing, RevisionCorrectionAndContract)
 
     // A revision from a later date.
     QTest::mouseClick(u->BtnRirekiAdd, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 2);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Revision);
     EXPECT_FALSE(u->PnlB2_1_2->isEnabled());
     SaveShot(form.get(), u"Confhito-revision"_qs);
     u->DtpYMD->setDate(QDate(2023, 3, 1)); // before the contract: raised to its start
@@ -652,11 +653,11 @@ TEST_F(StaffEditing, RevisionCorrectionAndContract)
 
     // A new contract after a closed one is refused while the first is open.
     QTest::mouseClick(u->BtnKeiyakuAdd, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 4);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewContract);
     u->DTpickKeiyakuSYMD->setDate(QDate(2022, 1, 1));
     messages.clear();
     EXPECT_FALSE(form->BtnSaveClick());
-    EXPECT_EQ(form->EditMode, 4);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewContract);
     QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
     EXPECT_EQ(rirekiRows(1), 2);
 }
@@ -781,7 +782,7 @@ TEST_F(StaffEditing, CopyKeepsConditionsAndStartsANewMember)
     Ui::TconfhitoForm *u = form->Form();
     answers = {Seams::IdYes};
     QTest::mouseClick(u->BtnStaffCopy, Qt::LeftButton);
-    ASSERT_EQ(form->EditMode, 1);
+    ASSERT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
     EXPECT_TRUE(messages.value(0).text.startsWith(
         u"氏名[青木] (契約期間 2023/4/1～ ) の雇用条件改定日[2023/4/1] の\r\n"_qs));
     EXPECT_TRUE(u->edtName->text().isEmpty());
@@ -889,7 +890,7 @@ TEST_F(StaffEditing, RevisionOnTheContractEndIsRefused)
     EXPECT_FALSE(form->BtnSaveClick());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, u"雇用条件の改定日は雇用契約期間内に設定してください。"_qs);
-    EXPECT_EQ(form->EditMode, 2);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Revision);
     EXPECT_EQ(rirekiRows(1), 1);
 }
 
@@ -903,9 +904,9 @@ TEST_F(StaffEditing, DoubleClickOnADataRowStartsACorrection)
     open();
     TMoreStringGrid *grid = form->Form()->GridRireki;
     form->GridRirekiDblClick(grid, grid->CellRect(0, 0).center());
-    EXPECT_EQ(form->EditMode, 0) << "the title row does nothing";
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse) << "the title row does nothing";
     form->GridRirekiDblClick(grid, grid->CellRect(0, 1).center());
-    EXPECT_EQ(form->EditMode, 3);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Correction);
 }
 
 } // namespace
@@ -1031,7 +1032,7 @@ TEST_F(StaffEditing, HistoryStandsNewestFirstAndOpensOnTheCurrentRevision)
         u = form->Form();
         if (c.action)
             c.action();
-        ASSERT_EQ(form->EditMode, 0);
+        ASSERT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse);
 
         QStringList rows;
         for (int i = 0; i < ConfigHitoBuffer->GetRirekiCount(); ++i) {
