@@ -8,11 +8,11 @@
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
 #include "masters/Confnotice.h"
+#include "masters/Confsettings.h"
 #include "masters/Confshiftsub.h"
 #include "masters/Confteatename.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
-#include "platform/Exception.h"
 #include "platform/HiddenOwner.h"
 #include "platform/Seams.h"
 #include "ui_Confhito.h"
@@ -24,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -130,26 +129,6 @@ bool IsKinmuRowValid(const TKinmuTime &time)
     return Confshiftsub::IsTimeRowValid(time);
 }
 
-bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,
-                   const TMSystem &settings)
-{
-    const QString min = band == 1 ? QStringLiteral("0000") : ends[band - 2];
-    const QString max = QStringLiteral("2400");
-    const QString value = Fjutil::NormalizeTimeInput(
-        Fjutil::RoundTimeText(Fjutil::NormalizeTimeInput(typed, min, max), settings.RoundEndUp,
-                              settings.RoundMinutes),
-        min, max);
-    if (value.isEmpty())
-        return false;
-    ends[band - 1] = value;
-    bool ok = false;
-    const int next = ends[band].toInt(&ok);
-    if (value.toInt() >= (ok ? next : -1))
-        for (int b = band; b < 6; ++b)
-            ends[b] = max;
-    return true;
-}
-
 int KinmuKeyTarget(int key, int col)
 {
     static constexpr int next[14] = {0, 1, 4, 4, 5, 7, 7, 8, 10, 10, 11, 13, 13, 14};
@@ -166,44 +145,6 @@ int GQKeyTarget(int key, int col)
     if (col < 0 || col > 9)
         return col;
     return key == Qt::Key_Left ? left[col] : next[col];
-}
-
-void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text)
-{
-    Fjutil::BeginCellEdit(edit, text);
-    QLineEdit *editor = grid->InplaceEditor();
-    editor->setMaxLength(4);
-    if (!editor->validator())
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
-    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
-}
-
-void ReadSettings(TMSystem &system)
-{
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::ReadSystem(rs, system, error))
-            return;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
-}
-
-bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql)
-{
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::WriteSystem(rs, old, edited, sql, error))
-            return true;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
-    return false;
 }
 
 void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
@@ -1975,7 +1916,7 @@ void TconfhitoForm::GridKinmuSelectCell(TStringGrid *sender, int col, int row, T
 
 void TconfhitoForm::GridKinmuGetEditText(TStringGrid *sender, int, int, QString &text)
 {
-    Confhito::BeginTimeEdit(m_edit, sender, text);
+    Confshiftsub::BeginTimeEdit(m_edit, sender, text);
 }
 
 void TconfhitoForm::GridKinmuSetEditText(TStringGrid *sender, int col, int row, const QString &text)
@@ -2078,7 +2019,7 @@ void TconfhitoForm::GridGQSetEditText(TStringGrid *sender, int col, int row, con
         return;
     if (col == 2) {
         std::array<QString, 6> ends = BandEnds();
-        if (!Confhito::CommitBandEnd(row, text, ends, ConfigHitoBuffer->SystemSettings)) {
+        if (!Confsettings::CommitBandEnd(row, text, ends, ConfigHitoBuffer->SystemSettings)) {
             sender->SetCells(col, row, m_edit.InitialText);
             return;
         }

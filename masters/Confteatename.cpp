@@ -5,7 +5,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
-#include "masters/Confhito.h"
+#include "masters/Confsettings.h"
 #include "platform/Seams.h"
 
 namespace Confteatename {
@@ -69,7 +69,7 @@ void TconfteatenameForm::FormShow()
 
 void TconfteatenameForm::readSystem()
 {
-    Confhito::ReadSettings(m_system);
+    Confsettings::ReadSettings(m_system);
 }
 
 void TconfteatenameForm::showNames()
@@ -122,7 +122,7 @@ bool TconfteatenameForm::btnKihonExecClick()
             return false;
     }
     Confform::WaitCursor wait;
-    if (!Confhito::WriteSettings(m_system, edited, m_sql))
+    if (!Confsettings::WriteSettings(m_system, edited, m_sql))
         return false;
     readSystem();
     showNames();

@@ -1,6 +1,7 @@
 #include "masters/Confhito.h"
 #include "foundation/Confbuf.h"
 #include "masters/Confnotice.h"
+#include "masters/Confsettings.h"
 #include "platform/CommaText.h"
 #include "platform/IniFiles.h"
 #include "shell/Calendar.h"
@@ -498,7 +499,7 @@ TEST(ConfhitoGridInput, BandEndsPushLaterBandsAndRefuseNonsense)
     TMSystem settings;
     std::array<QString, 6> ends{u"0900"_qs, u"1800"_qs, u"2200"_qs,
                                 u"2300"_qs, u"2400"_qs, u"2400"_qs};
-    EXPECT_TRUE(Confhito::CommitBandEnd(2, u"2400"_qs, ends, settings));
+    EXPECT_TRUE(Confsettings::CommitBandEnd(2, u"2400"_qs, ends, settings));
     EXPECT_EQ(ends, (std::array<QString, 6>{u"0900"_qs, u"2400"_qs, u"2400"_qs, u"2400"_qs,
                                             u"2400"_qs, u"2400"_qs}));
     EXPECT_TRUE(Confhito::IsEmptyBand(ends, 3));
@@ -506,10 +507,10 @@ TEST(ConfhitoGridInput, BandEndsPushLaterBandsAndRefuseNonsense)
     std::array<QString, 6> kept{u"0900"_qs, u"1800"_qs, u"2200"_qs,
                                 u"2400"_qs, u"2400"_qs, u"2400"_qs};
     const auto before = kept;
-    EXPECT_FALSE(Confhito::CommitBandEnd(1, u"99"_qs, kept, settings));
+    EXPECT_FALSE(Confsettings::CommitBandEnd(1, u"99"_qs, kept, settings));
     EXPECT_EQ(kept, before);
     // An end before the next one leaves the later bands alone.
-    EXPECT_TRUE(Confhito::CommitBandEnd(1, u"0800"_qs, kept, settings));
+    EXPECT_TRUE(Confsettings::CommitBandEnd(1, u"0800"_qs, kept, settings));
     EXPECT_EQ(kept[1], u"1800"_qs);
 }
 
