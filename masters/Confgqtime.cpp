@@ -83,7 +83,9 @@ void TconfgqtimeForm::FormShow()
 
 void TconfgqtimeForm::readSystem()
 {
-    Confsettings::ReadSettings(m_system);
+    QString error;
+    if (!Confsettings::ReadSettings(m_system, error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfgqtimeForm::showBands()
@@ -203,8 +205,11 @@ bool TconfgqtimeForm::btnKihonExecClick()
         const int value = ui->GridGQ->Cells(2, r).toInt(&ok);
         edited.WageBandBounds[r] = ok ? value : 2400;
     }
-    if (!Confsettings::WriteSettings(m_system, edited, m_sql))
+    QString error;
+    if (!Confsettings::WriteSettings(m_system, edited, m_sql, error)) {
+        MKCommon->ErrorMsg(error);
         return false;
+    }
     readSystem();
     showBands();
     m_saved = true;

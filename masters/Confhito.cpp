@@ -1700,7 +1700,7 @@ bool runDeletion(bool built, const QString &message)
     }
     QString error;
     if (!ConfigHitoBuffer->ExecuteSqlList(error)) {
-        MKCommon->InfoMsg(error);
+        MKCommon->ErrorMsg(error);
         return false;
     }
     return true;
@@ -1790,7 +1790,7 @@ bool TconfhitoForm::BtnSaveClick()
         if (!ConfigHitoBuffer->BuildeSqlInsertHito(rec))
             return false;
         if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
-            MKCommon->InfoMsg(text);
+            MKCommon->ErrorMsg(text);
             return false;
         }
         ConfigHitoBuffer->AddSyozoku(rec);
@@ -1825,7 +1825,7 @@ bool TconfhitoForm::BtnSaveClick()
         return false;
     }
     if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
-        MKCommon->InfoMsg(text);
+        MKCommon->ErrorMsg(text);
         return false;
     }
     ConfigHitoBuffer->AddSyozoku(rec);

@@ -2,36 +2,31 @@
 
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
-#include "foundation/Mkcomm.h"
 #include "platform/Exception.h"
 
 namespace Confsettings {
 
-void ReadSettings(TMSystem &system)
+bool ReadSettings(TMSystem &system, QString &error)
 {
-    QString error;
     try {
         TRecordSet rs(Database);
-        if (Confcomm::ReadSystem(rs, system, error))
-            return;
+        return Confcomm::ReadSystem(rs, system, error);
     } catch (const Exception &e) {
         error = e.Message();
+        return false;
     }
-    MKCommon->ErrorMsg(error);
 }
 
-bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql)
+bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql,
+                   QString &error)
 {
-    QString error;
     try {
         TRecordSet rs(Database);
-        if (Confcomm::WriteSystem(rs, old, edited, sql, error))
-            return true;
+        return Confcomm::WriteSystem(rs, old, edited, sql, error);
     } catch (const Exception &e) {
         error = e.Message();
+        return false;
     }
-    MKCommon->ErrorMsg(error);
-    return false;
 }
 
 bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,

@@ -10,11 +10,13 @@
 
 namespace Confsettings {
 
-// Reads the settings of the branch; on a failure the defaults stay and the
-// failure is shown.
-void ReadSettings(TMSystem &system);
-// Adds the statements that store the edited settings; a failure is shown.
-[[nodiscard]] bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql);
+// Reads the settings of the branch. False with the error text when the
+// database fails; the defaults then stay.
+[[nodiscard]] bool ReadSettings(TMSystem &system, QString &error);
+// Adds the statements that store the edited settings. False with the error
+// text when the database fails.
+[[nodiscard]] bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql,
+                                 QString &error);
 
 // A typed end of wage band `band` (1-5). False when it is no time, the ends
 // then unchanged. A later band whose end is no longer after it is pushed to

@@ -69,7 +69,9 @@ void TconfteatenameForm::FormShow()
 
 void TconfteatenameForm::readSystem()
 {
-    Confsettings::ReadSettings(m_system);
+    QString error;
+    if (!Confsettings::ReadSettings(m_system, error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfteatenameForm::showNames()
@@ -122,8 +124,10 @@ bool TconfteatenameForm::btnKihonExecClick()
             return false;
     }
     Confform::WaitCursor wait;
-    if (!Confsettings::WriteSettings(m_system, edited, m_sql))
+    if (!Confsettings::WriteSettings(m_system, edited, m_sql, error)) {
+        MKCommon->ErrorMsg(error);
         return false;
+    }
     readSystem();
     showNames();
     m_saved = true;
