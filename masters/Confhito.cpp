@@ -30,6 +30,8 @@
 #include <QTabBar>
 
 #include <exception>
+#include <iterator>
+#include <span>
 
 namespace Confhito {
 
@@ -175,6 +177,26 @@ void TNameEdit::inputMethodEvent(QInputMethodEvent *event)
 
 namespace {
 
+// The column widths of the four grids, first column first; a grid has as many
+// columns as its table has widths.
+// The staff list: number, name, staff code, contract period, employment type,
+// dispatching company.
+constexpr int MainColWidths[] = {38, 150, 125, 140, 125, 125};
+// The revision list: the date and the lock mark.
+constexpr int RirekiColWidths[] = {115, 18};
+// The weekly pattern: the weekday, the shift pattern, then the working time
+// and the three rests, each a start, a "~" and an end.
+constexpr int KinmuColWidths[] = {20, 60, 55, 16, 55, 55, 16, 55, 55, 16, 55, 55, 16, 55};
+// The wage bands: the band, its start with "~", its end and a "...", then the
+// weekday and the two holiday rates, each an amount and its "yen/hour".
+constexpr int GQColWidths[] = {60, 70, 46, 21, 45, 33, 45, 33, 45, 33};
+
+void setColWidths(TStringGrid *grid, std::span<const int> widths)
+{
+    for (int c = 0; c < int(widths.size()); ++c)
+        grid->SetColWidths(c, widths[c]);
+}
+
 // The combo items of the buffer ("number=name") as names with their number
 // as item data.
 void fillNumberedCombo(QComboBox *combo, const QStringList &items)
@@ -280,23 +302,23 @@ void TconfhitoForm::FormCreate()
 
     TMoreStringGrid *main = ui->GridMain;
     main->setFont(font());
-    main->SetColCount(6);
+    main->SetColCount(int(std::size(MainColWidths)));
     main->SetFixedCols(0);
     main->SetFixedRows(1);
     main->SetRowCount(2);
     main->SetDefaultDrawing(false);
     main->SetOptions(TStringGrid::RowSelect);
-    main->SetCellWidths(QStringLiteral("38,150,125,140,125,125"));
+    setColWidths(main, MainColWidths);
     main->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
     TMoreStringGrid *rireki = ui->GridRireki;
     rireki->setFont(font());
-    rireki->SetColCount(2);
+    rireki->SetColCount(int(std::size(RirekiColWidths)));
     rireki->SetFixedCols(0);
     rireki->SetFixedRows(1);
     rireki->SetRowCount(2);
     rireki->SetDefaultDrawing(false);
     rireki->SetOptions(TStringGrid::RowSelect);
-    rireki->SetCellWidths(QStringLiteral("115,18"));
+    setColWidths(rireki, RirekiColWidths);
     rireki->SetRowTexts(0, {ui->LblGridRirekiTitle->text(), QString()});
     const QString selected = Fjutil::BgrToColor(ColorSettings.SelectedColor).name();
     ui->LblGridMainSelect->setText(selected);
@@ -304,7 +326,7 @@ void TconfhitoForm::FormCreate()
 
     TMoreStringGrid *kinmu = ui->GridKinmu;
     kinmu->setFont(font());
-    kinmu->SetColCount(14);
+    kinmu->SetColCount(int(std::size(KinmuColWidths)));
     kinmu->SetRowCount(8);
     kinmu->SetFixedCols(2);
     kinmu->SetFixedRows(1);
@@ -320,11 +342,11 @@ void TconfhitoForm::FormCreate()
     for (int r = 0; r < 8; ++r)
         kinmu->SetCells(0, r, days.value(r));
     kinmu->SetRowHeights(0, 30);
-    kinmu->SetCellWidths(QStringLiteral("20,60,55,16,55,55,16,55,55,16,55,55,16,55"));
+    setColWidths(kinmu, KinmuColWidths);
 
     TMoreStringGrid *gq = ui->GridGQ;
     gq->setFont(font());
-    gq->SetColCount(10);
+    gq->SetColCount(int(std::size(GQColWidths)));
     gq->SetRowCount(7);
     gq->SetFixedCols(2);
     gq->SetFixedRows(1);
@@ -333,7 +355,7 @@ void TconfhitoForm::FormCreate()
     gq->SetDoubleBuffered(true);
     gq->SetGridLineWidth(0);
     gq->SetScrollBars(TStringGrid::ScrollNone);
-    gq->SetCellWidths(QStringLiteral("60,70,46,21,45,33,45,33,45,33"));
+    setColWidths(gq, GQColWidths);
     const QStringList bands =
         CommaText::Split(QStringLiteral(",時間帯1,時間帯2,時間帯3,時間帯4,時間帯5,時間帯6"));
     for (int r = 0; r < 7; ++r)
