@@ -1807,16 +1807,23 @@ bool TconfhitoForm::BtnSaveClick()
     question.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     if (MKCommon->QueryMsg(question, 1) != Seams::IdYes)
         return false;
-    QString text;
+    const THitoService::TResult built = m_staff.BuildSave(EditMode, rec);
+    if (built.Outcome == THitoService::TOutcome::Refused) {
+        if (!built.Text.isEmpty())
+            MKCommon->InfoMsg(built.Text);
+        return false;
+    }
+    if (built.Outcome == THitoService::TOutcome::Asks &&
+        MKCommon->QueryMsg(built.Text, 1) != Seams::IdYes) {
+        m_staff.DropBatch();
+        return false;
+    }
+    const THitoService::TResult ran = m_staff.RunSave(EditMode, rec);
+    if (ran.Outcome == THitoService::TOutcome::Failed) {
+        MKCommon->ErrorMsg(ran.Text);
+        return false;
+    }
     if (EditMode == TEditMode::NewStaff) {
-        if (!ConfigHitoBuffer->BuildeSqlInsertHito(rec))
-            return false;
-        if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
-            MKCommon->ErrorMsg(text);
-            return false;
-        }
-        ConfigHitoBuffer->AddSyozoku(rec);
-        ConfigHitoBuffer->AddPreview(rec);
         const int before = ConfigHitoBuffer->GetPreviewCount();
         const int rows = ui->GridMain->RowCount();
         if (ConfigHitoBuffer->FilterPreviewList(ui->TabFuri->currentIndex()) != before) {
@@ -1829,28 +1836,6 @@ bool TconfhitoForm::BtnSaveClick()
         BtnCancelClick();
         return true;
     }
-    bool ok = false;
-    if (EditMode == TEditMode::Revision)
-        ok = ConfigHitoBuffer->BuildeSqlInsertHitoRirekiKaitei(rec, text);
-    else if (EditMode == TEditMode::Correction)
-        ok = ConfigHitoBuffer->BuildeSqlUpdateHitoRireki(rec, text);
-    else
-        ok = ConfigHitoBuffer->BuildeSqlInsertHitoKeiyaku(rec, text);
-    if (!ok) {
-        ConfigHitoBuffer->SqlList.clear();
-        if (!text.isEmpty())
-            MKCommon->InfoMsg(text);
-        return false;
-    }
-    if (!text.isEmpty() && MKCommon->QueryMsg(text, 1) != Seams::IdYes) {
-        ConfigHitoBuffer->SqlList.clear();
-        return false;
-    }
-    if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
-        MKCommon->ErrorMsg(text);
-        return false;
-    }
-    ConfigHitoBuffer->AddSyozoku(rec);
     if (EditMode == TEditMode::Correction) {
         LastRirekiRow = -1;
         RefreshRirekiList(ui->GridRireki->Row());

@@ -5,6 +5,7 @@
 #include "foundation/Confhitobuf.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Gridutil.h"
+#include "masters/Hitoservice.h"
 
 #include "platform/StringGrid.h"
 
@@ -193,15 +194,8 @@ public:
         bool operator==(const TCommandRules &) const = default;
     } Rules;
 
-    // What the edit area is doing: browsing, or one of the four edits the
-    // command buttons start.
-    enum class TEditMode : quint8 {
-        Browse,      // nothing edited; the lists and commands are free
-        NewStaff,    // a new staff member, blank or copied from the shown one
-        Revision,    // new conditions from a later revision date
-        Correction,  // the selected revision changed in place
-        NewContract, // a further contract of the shown staff member
-    };
+    // Browsing, or the edit a command button started.
+    using TEditMode = THitoEditMode;
 
     TMHito CurHito;
     TEditMode EditMode = TEditMode::Browse;
@@ -229,6 +223,7 @@ private:
     QColor Dead() const;
 
     std::unique_ptr<Ui::TconfhitoForm> ui;
+    THitoService m_staff{ConfigHitoBuffer};
     std::array<QComboBox *, 7> m_shiftCombos{};
     std::array<QWidget *, 8> m_teatePanels{};
     std::array<QLabel *, 8> m_teateLabels{};

@@ -761,6 +761,62 @@ TEST_F(StaffEditing, DeletingRevisionAndMember)
     EXPECT_EQ(form->CurHito.HITO_NO, 2);
 }
 
+// The database refusing a batch is a failure, shown as an error: nothing is
+// stored, the lists stay, and an edit stays open to be saved again.
+TEST_F(StaffEditing, StoreFailuresAreErrorsAndKeepTheEdit)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+        for (const char *table : {"M_HITO", "M_HITO_RIREKI"})
+            exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 "
+                                "BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
+                     .arg(QLatin1String(event), QLatin1String(table)));
+    const auto lastIsTheError = [this] {
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last().kind, Seams::MessageKind::Error);
+        EXPECT_TRUE(messages.last().text.contains(u"disk is full"_qs))
+            << messages.last().text.toStdString();
+    };
+
+    {
+        SCOPED_TRACE("a correction");
+        QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+        u->edtKanriNo->setText(u"K9"_qs);
+        form->CallOnChangeValue(u->edtKanriNo);
+        ASSERT_TRUE(u->BtnSave->isEnabled());
+        messages.clear();
+        EXPECT_FALSE(form->BtnSaveClick());
+        lastIsTheError();
+        EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Correction);
+        EXPECT_EQ(u->edtKanriNo->text(), u"K9"_qs);
+        QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
+    }
+    {
+        SCOPED_TRACE("a new member");
+        QTest::mouseClick(u->BtnStaffAdd, Qt::LeftButton);
+        name(u"加藤"_qs, u"かとう"_qs);
+        ASSERT_TRUE(u->BtnSave->isEnabled());
+        messages.clear();
+        EXPECT_FALSE(form->BtnSaveClick());
+        lastIsTheError();
+        EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
+        EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 1);
+        QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
+    }
+    {
+        SCOPED_TRACE("a deletion");
+        messages.clear();
+        form->BtnStaffDelClick();
+        lastIsTheError();
+        EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 1);
+        EXPECT_EQ(form->CurHito.HITO_NO, 1);
+    }
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM M_HITO"_qs), u"1"_qs);
+    EXPECT_EQ(value(u"SELECT KANRI_NO FROM M_HITO WHERE HITO_NO = 1"_qs), QString());
+}
+
 } // namespace
 
 namespace {
