@@ -6,7 +6,8 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Gridutil.h"
 #include "masters/Confform.h"
-#include "masters/Confhito.h"
+#include "masters/Confsettings.h"
+#include "masters/Confshiftsub.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/CommaText.h"
 #include "platform/Waitcursor.h"
@@ -83,7 +84,9 @@ void TconfgqtimeForm::FormShow()
 
 void TconfgqtimeForm::readSystem()
 {
-    Confhito::ReadSettings(m_system);
+    QString error;
+    if (!Confsettings::ReadSettings(m_system, error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfgqtimeForm::showBands()
@@ -119,7 +122,7 @@ void TconfgqtimeForm::GridGQSelectCell(TStringGrid *sender, int, int row, TCanSe
 
 void TconfgqtimeForm::GridGQGetEditText(TStringGrid *sender, int, int, QString &text)
 {
-    Confhito::BeginTimeEdit(m_edit, sender, text);
+    Confshiftsub::BeginTimeEdit(m_edit, sender, text);
 }
 
 void TconfgqtimeForm::GridGQSetEditText(TStringGrid *sender, int col, int row, const QString &text)
@@ -127,7 +130,7 @@ void TconfgqtimeForm::GridGQSetEditText(TStringGrid *sender, int col, int row, c
     if (col != 2 || row < 1 || row > 5 || !Fjutil::SameAsLastEdit(m_edit, text))
         return;
     std::array<QString, 6> bands = ends();
-    if (!Confhito::CommitBandEnd(row, text, bands, m_system)) {
+    if (!Confsettings::CommitBandEnd(row, text, bands, m_system)) {
         sender->SetCells(col, row, m_edit.InitialText);
         return;
     }
@@ -203,8 +206,11 @@ bool TconfgqtimeForm::btnKihonExecClick()
         const int value = ui->GridGQ->Cells(2, r).toInt(&ok);
         edited.WageBandBounds[r] = ok ? value : 2400;
     }
-    if (!Confhito::WriteSettings(m_system, edited, m_sql))
+    QString error;
+    if (!Confsettings::WriteSettings(m_system, edited, m_sql, error)) {
+        MKCommon->ErrorMsg(error);
         return false;
+    }
     readSystem();
     showBands();
     m_saved = true;

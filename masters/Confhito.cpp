@@ -8,12 +8,12 @@
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
 #include "masters/Confnotice.h"
+#include "masters/Confsettings.h"
 #include "masters/Confshiftsub.h"
 #include "masters/Confteatename.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/Clock.h"
 #include "platform/CommaText.h"
-#include "platform/Exception.h"
 #include "platform/HiddenOwner.h"
 #include "platform/Seams.h"
 #include "platform/Waitcursor.h"
@@ -26,13 +26,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 
 #include <exception>
+#include <iterator>
+#include <span>
 
 namespace Confhito {
 
@@ -132,26 +133,6 @@ bool IsKinmuRowValid(const TKinmuTime &time)
     return Confshiftsub::IsTimeRowValid(time);
 }
 
-bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,
-                   const TMSystem &settings)
-{
-    const QString min = band == 1 ? QStringLiteral("0000") : ends[band - 2];
-    const QString max = QStringLiteral("2400");
-    const QString value = Fjutil::NormalizeTimeInput(
-        Fjutil::RoundTimeText(Fjutil::NormalizeTimeInput(typed, min, max), settings.RoundEndUp,
-                              settings.RoundMinutes),
-        min, max);
-    if (value.isEmpty())
-        return false;
-    ends[band - 1] = value;
-    bool ok = false;
-    const int next = ends[band].toInt(&ok);
-    if (value.toInt() >= (ok ? next : -1))
-        for (int b = band; b < 6; ++b)
-            ends[b] = max;
-    return true;
-}
-
 int KinmuKeyTarget(int key, int col)
 {
     static constexpr int next[14] = {0, 1, 4, 4, 5, 7, 7, 8, 10, 10, 11, 13, 13, 14};
@@ -168,44 +149,6 @@ int GQKeyTarget(int key, int col)
     if (col < 0 || col > 9)
         return col;
     return key == Qt::Key_Left ? left[col] : next[col];
-}
-
-void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text)
-{
-    Fjutil::BeginCellEdit(edit, text);
-    QLineEdit *editor = grid->InplaceEditor();
-    editor->setMaxLength(4);
-    if (!editor->validator())
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
-    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
-}
-
-void ReadSettings(TMSystem &system)
-{
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::ReadSystem(rs, system, error))
-            return;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
-}
-
-bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql)
-{
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::WriteSystem(rs, old, edited, sql, error))
-            return true;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
-    return false;
 }
 
 void RunWithBuffer(QWidget *menu, const std::function<void()> &body)
@@ -235,6 +178,26 @@ void TNameEdit::inputMethodEvent(QInputMethodEvent *event)
 }
 
 namespace {
+
+// The column widths of the four grids, first column first; a grid has as many
+// columns as its table has widths.
+// The staff list: number, name, staff code, contract period, employment type,
+// dispatching company.
+constexpr int MainColWidths[] = {38, 150, 125, 140, 125, 125};
+// The revision list: the date and the lock mark.
+constexpr int RirekiColWidths[] = {115, 18};
+// The weekly pattern: the weekday, the shift pattern, then the working time
+// and the three rests, each a start, a "~" and an end.
+constexpr int KinmuColWidths[] = {20, 60, 55, 16, 55, 55, 16, 55, 55, 16, 55, 55, 16, 55};
+// The wage bands: the band, its start with "~", its end and a "...", then the
+// weekday and the two holiday rates, each an amount and its "yen/hour".
+constexpr int GQColWidths[] = {60, 70, 46, 21, 45, 33, 45, 33, 45, 33};
+
+void setColWidths(TStringGrid *grid, std::span<const int> widths)
+{
+    for (int c = 0; c < int(widths.size()); ++c)
+        grid->SetColWidths(c, widths[c]);
+}
 
 // The combo items of the buffer ("number=name") as names with their number
 // as item data.
@@ -341,23 +304,23 @@ void TconfhitoForm::FormCreate()
 
     TMoreStringGrid *main = ui->GridMain;
     main->setFont(font());
-    main->SetColCount(6);
+    main->SetColCount(int(std::size(MainColWidths)));
     main->SetFixedCols(0);
     main->SetFixedRows(1);
     main->SetRowCount(2);
     main->SetDefaultDrawing(false);
     main->SetOptions(TStringGrid::RowSelect);
-    main->SetCellWidths(QStringLiteral("38,150,125,140,125,125"));
+    setColWidths(main, MainColWidths);
     main->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
     TMoreStringGrid *rireki = ui->GridRireki;
     rireki->setFont(font());
-    rireki->SetColCount(2);
+    rireki->SetColCount(int(std::size(RirekiColWidths)));
     rireki->SetFixedCols(0);
     rireki->SetFixedRows(1);
     rireki->SetRowCount(2);
     rireki->SetDefaultDrawing(false);
     rireki->SetOptions(TStringGrid::RowSelect);
-    rireki->SetCellWidths(QStringLiteral("115,18"));
+    setColWidths(rireki, RirekiColWidths);
     rireki->SetRowTexts(0, {ui->LblGridRirekiTitle->text(), QString()});
     const QString selected = Fjutil::BgrToColor(ColorSettings.SelectedColor).name();
     ui->LblGridMainSelect->setText(selected);
@@ -365,7 +328,7 @@ void TconfhitoForm::FormCreate()
 
     TMoreStringGrid *kinmu = ui->GridKinmu;
     kinmu->setFont(font());
-    kinmu->SetColCount(14);
+    kinmu->SetColCount(int(std::size(KinmuColWidths)));
     kinmu->SetRowCount(8);
     kinmu->SetFixedCols(2);
     kinmu->SetFixedRows(1);
@@ -381,11 +344,11 @@ void TconfhitoForm::FormCreate()
     for (int r = 0; r < 8; ++r)
         kinmu->SetCells(0, r, days.value(r));
     kinmu->SetRowHeights(0, 30);
-    kinmu->SetCellWidths(QStringLiteral("20,60,55,16,55,55,16,55,55,16,55,55,16,55"));
+    setColWidths(kinmu, KinmuColWidths);
 
     TMoreStringGrid *gq = ui->GridGQ;
     gq->setFont(font());
-    gq->SetColCount(10);
+    gq->SetColCount(int(std::size(GQColWidths)));
     gq->SetRowCount(7);
     gq->SetFixedCols(2);
     gq->SetFixedRows(1);
@@ -394,7 +357,7 @@ void TconfhitoForm::FormCreate()
     gq->SetDoubleBuffered(true);
     gq->SetGridLineWidth(0);
     gq->SetScrollBars(TStringGrid::ScrollNone);
-    gq->SetCellWidths(QStringLiteral("60,70,46,21,45,33,45,33,45,33"));
+    setColWidths(gq, GQColWidths);
     const QStringList bands =
         CommaText::Split(QStringLiteral(",時間帯1,時間帯2,時間帯3,時間帯4,時間帯5,時間帯6"));
     for (int r = 0; r < 7; ++r)
@@ -411,7 +374,7 @@ void TconfhitoForm::FormCreate()
     name->OnCommit = [this](const QString &commit) { NameCommitted(commit); };
 
     InitControlTables();
-    EditMode = 0;
+    EditMode = TEditMode::Browse;
     SetEditMode(false);
     LastTabIndex = LastMainRow = LastRirekiRow = -1;
     const QLabel *colors[] = {ui->LiveColor, ui->LiveColor2, ui->LiveColor3, ui->LiveColor4};
@@ -873,7 +836,7 @@ void TconfhitoForm::GridRirekiDrawCell(TStringGrid *sender, QPainter *painter, i
     painter->setPen(Qt::black);
     if (row == 0) {
         grid->DrawLC(text, grid->Cells(col, 0));
-    } else if (h && EditMode != 1) {
+    } else if (h && EditMode != TEditMode::NewStaff) {
         if (col == 0)
             grid->DrawLC(text, QLocale::c().toString(dateOr(h->YYYYMMDD),
                                                      QStringLiteral("yyyy'年'M'月'd'日'")));
@@ -1441,7 +1404,7 @@ void TconfhitoForm::GridGQDrawCell(TStringGrid *sender, QPainter *painter, int c
 
 void TconfhitoForm::ApplyCommandRules()
 {
-    const bool browse = EditMode == 0;
+    const bool browse = EditMode == TEditMode::Browse;
     ui->BtnStaffAdd->setEnabled(browse && Rules.StaffAdd);
     ui->BtnStaffCopy->setEnabled(browse && Rules.StaffCopy);
     ui->BtnStaffDel->setEnabled(browse && Rules.StaffDel);
@@ -1469,19 +1432,19 @@ void TconfhitoForm::SetEditMode(bool editing)
         for (QWidget *w : {ui->LblCautionByName, ui->LblCautionByKinmu, ui->LblCautionByTeate})
             w->hide();
     } else {
-        const bool newOne = EditMode == 1;
+        const bool newOne = EditMode == TEditMode::NewStaff;
         ui->LblGridMainSelect->setText(newOne ? locked : selected);
-        ui->LblGridRirekiSelect->setText(EditMode == 3 ? selected : locked);
+        ui->LblGridRirekiSelect->setText(EditMode == TEditMode::Correction ? selected : locked);
         switch (EditMode) {
-        case 3:
+        case TEditMode::Correction:
             ui->PnlB2_1->setEnabled(false);
             ui->PnlB2_2->setEnabled(CurHito.YYYYMMDD != CurHito.KEIYAKU_SYMD);
             break;
-        case 1:
-        case 4:
+        case TEditMode::NewStaff:
+        case TEditMode::NewContract:
             ui->PnlB2_2->setEnabled(false);
             break;
-        case 2:
+        case TEditMode::Revision:
             ui->PnlB2_1_2->setEnabled(false);
             ui->PnlB2_1_1->setEnabled(!ui->DTpickKeiyakuEYMD->isVisibleTo(this));
             break;
@@ -1548,7 +1511,7 @@ void TconfhitoForm::CheckInput()
     ui->LblCautionByKinmu->setVisible(!times);
     const bool teate = IsTeateValid();
     ui->LblCautionByTeate->setVisible(!teate);
-    ui->BtnSave->setEnabled(EditMode != 0 && name && times && teate);
+    ui->BtnSave->setEnabled(EditMode != TEditMode::Browse && name && times && teate);
 }
 
 void TconfhitoForm::RdoBtnChangeOnClick(QObject *sender)
@@ -1593,7 +1556,7 @@ void TconfhitoForm::DTpickKeiyakuSYMDChange(QObject *sender)
     if (sender == start) {
         if (fixedEnd && start->date() > end->date())
             start->setDate(end->date());
-        if (EditMode == 1 || EditMode == 4)
+        if (EditMode == TEditMode::NewStaff || EditMode == TEditMode::NewContract)
             rev->setDate(start->date());
     } else if (sender == end) {
         if (end->date() < rev->date())
@@ -1662,7 +1625,7 @@ void TconfhitoForm::BtnShowSystemClick()
 
 void TconfhitoForm::BtnStaffAddClick(QObject *sender)
 {
-    EditMode = 1;
+    EditMode = TEditMode::NewStaff;
     if (sender == ui->BtnStaffCopy)
         TConfigHitoBuffer::ClearHitoHeader(CurHito);
     else
@@ -1690,7 +1653,7 @@ void TconfhitoForm::BtnStaffCopyClick()
 
 void TconfhitoForm::BtnKeiyakuAddClick()
 {
-    EditMode = 4;
+    EditMode = TEditMode::NewContract;
     CurHito.YYYYMMDD = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
     CurHito.VALID = true;
     CurHito.KEIYAKU_SYMD = CurHito.YYYYMMDD;
@@ -1709,7 +1672,7 @@ void TconfhitoForm::BtnKeiyakuAddClick()
 
 void TconfhitoForm::BtnRirekiAddClick()
 {
-    EditMode = 2;
+    EditMode = TEditMode::Revision;
     ui->LblShowOnKaitei->show();
     ui->ShpShowOnKaitei->show();
     CurHito.LoadedYYYYMMDD.clear();
@@ -1720,14 +1683,14 @@ void TconfhitoForm::BtnRirekiAddClick()
 
 void TconfhitoForm::BtnRirekiModClick()
 {
-    EditMode = 3;
+    EditMode = TEditMode::Correction;
     SetEditMode(true);
     FocusFirstField(false);
 }
 
 void TconfhitoForm::BtnCancelClick()
 {
-    EditMode = 0;
+    EditMode = TEditMode::Browse;
     ui->GridKinmu->HideEditor();
     ui->GridGQ->HideEditor();
     SetEditMode(false);
@@ -1761,7 +1724,7 @@ bool runDeletion(bool built, const QString &message)
     }
     QString error;
     if (!ConfigHitoBuffer->ExecuteSqlList(error)) {
-        MKCommon->InfoMsg(error);
+        MKCommon->ErrorMsg(error);
         return false;
     }
     return true;
@@ -1829,15 +1792,15 @@ bool TconfhitoForm::BtnSaveClick()
     const QString period = TConfigHitoBuffer::GetKeiyakuKikanText(rec);
     QString question;
     switch (EditMode) {
-    case 1:
+    case TEditMode::NewStaff:
         question = ui->LblSaveNew->text().arg(rec.HITO_NAME, kind, period);
         break;
-    case 2:
-    case 3:
+    case TEditMode::Revision:
+    case TEditMode::Correction:
         question = ui->LblSaveRireki->text().arg(rec.HITO_NAME, kind, period,
                                                  rev.toString(QStringLiteral("yyyy/MM/dd")));
         break;
-    case 4:
+    case TEditMode::NewContract:
         question = ui->LblSaveKeiyaku->text().arg(rec.HITO_NAME, kind, period);
         break;
     default:
@@ -1846,16 +1809,23 @@ bool TconfhitoForm::BtnSaveClick()
     question.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     if (MKCommon->QueryMsg(question, 1) != Seams::IdYes)
         return false;
-    QString text;
-    if (EditMode == 1) {
-        if (!ConfigHitoBuffer->BuildeSqlInsertHito(rec))
-            return false;
-        if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
-            MKCommon->InfoMsg(text);
-            return false;
-        }
-        ConfigHitoBuffer->AddSyozoku(rec);
-        ConfigHitoBuffer->AddPreview(rec);
+    const THitoService::TResult built = m_staff.BuildSave(EditMode, rec);
+    if (built.Outcome == THitoService::TOutcome::Refused) {
+        if (!built.Text.isEmpty())
+            MKCommon->InfoMsg(built.Text);
+        return false;
+    }
+    if (built.Outcome == THitoService::TOutcome::Asks &&
+        MKCommon->QueryMsg(built.Text, 1) != Seams::IdYes) {
+        m_staff.DropBatch();
+        return false;
+    }
+    const THitoService::TResult ran = m_staff.RunSave(EditMode, rec);
+    if (ran.Outcome == THitoService::TOutcome::Failed) {
+        MKCommon->ErrorMsg(ran.Text);
+        return false;
+    }
+    if (EditMode == TEditMode::NewStaff) {
         const int before = ConfigHitoBuffer->GetPreviewCount();
         const int rows = ui->GridMain->RowCount();
         if (ConfigHitoBuffer->FilterPreviewList(ui->TabFuri->currentIndex()) != before) {
@@ -1868,29 +1838,7 @@ bool TconfhitoForm::BtnSaveClick()
         BtnCancelClick();
         return true;
     }
-    bool ok = false;
-    if (EditMode == 2)
-        ok = ConfigHitoBuffer->BuildeSqlInsertHitoRirekiKaitei(rec, text);
-    else if (EditMode == 3)
-        ok = ConfigHitoBuffer->BuildeSqlUpdateHitoRireki(rec, text);
-    else
-        ok = ConfigHitoBuffer->BuildeSqlInsertHitoKeiyaku(rec, text);
-    if (!ok) {
-        ConfigHitoBuffer->SqlList.clear();
-        if (!text.isEmpty())
-            MKCommon->InfoMsg(text);
-        return false;
-    }
-    if (!text.isEmpty() && MKCommon->QueryMsg(text, 1) != Seams::IdYes) {
-        ConfigHitoBuffer->SqlList.clear();
-        return false;
-    }
-    if (!ConfigHitoBuffer->ExecuteSqlList(text)) {
-        MKCommon->InfoMsg(text);
-        return false;
-    }
-    ConfigHitoBuffer->AddSyozoku(rec);
-    if (EditMode == 3) {
+    if (EditMode == TEditMode::Correction) {
         LastRirekiRow = -1;
         RefreshRirekiList(ui->GridRireki->Row());
     } else {
@@ -1977,7 +1925,7 @@ void TconfhitoForm::GridKinmuSelectCell(TStringGrid *sender, int col, int row, T
 
 void TconfhitoForm::GridKinmuGetEditText(TStringGrid *sender, int, int, QString &text)
 {
-    Confhito::BeginTimeEdit(m_edit, sender, text);
+    Confshiftsub::BeginTimeEdit(m_edit, sender, text);
 }
 
 void TconfhitoForm::GridKinmuSetEditText(TStringGrid *sender, int col, int row, const QString &text)
@@ -2080,7 +2028,7 @@ void TconfhitoForm::GridGQSetEditText(TStringGrid *sender, int col, int row, con
         return;
     if (col == 2) {
         std::array<QString, 6> ends = BandEnds();
-        if (!Confhito::CommitBandEnd(row, text, ends, ConfigHitoBuffer->SystemSettings)) {
+        if (!Confsettings::CommitBandEnd(row, text, ends, ConfigHitoBuffer->SystemSettings)) {
             sender->SetCells(col, row, m_edit.InitialText);
             return;
         }

@@ -5,6 +5,7 @@
 #include "foundation/Confhitobuf.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Gridutil.h"
+#include "masters/Hitoservice.h"
 
 #include "platform/StringGrid.h"
 
@@ -65,24 +66,9 @@ QString CommitKinmuCell(int col, const QString &typed, const QStringList &row,
 // every rest inside it, in order, without overlapping.
 bool IsKinmuRowValid(const TKinmuTime &time);
 
-// A typed end of wage band `band` (1-5). False when it is no time, the ends
-// then unchanged. A later band whose end is no longer after it is pushed to
-// 2400.
-bool CommitBandEnd(int band, const QString &typed, std::array<QString, 6> &ends,
-                   const TMSystem &settings);
-
 // The targets of Enter, Left and Right in the two grids by the current column.
 int KinmuKeyTarget(int key, int col);
 int GQKeyTarget(int key, int col);
-
-// Starts the edit of a time cell: the text before the edit is kept, and the
-// cell's editor takes at most four digits with the input method off.
-void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text);
-
-// The settings of the branch for the staff master's settings screens: read
-// (defaults kept and the failure shown) and written, a failure shown.
-void ReadSettings(TMSystem &system);
-[[nodiscard]] bool WriteSettings(const TMSystem &old, const TMSystem &edited, TSqlStatements &sql);
 
 // The selection and the busy state of the menu window around the staff
 // master: the menu hides, the edit buffer opens, the body runs, and whatever
@@ -208,8 +194,11 @@ public:
         bool operator==(const TCommandRules &) const = default;
     } Rules;
 
+    // Browsing, or the edit a command button started.
+    using TEditMode = THitoEditMode;
+
     TMHito CurHito;
-    quint8 EditMode = 0;
+    TEditMode EditMode = TEditMode::Browse;
     int LastTabIndex = -1;
     int LastMainRow = -1;
     int LastRirekiRow = -1;
@@ -234,6 +223,7 @@ private:
     QColor Dead() const;
 
     std::unique_ptr<Ui::TconfhitoForm> ui;
+    THitoService m_staff{ConfigHitoBuffer};
     std::array<QComboBox *, 7> m_shiftCombos{};
     std::array<QWidget *, 8> m_teatePanels{};
     std::array<QLabel *, 8> m_teateLabels{};

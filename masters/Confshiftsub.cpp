@@ -131,6 +131,17 @@ bool IsTimeRowValid(const TKinmuTime &time)
     return true;
 }
 
+void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text)
+{
+    Fjutil::BeginCellEdit(edit, text);
+    QLineEdit *editor = grid->InplaceEditor();
+    editor->setMaxLength(4);
+    if (!editor->validator())
+        editor->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
+    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
 } // namespace Confshiftsub
 
 namespace {
@@ -356,13 +367,7 @@ void TconfshiftsubForm::GridKinmuSelectCell(TStringGrid *sender, int col, int, T
 
 void TconfshiftsubForm::GridKinmuGetEditText(TStringGrid *sender, int, int, QString &text)
 {
-    Fjutil::BeginCellEdit(m_edit, text);
-    QLineEdit *editor = sender->InplaceEditor();
-    editor->setMaxLength(4);
-    if (!editor->validator())
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,4}")), editor));
-    editor->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Confshiftsub::BeginTimeEdit(m_edit, sender, text);
 }
 
 void TconfshiftsubForm::GridKinmuSetEditText(TStringGrid *sender, int col, int row,

@@ -58,6 +58,10 @@ QStringList KinmuTimeToRow(const TKinmuTime &time);
 // after the other without overlapping. An empty row passes.
 bool IsTimeRowValid(const TKinmuTime &time);
 
+// Starts the edit of a time cell: the text before the edit is kept, and the
+// cell's editor takes at most four digits with the input method off.
+void BeginTimeEdit(Fjutil::TCellEditTexts &edit, TStringGrid *grid, const QString &text);
+
 } // namespace Confshiftsub
 
 // What the shift-pattern list hands its dialog.

@@ -5,7 +5,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "masters/Confform.h"
-#include "masters/Confhito.h"
+#include "masters/Confsettings.h"
 #include "platform/Seams.h"
 #include "platform/Waitcursor.h"
 
@@ -70,7 +70,9 @@ void TconfteatenameForm::FormShow()
 
 void TconfteatenameForm::readSystem()
 {
-    Confhito::ReadSettings(m_system);
+    QString error;
+    if (!Confsettings::ReadSettings(m_system, error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfteatenameForm::showNames()
@@ -123,8 +125,10 @@ bool TconfteatenameForm::btnKihonExecClick()
             return false;
     }
     TWaitCursor wait;
-    if (!Confhito::WriteSettings(m_system, edited, m_sql))
+    if (!Confsettings::WriteSettings(m_system, edited, m_sql, error)) {
+        MKCommon->ErrorMsg(error);
         return false;
+    }
     readSystem();
     showNames();
     m_saved = true;

@@ -1,6 +1,7 @@
 #include "masters/Confhito.h"
 #include "foundation/Confbuf.h"
 #include "masters/Confnotice.h"
+#include "masters/Confsettings.h"
 #include "platform/CommaText.h"
 #include "platform/IniFiles.h"
 #include "shell/Calendar.h"
@@ -277,7 +278,8 @@ TEST_F(StaffMaster, ShownRecordCollectsBackUnchanged)
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (editing ? " while correcting" : ""));
             // While correcting every change handler is live.
-            form->EditMode = editing ? 3 : 0;
+            form->EditMode = editing ? TconfhitoForm::TEditMode::Correction
+                                     : TconfhitoForm::TEditMode::Browse;
             form->SetEditMode(editing);
             TMHito r = full;
             c.change(r);
@@ -576,7 +578,7 @@ TEST(ConfhitoGridInput, BandEndsPushLaterBandsAndRefuseNonsense)
     TMSystem settings;
     std::array<QString, 6> ends{u"0900"_qs, u"1800"_qs, u"2200"_qs,
                                 u"2300"_qs, u"2400"_qs, u"2400"_qs};
-    EXPECT_TRUE(Confhito::CommitBandEnd(2, u"2400"_qs, ends, settings));
+    EXPECT_TRUE(Confsettings::CommitBandEnd(2, u"2400"_qs, ends, settings));
     EXPECT_EQ(ends, (std::array<QString, 6>{u"0900"_qs, u"2400"_qs, u"2400"_qs, u"2400"_qs,
                                             u"2400"_qs, u"2400"_qs}));
     EXPECT_TRUE(Confhito::IsEmptyBand(ends, 3));
@@ -584,10 +586,10 @@ TEST(ConfhitoGridInput, BandEndsPushLaterBandsAndRefuseNonsense)
     std::array<QString, 6> kept{u"0900"_qs, u"1800"_qs, u"2200"_qs,
                                 u"2400"_qs, u"2400"_qs, u"2400"_qs};
     const auto before = kept;
-    EXPECT_FALSE(Confhito::CommitBandEnd(1, u"99"_qs, kept, settings));
+    EXPECT_FALSE(Confsettings::CommitBandEnd(1, u"99"_qs, kept, settings));
     EXPECT_EQ(kept, before);
     // An end before the next one leaves the later bands alone.
-    EXPECT_TRUE(Confhito::CommitBandEnd(1, u"0800"_qs, kept, settings));
+    EXPECT_TRUE(Confsettings::CommitBandEnd(1, u"0800"_qs, kept, settings));
     EXPECT_EQ(kept[1], u"1800"_qs);
 }
 
@@ -644,7 +646,7 @@ TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
     open();
     Ui::TconfhitoForm *u = form->Form();
     QTest::mouseClick(u->BtnStaffAdd, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 1);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
     EXPECT_FALSE(u->BtnSave->isEnabled());
     EXPECT_FALSE(u->LblCautionByName->isHidden());
     EXPECT_FALSE(form->FormCloseQuery());
@@ -659,7 +661,7 @@ TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
 
     answers = {Seams::IdNo};
     EXPECT_FALSE(form->BtnSaveClick());
-    EXPECT_EQ(form->EditMode, 1);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
     EXPECT_EQ(u->edtName->text(), u"加藤"_qs);
 
     messages.clear();
@@ -667,7 +669,7 @@ TEST_F(StaffEditing, NewMemberIsStoredAndSelected)
     EXPECT_EQ(
         messages.value(0).text,
         u"新規スタッフ[加藤] 期間の定めあり (2024/4/1～2025/3/31)\nを入力された内容で保存します。\nよろしいですか？"_qs);
-    EXPECT_EQ(form->EditMode, 0);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse);
     EXPECT_EQ(
         value(
             u"SELECT KEIYAKU_EYMD FROM M_HITO_RIREKI R JOIN M_HITO H USING (HITO_NO) WHERE H.HITO_NAME = ? AND R.VALID = 1"_qs,
@@ -685,12 +687,12 @@ TEST_F(StaffEditing, CancelRestoresTheShownRevision)
     Ui::TconfhitoForm *u = form->Form();
     const TMHito shown = form->CurHito;
     QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 3);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Correction);
     EXPECT_FALSE(u->PnlB2_2->isEnabled()); // the first revision keeps its date
     name(QString(), QString());
     EXPECT_FALSE(u->BtnSave->isEnabled());
     QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 0);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse);
     EXPECT_EQ(u->edtName->text(), u"青木"_qs);
     EXPECT_EQ(form->CurHito, shown);
 }
@@ -703,7 +705,7 @@ TEST_F(StaffEditing, RevisionCorrectionAndContract)
 
     // A revision from a later date.
     QTest::mouseClick(u->BtnRirekiAdd, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 2);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Revision);
     EXPECT_FALSE(u->PnlB2_1_2->isEnabled());
     SaveShot(form.get(), u"Confhito-revision"_qs);
     u->DtpYMD->setDate(QDate(2023, 3, 1)); // before the contract: raised to its start
@@ -731,11 +733,11 @@ TEST_F(StaffEditing, RevisionCorrectionAndContract)
 
     // A new contract after a closed one is refused while the first is open.
     QTest::mouseClick(u->BtnKeiyakuAdd, Qt::LeftButton);
-    EXPECT_EQ(form->EditMode, 4);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewContract);
     u->DTpickKeiyakuSYMD->setDate(QDate(2022, 1, 1));
     messages.clear();
     EXPECT_FALSE(form->BtnSaveClick());
-    EXPECT_EQ(form->EditMode, 4);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewContract);
     QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
     EXPECT_EQ(rirekiRows(1), 2);
 }
@@ -838,6 +840,62 @@ TEST_F(StaffEditing, DeletingRevisionAndMember)
     EXPECT_EQ(form->CurHito.HITO_NO, 2);
 }
 
+// The database refusing a batch is a failure, shown as an error: nothing is
+// stored, the lists stay, and an edit stays open to be saved again.
+TEST_F(StaffEditing, StoreFailuresAreErrorsAndKeepTheEdit)
+{
+    store(staff(1, "青木", "あおき"));
+    open();
+    Ui::TconfhitoForm *u = form->Form();
+    for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+        for (const char *table : {"M_HITO", "M_HITO_RIREKI"})
+            exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 "
+                                "BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
+                     .arg(QLatin1String(event), QLatin1String(table)));
+    const auto lastIsTheError = [this] {
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.last().kind, Seams::MessageKind::Error);
+        EXPECT_TRUE(messages.last().text.contains(u"disk is full"_qs))
+            << messages.last().text.toStdString();
+    };
+
+    {
+        SCOPED_TRACE("a correction");
+        QTest::mouseClick(u->BtnRirekiMod, Qt::LeftButton);
+        u->edtKanriNo->setText(u"K9"_qs);
+        form->CallOnChangeValue(u->edtKanriNo);
+        ASSERT_TRUE(u->BtnSave->isEnabled());
+        messages.clear();
+        EXPECT_FALSE(form->BtnSaveClick());
+        lastIsTheError();
+        EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Correction);
+        EXPECT_EQ(u->edtKanriNo->text(), u"K9"_qs);
+        QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
+    }
+    {
+        SCOPED_TRACE("a new member");
+        QTest::mouseClick(u->BtnStaffAdd, Qt::LeftButton);
+        name(u"加藤"_qs, u"かとう"_qs);
+        ASSERT_TRUE(u->BtnSave->isEnabled());
+        messages.clear();
+        EXPECT_FALSE(form->BtnSaveClick());
+        lastIsTheError();
+        EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
+        EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 1);
+        QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
+    }
+    {
+        SCOPED_TRACE("a deletion");
+        messages.clear();
+        form->BtnStaffDelClick();
+        lastIsTheError();
+        EXPECT_EQ(ConfigHitoBuffer->GetAllPreviewCount(), 1);
+        EXPECT_EQ(form->CurHito.HITO_NO, 1);
+    }
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM M_HITO"_qs), u"1"_qs);
+    EXPECT_EQ(value(u"SELECT KANRI_NO FROM M_HITO WHERE HITO_NO = 1"_qs), QString());
+}
+
 } // namespace
 
 namespace {
@@ -860,7 +918,7 @@ TEST_F(StaffEditing, CopyKeepsConditionsAndStartsANewMember)
     Ui::TconfhitoForm *u = form->Form();
     answers = {Seams::IdYes};
     QTest::mouseClick(u->BtnStaffCopy, Qt::LeftButton);
-    ASSERT_EQ(form->EditMode, 1);
+    ASSERT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewStaff);
     EXPECT_TRUE(messages.value(0).text.startsWith(
         u"氏名[青木] (契約期間 2023/4/1～ ) の雇用条件改定日[2023/4/1] の\r\n"_qs));
     EXPECT_TRUE(u->edtName->text().isEmpty());
@@ -968,7 +1026,7 @@ TEST_F(StaffEditing, RevisionOnTheContractEndIsRefused)
     EXPECT_FALSE(form->BtnSaveClick());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, u"雇用条件の改定日は雇用契約期間内に設定してください。"_qs);
-    EXPECT_EQ(form->EditMode, 2);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Revision);
     EXPECT_EQ(rirekiRows(1), 1);
 }
 
@@ -982,9 +1040,9 @@ TEST_F(StaffEditing, DoubleClickOnADataRowStartsACorrection)
     open();
     TMoreStringGrid *grid = form->Form()->GridRireki;
     form->GridRirekiDblClick(grid, grid->CellRect(0, 0).center());
-    EXPECT_EQ(form->EditMode, 0) << "the title row does nothing";
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse) << "the title row does nothing";
     form->GridRirekiDblClick(grid, grid->CellRect(0, 1).center());
-    EXPECT_EQ(form->EditMode, 3);
+    EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::Correction);
 }
 
 } // namespace
@@ -1110,7 +1168,7 @@ TEST_F(StaffEditing, HistoryStandsNewestFirstAndOpensOnTheCurrentRevision)
         u = form->Form();
         if (c.action)
             c.action();
-        ASSERT_EQ(form->EditMode, 0);
+        ASSERT_EQ(form->EditMode, TconfhitoForm::TEditMode::Browse);
 
         QStringList rows;
         for (int i = 0; i < ConfigHitoBuffer->GetRirekiCount(); ++i) {
