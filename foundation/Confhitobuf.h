@@ -159,12 +159,12 @@ public:
     // refusal and questions through TMKCommon; the others leave the refusal
     // in the error text for the caller.
     bool CheckMHitoDupKanriNo(const TMHito &hito);
-    bool CheckMHitoDupYmd(QString &error, const TMHito &hito);
+    [[nodiscard]] bool CheckMHitoDupYmd(QString &error, const TMHito &hito);
     // Refuses a period that overlaps an existing contract of the member: two
     // periods overlap when each starts on or before the other's end.
     bool CheckMHitoDupKikan(const TMHito &hito);
     // The same rule for a changed period against the member's other contracts.
-    bool CheckMHitoDupKikanExpand(QString &error, const TMHito &hito);
+    [[nodiscard]] bool CheckMHitoDupKikanExpand(QString &error, const TMHito &hito);
     bool CheckMailAddress(TMHito &hito);
     bool CheckYukyuSetting(TMHito &hito);
     bool CheckYukyuShift(TMHito &hito);
@@ -175,13 +175,13 @@ public:
     // A new staff member; the record receives the new number.
     bool BuildeSqlInsertHito(TMHito &hito);
     // A further contract of an existing staff member.
-    bool BuildeSqlInsertHitoKeiyaku(TMHito &hito, QString &error);
+    [[nodiscard]] bool BuildeSqlInsertHitoKeiyaku(TMHito &hito, QString &error);
     // New conditions from the record's date, with a moved contract end. True
     // with a question in error when only the end can be saved: the caller
     // asks it and runs the batch on Yes only.
-    bool BuildeSqlInsertHitoRirekiKaitei(TMHito &hito, QString &error);
+    [[nodiscard]] bool BuildeSqlInsertHitoRirekiKaitei(TMHito &hito, QString &error);
     // The loaded revision corrected in place.
-    bool BuildeSqlUpdateHitoRireki(TMHito &hito, QString &error);
+    [[nodiscard]] bool BuildeSqlUpdateHitoRireki(TMHito &hito, QString &error);
 
     // --- deletions: true with the question to ask before SqlList runs, false
     // with the text to show (SqlList then empty).
@@ -225,7 +225,7 @@ public:
 private:
     // The revision date is free (else its refusal is shown and error left
     // empty) and the questions before a save are agreed.
-    bool dateFreeAndAgreed(TMHito &hito, QString &error);
+    [[nodiscard]] bool dateFreeAndAgreed(TMHito &hito, QString &error);
 
     QStringList m_readNotes;
 };

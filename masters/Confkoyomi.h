@@ -47,7 +47,7 @@ void ShowWeekdayTitles(TMoreStringGrid *grid, const QLabel *font, const QLabel *
 void DrawWeekdayHeading(TMoreStringGrid *grid, QPainter *painter, int col, const QRect &rect);
 // Deletes the month's day colours and its seeded marker, so that the next
 // load seeds it again from the holiday data. Neighbouring months stay.
-bool ResetMonth(int year, int month, QString &error);
+[[nodiscard]] bool ResetMonth(int year, int month, QString &error);
 
 } // namespace Confkoyomi
 

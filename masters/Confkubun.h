@@ -38,9 +38,9 @@ protected:
     TButtons buttonStates(int n, int r) const override { return Confkubun::ButtonStates(n, r); }
     QString entryName(int index) const override { return m_list[index].KUBUN_NAME; }
     bool editEntry(int index) override;
-    bool deleteEntry(int index, QString &error) override;
+    [[nodiscard]] bool deleteEntry(int index, QString &error) override;
     void moveEntry(bool up) override;
-    bool saveOrder(QString &error) override;
+    [[nodiscard]] bool saveOrder(QString &error) override;
     void drawEntry(TMoreStringGrid *grid, int col, int index, const QRect &area) override;
 
 private:

@@ -68,9 +68,9 @@ protected:
     virtual QString entryName(int index) const = 0;
     // Opens the dialog on the entry, -1 to add; true when something was stored.
     virtual bool editEntry(int index) = 0;
-    virtual bool deleteEntry(int index, QString &error) = 0;
+    [[nodiscard]] virtual bool deleteEntry(int index, QString &error) = 0;
     virtual void moveEntry(bool up) = 0;
-    virtual bool saveOrder(QString &error) = 0;
+    [[nodiscard]] virtual bool saveOrder(QString &error) = 0;
     // Buttons of the screen's own, set with the others.
     virtual void updateOwnButtons(int /*n*/, int /*r*/) {}
     // Paints data cell (col, row) of the entry index = row - 1 in the area.

@@ -60,9 +60,9 @@ protected:
     TButtons buttonStates(int n, int r) const override { return Confsagyo::ButtonStates(n, r); }
     QString entryName(int index) const override { return m_list[index].SAGYO_NAME; }
     bool editEntry(int index) override;
-    bool deleteEntry(int index, QString &error) override;
+    [[nodiscard]] bool deleteEntry(int index, QString &error) override;
     void moveEntry(bool up) override;
-    bool saveOrder(QString &error) override;
+    [[nodiscard]] bool saveOrder(QString &error) override;
     void drawEntry(TMoreStringGrid *grid, int col, int index, const QRect &area) override;
 
 private:

@@ -85,7 +85,7 @@ public:
     // be read counts as a day without plan; the month is still read, and the
     // error text names the file. A month without staff or work types has its
     // budget and no costs, without an error.
-    bool Read(int year, int month, TMonthFigures &figures, QString &error);
+    [[nodiscard]] bool Read(int year, int month, TMonthFigures &figures, QString &error);
 
 private:
     std::unique_ptr<TConfigBuffer> m_cache;

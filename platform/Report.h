@@ -113,7 +113,7 @@ QBrush PageBrush(QBrush brush);
 // TQuickRep::NoteText) or otherwise the one Japanese texts use (日 rather
 // than ⽇, ～ rather than 〜, the ideographic space). Rewrites the file in
 // place; false with an error text when it cannot be read or written.
-bool MendPdfText(const QString &path, const QString &printed, QString &error);
+[[nodiscard]] bool MendPdfText(const QString &path, const QString &printed, QString &error);
 
 // A row of equal cells on a band: Count labels named NamePrefix + number
 // (from FirstNumber) side by side from Left, each CellWidth wide and Height

@@ -55,7 +55,7 @@ public:
     void RestoreData();
     // Unpacks the file into iotmp/ and checks it is a backup that can be
     // restored; iotmp/ is gone again afterwards.
-    bool CheckBackupFile(const QString &file, QString &error);
+    [[nodiscard]] bool CheckBackupFile(const QString &file, QString &error);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -71,13 +71,13 @@ public:
     QDate GetSelectedDate() const;
     void AddLog(const QString &text, int level);
 
-    bool DeleteHoliday(const TDelCutoff &cutoff, QString &error);
+    [[nodiscard]] bool DeleteHoliday(const TDelCutoff &cutoff, QString &error);
     bool DeleteGatsudo(const TDelCutoff &cutoff, QString &error);
-    bool DeleteMail(const TDelCutoff &cutoff, QString &error);
+    [[nodiscard]] bool DeleteMail(const TDelCutoff &cutoff, QString &error);
     bool DeleteCalendar(const TDelCutoff &cutoff, QString &error);
-    bool DeleteJisseki(const TDelCutoff &cutoff, QString &error);
+    [[nodiscard]] bool DeleteJisseki(const TDelCutoff &cutoff, QString &error);
     bool DeleteKoyomi(const TDelCutoff &cutoff, QString &error);
-    bool DeleteDaityo(const TDelCutoff &cutoff, QString &error);
+    [[nodiscard]] bool DeleteDaityo(const TDelCutoff &cutoff, QString &error);
     // Deletes the day files of the folder up to the cut-off.
     void DeleteDayFiles(const QString &folder, const TDelCutoff &cutoff);
     // Clears the branch that is open (its day files in the folder), up to
@@ -90,7 +90,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool runStep(const QString &logText, const TSqlStatements &statements, QString &error);
+    [[nodiscard]] bool runStep(const QString &logText, const TSqlStatements &statements,
+                               QString &error);
 
     std::unique_ptr<Ui::TFrmConfDelData> ui;
     TMSystem m_system;

@@ -62,7 +62,7 @@ bool IsBranchName(const QString &name);
 // The branch name file and its first line ("" when missing, unreadable or empty).
 QString TenpoFilePath(const QString &datDir);
 QString ReadTenpoName(const QString &datDir);
-bool WriteTenpoName(const QString &datDir, const QString &name, QString &error);
+[[nodiscard]] bool WriteTenpoName(const QString &datDir, const QString &name, QString &error);
 // Places a window in the middle of the screen's available area.
 void CenterInWorkArea(QWidget *form);
 } // namespace Sfirstboot

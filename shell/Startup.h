@@ -27,7 +27,7 @@ void FreeUnits();
 // (notice says which data is open), puts the day files of a cut month save
 // in place, removes temporary files a killed run left, and gives a data root
 // without data its seed. False with the error.
-bool PrepareDataRoot(QString &notice, QString &error);
+[[nodiscard]] bool PrepareDataRoot(QString &notice, QString &error);
 void RemoveStaleTemporaries();
 // Unpacks kelmora.qel when kelmora.bin is missing; a damaged archive is
 // reported and leaves dat/ unchanged.
