@@ -31,8 +31,11 @@
 
 #include <QScreen>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <random>
+#include <vector>
 
 // The plan screens over the small shop of PlanTest, with the palette made as
 // the start-up makes it.
@@ -87,6 +90,27 @@ protected:
         grid->FocusCell(first, row, true);
         grid->FocusCell(last, row, false);
         FloatingWindowManager2->ApplyToCell();
+    }
+    // Paints `count` runs of up to `longest` days on random rows with random
+    // patterns of the list (0: the palette's clear mode), calling `after`
+    // after each run.
+    void paintAtRandom(TFrmShift &view, unsigned seed, std::initializer_list<int> patterns,
+                       int count, int longest, const std::function<void()> &after = {})
+    {
+        std::mt19937 random(seed);
+        const std::vector<int> list(patterns);
+        for (int i = 0; i < count; ++i) {
+            const int shift = list[random() % list.size()];
+            if (shift == 0)
+                palette()->SbtnShiftClear->click();
+            else
+                choosePattern(shift);
+            const int row = 1 + int(random() % unsigned(view.ShownCount()));
+            const int first = 1 + int(random() % 30);
+            paint(view, row, first, std::min(30, first + int(random() % unsigned(longest))));
+            if (after)
+                after();
+        }
     }
     static QStringList gridTexts(const TStringGrid *grid)
     {
@@ -398,18 +422,7 @@ TEST_F(PlanScreen, NothingIsPaintedWhileThePaletteIsHiddenOrHasNothingChosen)
 TEST_F(PlanScreen, PartialRecountAfterPaintsEqualsAFullRecount)
 {
     auto view = shiftView();
-    std::mt19937 random(7);
-    const int patterns[] = {Night, Day, Late, Long, Rest, 0};
-    for (int i = 0; i < 40; ++i) {
-        const int shift = patterns[random() % std::size(patterns)];
-        if (shift == 0)
-            palette()->SbtnShiftClear->click();
-        else
-            choosePattern(shift);
-        const int row = 1 + int(random() % unsigned(view->ShownCount()));
-        const int first = 1 + int(random() % 30);
-        paint(*view, row, first, std::min(30, first + int(random() % 4)));
-    }
+    paintAtRandom(*view, 7, {Night, Day, Late, Long, Rest, 0}, 40, 4);
     const QStringList main = gridTexts(view->Form()->MSMain);
     const QStringList right = gridTexts(view->Form()->MSRight);
     const QStringList bottom = gridTexts(view->Form()->MSBottom);
@@ -437,22 +450,12 @@ TEST_F(PlanScreen, DayTextsFollowEveryChangeOfThePlan)
             }
     };
     expectFresh("loaded");
-    std::mt19937 random(11);
-    const int patterns[] = {Night, Day, Long, Early, Rest, 0};
-    for (int i = 0; i < 25; ++i) {
-        const int shift = patterns[random() % std::size(patterns)];
-        if (shift == 0)
-            palette()->SbtnShiftClear->click();
-        else
-            choosePattern(shift);
-        const int row = 1 + int(random() % unsigned(view->ShownCount()));
-        const int first = 1 + int(random() % 30);
-        paint(*view, row, first, std::min(30, first + int(random() % 3)));
-        // The texts are read as a repaint reads them, between the changes.
+    // The texts are read as a repaint reads them, between the changes.
+    paintAtRandom(*view, 11, {Night, Day, Long, Early, Rest, 0}, 25, 3, [&view] {
         for (int r = 1; r <= view->ShownCount(); ++r)
             for (int d = 1; d <= 30; ++d)
                 view->DayText(r, d);
-    }
+    });
     expectFresh("after painting");
     view->SpbUndoClick();
     expectFresh("after undo");
