@@ -179,8 +179,9 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
     grid->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
     // A rest heading stands in two lines, its number over 休憩開始 ～ 休憩終了:
     // the row holds two lines of the grid's font, the CJK fonts being taller
-    // than the 30 px the row was drawn for.
-    grid->SetRowHeights(0, std::max(30, 2 * grid->fontMetrics().height() + 4));
+    // than the 30 px the row was drawn for, and the lower line stays clear of
+    // the rule drawn three pixels above the row's bottom.
+    grid->SetRowHeights(0, std::max(30, 2 * grid->fontMetrics().height() + 8));
     // The rests' separators are 20 px, not 16: their numbers "(1)" to "(3)" are
     // wider than 16 px in the CJK fonts.
     grid->SetCellWidths(QStringLiteral("0,55,16,55,55,20,55,55,20,55,55,20,55"));

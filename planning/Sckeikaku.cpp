@@ -87,8 +87,12 @@ void Sckeikaku::PaintTabLook(QFrame *shape, QAbstractButton *button, bool active
     const QColor back = active ? Fjutil::BgrToColor(ActiveTabColor) : inactive;
     shape->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; %3}")
                              .arg(shape->objectName(), back.name(), shapeStyle));
-    button->setStyleSheet(active ? QStringLiteral("color: white; font-weight: bold;")
-                                 : QStringLiteral("color: black;"));
+    // The active tab's button keeps its shape's colour under the mouse too:
+    // the near-white raised panel of a hovered button would hide white text.
+    button->setStyleSheet(
+        active ? QStringLiteral("color: white; font-weight: bold; background: transparent; "
+                                "border: none;")
+               : QStringLiteral("color: black;"));
 }
 
 QCursor Sckeikaku::PlanCursor(int number)
