@@ -621,7 +621,7 @@ void TconfhitoForm::FormShow()
     QString error;
     if (!ConfigHitoBuffer->LoadMasters(error))
         MKCommon->ErrorMsg(error);
-    ConfigHitoBuffer->LoadPreviewList();
+    ShowResult(m_staff.LoadStaffList());
     fillNumberedCombo(ui->cmbKubun, ConfigHitoBuffer->KubunItems);
     fillNumberedCombo(ui->ComboSagyo, ConfigHitoBuffer->SagyoItems);
     for (QComboBox *combo : m_shiftCombos)
@@ -694,7 +694,7 @@ void TconfhitoForm::RefreshRirekiList(int row)
     if (!anyone)
         ConfigHitoBuffer->ClearRirekiList();
     else
-        ConfigHitoBuffer->LoadRirekiList(ui->GridMain->Row() - 1);
+        ShowResult(m_staff.LoadHistory(ui->GridMain->Row() - 1));
     TMoreStringGrid *grid = ui->GridRireki;
     const int count = ConfigHitoBuffer->GetRirekiCount();
     Fjutil::SetGridDataRows(grid, count);
@@ -1438,7 +1438,7 @@ void TconfhitoForm::SetEditMode(bool editing)
         switch (EditMode) {
         case TEditMode::Correction:
             ui->PnlB2_1->setEnabled(false);
-            ui->PnlB2_2->setEnabled(CurHito.YYYYMMDD != CurHito.KEIYAKU_SYMD);
+            ui->PnlB2_2->setEnabled(!THitoService::IsDateLocked(CurHito));
             break;
         case TEditMode::NewStaff:
         case TEditMode::NewContract:
@@ -1626,14 +1626,9 @@ void TconfhitoForm::BtnShowSystemClick()
 void TconfhitoForm::BtnStaffAddClick(QObject *sender)
 {
     EditMode = TEditMode::NewStaff;
-    if (sender == ui->BtnStaffCopy)
-        TConfigHitoBuffer::ClearHitoHeader(CurHito);
-    else
-        TConfigHitoBuffer::ClearHito(CurHito);
+    CurHito = THitoService::NewStaff(CurHito, sender == ui->BtnStaffCopy);
     ShowHito(CurHito);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
-                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
-        w->show();
+    ShowNewMarkers();
     SetEditMode(true);
     CheckInput();
     ui->Page->setCurrentIndex(0);
@@ -1654,20 +1649,19 @@ void TconfhitoForm::BtnStaffCopyClick()
 void TconfhitoForm::BtnKeiyakuAddClick()
 {
     EditMode = TEditMode::NewContract;
-    CurHito.YYYYMMDD = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
-    CurHito.VALID = true;
-    CurHito.KEIYAKU_SYMD = CurHito.YYYYMMDD;
-    CurHito.KEIYAKU_EYMD = QString::fromLatin1(OpenContractEnd);
-    CurHito.LoadedYYYYMMDD.clear();
-    CurHito.LoadedKeiyakuSYMD.clear();
-    CurHito.LoadedKeiyakuEYMD.clear();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
-                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
-        w->show();
+    CurHito = THitoService::NewContract(CurHito);
+    ShowNewMarkers();
     ShowHito(CurHito);
     SetEditMode(true);
     ui->Page->setCurrentIndex(0);
     FocusFirstField(false);
+}
+
+void TconfhitoForm::ShowNewMarkers()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
+                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
+        w->show();
 }
 
 void TconfhitoForm::BtnRirekiAddClick()
@@ -1675,7 +1669,7 @@ void TconfhitoForm::BtnRirekiAddClick()
     EditMode = TEditMode::Revision;
     ui->LblShowOnKaitei->show();
     ui->ShpShowOnKaitei->show();
-    CurHito.LoadedYYYYMMDD.clear();
+    CurHito = THitoService::Revision(CurHito);
     SetEditMode(true);
     ui->Page->setCurrentIndex(0);
     FocusFirstField(false);
@@ -1684,6 +1678,7 @@ void TconfhitoForm::BtnRirekiAddClick()
 void TconfhitoForm::BtnRirekiModClick()
 {
     EditMode = TEditMode::Correction;
+    CurHito = THitoService::Correction(CurHito);
     SetEditMode(true);
     FocusFirstField(false);
 }
@@ -1708,38 +1703,39 @@ void TconfhitoForm::GridRirekiDblClick(TStringGrid *sender, const QPoint &at)
         BtnRirekiModClick();
 }
 
-namespace {
-
-// A deletion the buffer has built: refused with its text, asked when it
-// comes with a question, then run as one batch. True when it ran.
-bool runDeletion(bool built, const QString &message)
+bool TconfhitoForm::ShowResult(const THitoService::TResult &result)
 {
-    if (!built) {
-        MKCommon->InfoMsg(message);
+    using TOutcome = THitoService::TOutcome;
+    switch (result.Outcome) {
+    case TOutcome::Failed:
+        MKCommon->ErrorMsg(result.Text);
         return false;
-    }
-    if (!message.isEmpty() && MKCommon->QueryMsg(message, 1) != Seams::IdYes) {
-        ConfigHitoBuffer->SqlList.clear();
+    case TOutcome::Refused:
+        if (!result.Text.isEmpty())
+            MKCommon->InfoMsg(result.Text);
         return false;
+    case TOutcome::Asks:
+        // An empty question counts as Yes.
+        return result.Text.isEmpty() || MKCommon->QueryMsg(result.Text, 1) == Seams::IdYes;
+    case TOutcome::Ready:
+        return true;
+    case TOutcome::Done:
+        if (!result.Text.isEmpty())
+            MKCommon->InfoMsg(result.Text);
+        return true;
     }
-    QString error;
-    if (!ConfigHitoBuffer->ExecuteSqlList(error)) {
-        MKCommon->ErrorMsg(error);
-        return false;
-    }
-    return true;
+    return false;
 }
-
-} // namespace
 
 void TconfhitoForm::BtnStaffDelClick()
 {
-    QString message;
-    const bool built = ConfigHitoBuffer->BuildDeleteHito(CurHito, message);
-    if (!runDeletion(built, message))
+    if (!ShowResult(m_staff.BuildDeleteStaff(CurHito))) {
+        m_staff.DropBatch();
         return;
+    }
     const int row = ui->GridMain->Row();
-    ConfigHitoBuffer->DeletePreview(row - 1);
+    if (!ShowResult(m_staff.RunDeleteStaff(row - 1)))
+        return;
     LastMainRow = LastRirekiRow = -1;
     RefreshHitoList(row - 1);
     GridMainClick();
@@ -1757,9 +1753,11 @@ void TconfhitoForm::BtnPrintClick()
 
 void TconfhitoForm::BtnRirekiDelClick()
 {
-    QString message;
-    const bool built = ConfigHitoBuffer->BuildDeleteRireki(CurHito, message);
-    if (!runDeletion(built, message))
+    if (!ShowResult(m_staff.BuildDeleteRevision(CurHito))) {
+        m_staff.DropBatch();
+        return;
+    }
+    if (!ShowResult(m_staff.RunDeleteRevision()))
         return;
     // A whole contract may have gone: the history is read again.
     const int row = ui->GridRireki->Row();
@@ -1809,22 +1807,12 @@ bool TconfhitoForm::BtnSaveClick()
     question.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     if (MKCommon->QueryMsg(question, 1) != Seams::IdYes)
         return false;
-    const THitoService::TResult built = m_staff.BuildSave(EditMode, rec);
-    if (built.Outcome == THitoService::TOutcome::Refused) {
-        if (!built.Text.isEmpty())
-            MKCommon->InfoMsg(built.Text);
-        return false;
-    }
-    if (built.Outcome == THitoService::TOutcome::Asks &&
-        MKCommon->QueryMsg(built.Text, 1) != Seams::IdYes) {
+    if (!ShowResult(m_staff.BuildSave(EditMode, rec))) {
         m_staff.DropBatch();
         return false;
     }
-    const THitoService::TResult ran = m_staff.RunSave(EditMode, rec);
-    if (ran.Outcome == THitoService::TOutcome::Failed) {
-        MKCommon->ErrorMsg(ran.Text);
+    if (!ShowResult(m_staff.RunSave(EditMode, rec)))
         return false;
-    }
     if (EditMode == TEditMode::NewStaff) {
         const int before = ConfigHitoBuffer->GetPreviewCount();
         const int rows = ui->GridMain->RowCount();

@@ -220,6 +220,12 @@ private:
     void SetWeekdayCombo(int day, int shiftNo);
     int ComboNumber(const QComboBox *combo, int fallback) const;
     std::array<QString, 6> BandEnds() const;
+    // Shows what the staff service says happened: a failure as an error, a
+    // refusal or a note as a notice, a question asked. True when the action
+    // may go on.
+    bool ShowResult(const THitoService::TResult &result);
+    // The hints that a new member's or contract's start date is to be checked.
+    void ShowNewMarkers();
     QColor Dead() const;
 
     std::unique_ptr<Ui::TconfhitoForm> ui;
