@@ -214,6 +214,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts of FormCreate: the form's pictures, lists and grids, and the
+    // handlers of each panel.
+    void SetUpGlyphs();
+    void SetUpLists();
+    void SetUpWeekGrids();
+    void ReplaceNameEdit();
+    void SetUpMarkers();
+    void ConnectLists();
+    void ConnectCommands();
+    void ConnectFieldExits();
+    void ConnectChangeHandlers();
+    void ConnectWeekGrids();
     void InitControlTables();
     void ApplyCommandRules();
     void GridKeyMove(TStringGrid *sender, int &key, int (*target)(int, int));
