@@ -348,7 +348,7 @@ int WinMain()
     try {
         RestoreDataFolderArchive();
         OpenProgramIni();
-        OnOpenDatabase = &OnDatabaseOpened;
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &OnDatabaseOpened);
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
         Mkutil2::RSBCreate();
         Help = new TSupportChmHelp(nullptr);

@@ -313,9 +313,10 @@ TEST_F(OldDatabase, ALedgerTableWithoutTheColumnsIsKept)
 TEST_F(OldDatabase, EveryFreshOpenOfAnOldDatabaseRunsTheUpdate)
 {
     ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
-    OnOpenDatabase = &Startup::OnDatabaseOpened;
+    const auto hook =
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &Startup::OnDatabaseOpened);
     ASSERT_TRUE(openDatabase());
-    OnOpenDatabase = nullptr;
+    QObject::disconnect(hook);
     EXPECT_TRUE(updated());
     EXPECT_EQ(selectInt(QStringLiteral("SELECT COUNT(*) FROM M_HITO_DAITYO")), 0);
     EXPECT_EQ(texts(), QStringList());
@@ -333,9 +334,10 @@ TEST_F(OldDatabase, TheLedgerIndexIsAddedToADatabaseWithoutItAtEveryOpen)
     // Updated by a version that made no index: the next open adds it.
     exec("DROP INDEX IX_HITO_JISSEKI_SIKYUBI");
     ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
-    OnOpenDatabase = &Startup::OnDatabaseOpened;
+    const auto hook =
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &Startup::OnDatabaseOpened);
     ASSERT_TRUE(openDatabase());
-    OnOpenDatabase = nullptr;
+    QObject::disconnect(hook);
     EXPECT_EQ(selectInt(indexCount), 1);
     EXPECT_EQ(texts(), QStringList());
 
