@@ -9,7 +9,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
 #include "platform/Waitcursor.h"
-#include "shell/Supdate200509.h"
+#include "results/Supdate200509.h"
 
 namespace {
 

@@ -33,13 +33,13 @@
 #include "reports/Prnenkan.h"
 #include "reports/Prselect.h"
 #include "results/Hitodaityo.h"
+#include "results/Supdate200509.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
 #include "shell/Slogin.h"
-#include "shell/Supdate200509.h"
 
 #include <QApplication>
 #include <QComboBox>

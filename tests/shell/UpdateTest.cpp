@@ -1,7 +1,8 @@
-#include "shell/Supdate200509.h"
+#include "results/Supdate200509.h"
 
 #include "foundation/Confbuf.h"
 #include "foundation/Fjutil.h"
+#include "results/Dbupdate200509.h"
 #include "results/Hitodaityo.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        Supdate200509::SetStepFault(nullptr);
+        Dbupdate200509::SetStepFault(nullptr);
         Supdate200509::SetPauseMs(1000);
         ShellTest::TearDown();
     }
@@ -245,7 +246,7 @@ TEST_F(OldDatabase, AFailedStepLeavesTheDatabaseAsItWasAndIsAskedAgain)
         SCOPED_TRACE(step);
         const QStringList before = snapshot();
         messages.clear();
-        Supdate200509::SetStepFault(
+        Dbupdate200509::SetStepFault(
             [step](int s) { return s == step ? QStringLiteral("故障 %1").arg(s) : QString(); });
         answers = {Seams::IdCancel};
         EXPECT_FALSE(RunDatabaseUpdate20050901(nullptr));
@@ -258,7 +259,7 @@ TEST_F(OldDatabase, AFailedStepLeavesTheDatabaseAsItWasAndIsAskedAgain)
         // The next open asks again; Retry succeeds once the fault is gone.
         messages.clear();
         int runs = 0;
-        Supdate200509::SetStepFault([step, &runs](int s) {
+        Dbupdate200509::SetStepFault([step, &runs](int s) {
             if (s == 1)
                 ++runs;
             return s == step && runs == 1 ? QStringLiteral("故障") : QString();
@@ -271,7 +272,7 @@ TEST_F(OldDatabase, AFailedStepLeavesTheDatabaseAsItWasAndIsAskedAgain)
         EXPECT_EQ(selectInt(QStringLiteral("SELECT COUNT(*) FROM M_HITO_DAITYO WHERE YYYYMM = "
                                            "'202503'")),
                   2);
-        Supdate200509::SetStepFault(nullptr);
+        Dbupdate200509::SetStepFault(nullptr);
         makeOld();
     }
 }
