@@ -58,10 +58,9 @@ protected:
     int selectInt(const QString &sql)
     {
         TRecordSet rs(Database);
-        int n = -99;
         QString error;
-        EXPECT_TRUE(Fjutil::SelectInt(rs, sql, n, error)) << error.toStdString();
-        return n;
+        EXPECT_TRUE(rs.Open(sql, error)) << error.toStdString();
+        return rs.NotXOF() ? rs.Value(0).toInt() : -99;
     }
 
     void addStaff(int no, const QString &furigana, int kubun, int tsukibarai, const char *from)
