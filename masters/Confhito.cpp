@@ -3,7 +3,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Progini.h"
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
@@ -275,7 +275,7 @@ void TconfhitoForm::FormCreate()
         move(area.left() + (area.width() - width()) / 2,
              area.top() + (area.height() - height()) / 2);
     }
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     const std::pair<QAbstractButton *, const char *> glyphs[] = {
         {ui->BtnStaffAdd, "STAFF_ADDNEW"},
         {ui->BtnStaffCopy, "COPY"},
@@ -291,7 +291,7 @@ void TconfhitoForm::FormCreate()
         {ui->BtnCopyFromSystem, "COPY"},
         {ui->BtnShowSystem, "COPY"}};
     for (const auto &[button, glyph] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(glyph)));
 
     for (const char *tab : {"あ行", "か行", "さ行", "た行", "な行", "は行", "ま行", "や行", "ら行",
                             "わ行", "英数", "全部"})

@@ -5,7 +5,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
@@ -58,10 +58,10 @@ TconfkihonForm::TconfkihonForm(QWidget *owner)
     }
     Confform::SetUpForm(this);
     Confform::LimitBytes(ui->EditCompanyName, 20);
-    ui->btnKihonExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnKihonRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnExit1->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->btnKihonExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnKihonRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnExit1->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     ui->btnKihonExec->setEnabled(false);
     ui->btnKihonRollback->setEnabled(false);
 

@@ -12,6 +12,7 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "foundation/Progini.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confshift.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
@@ -280,7 +281,7 @@ void Shutdown()
     delete Help;
     Help = nullptr;
     Mkutil2::RSQDestroy();
-    Mkutil2::RSBDestroy();
+    Resbitmap::RSBDestroy();
     Mkcommc::FreeIniFileControl();
     // A branch that could not be packed back gets its last chance now; its
     // working folder is removed at the end.
@@ -350,7 +351,7 @@ int WinMain()
         OpenProgramIni();
         QObject::connect(Database, &TQelDatabase::freshlyOpened, &OnDatabaseOpened);
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkutil2::RSBCreate();
+        Resbitmap::RSBCreate();
         Help = new TSupportChmHelp(nullptr);
         if (ShowLoginForm()) {
             QApplication::setQuitOnLastWindowClosed(false);
