@@ -7,9 +7,9 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
+#include "masters/Confsettings.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
-#include "platform/Exception.h"
 #include "platform/Waitcursor.h"
 
 namespace Confkihon {
@@ -93,15 +93,8 @@ void TconfkihonForm::FormShow()
 
 void TconfkihonForm::readSystem()
 {
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::ReadSystem(rs, m_system, error))
-            return;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
+    if (QString error; !Confsettings::ReadSettings(m_system, error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfkihonForm::showSettings()
@@ -181,19 +174,13 @@ bool TconfkihonForm::btnKihonExecClick()
     EditCompanyNameExit();
     TWaitCursor wait;
     QString error;
-    try {
-        const TMSystem edited = EditedSystem();
-        TRecordSet rs(Database);
-        if (Confcomm::WriteSystem(rs, m_system, edited, m_sql, error)) {
-            readSystem();
-            showSettings();
-            return true;
-        }
-    } catch (const Exception &e) {
-        error = e.Message();
+    if (!Confsettings::WriteSettings(m_system, EditedSystem(), m_sql, error)) {
+        MKCommon->ErrorMsg(error);
+        return false;
     }
-    MKCommon->ErrorMsg(error);
-    return false;
+    readSystem();
+    showSettings();
+    return true;
 }
 
 void TconfkihonForm::btnKihonRollbackClick()
