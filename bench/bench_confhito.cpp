@@ -11,6 +11,7 @@
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confhito.h"
 #include "platform/Paths.h"
 #include "shell/Startup.h"
@@ -56,7 +57,7 @@ int main(int argc, char **argv)
     Startup::InitUnits();
     Startup::OpenProgramIni();
     Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    Mkutil2::RSBCreate();
+    Resbitmap::RSBCreate();
     Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
     Confcomm::DefaultColorSettings(ColorSettings);
     addStaff();

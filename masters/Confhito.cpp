@@ -3,7 +3,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Progini.h"
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
@@ -354,7 +354,7 @@ void TconfhitoForm::FormCreate()
 
 void TconfhitoForm::SetUpGlyphs()
 {
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     const std::pair<QAbstractButton *, const char *> glyphs[] = {
         {ui->BtnStaffAdd, "STAFF_ADDNEW"},
         {ui->BtnStaffCopy, "COPY"},
@@ -370,7 +370,7 @@ void TconfhitoForm::SetUpGlyphs()
         {ui->BtnCopyFromSystem, "COPY"},
         {ui->BtnShowSystem, "COPY"}};
     for (const auto &[button, glyph] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(glyph)));
 }
 
 void TconfhitoForm::SetUpLists()

@@ -1,7 +1,7 @@
 #include "masters/Confshiftsub.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Gridutil.h"
 #include "masters/Confform.h"
 #include "platform/CommaText.h"
@@ -163,10 +163,10 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
     Confform::LimitBytes(ui->edtKigo, 4);
     ui->edtRestTime->setMaxLength(4);
     ui->ComboUserBunrui->lineEdit()->setMaxLength(6);
-    ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->btnColor->setIcon(Mkutil2::GlyphIcon(QStringLiteral("COLOR")));
+    ui->btnExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnColor->setIcon(Resbitmap::GlyphIcon(QStringLiteral("COLOR")));
 
     TMoreStringGrid *grid = ui->GridKinmu;
     Confform::SetUpFixedGrid(grid, Confshiftsub::KinmuColumns, 2, 1, 55, 26);

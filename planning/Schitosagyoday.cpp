@@ -12,9 +12,9 @@
 #include "foundation/Jikyutype.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
 #include "foundation/Progini.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
@@ -282,10 +282,10 @@ void TFrmHitoSagyoDay::setupGrid(TMoreStringGrid *grid, int cols, int fixedCols,
 void TFrmHitoSagyoDay::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
-    ui->SpbPrint->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
-    ui->SbDatePrev->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SbDateNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->SbtnChangeDisp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
+    ui->SpbPrint->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SbDatePrev->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SbDateNext->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SbtnChangeDisp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
     setStyleSheet(QStringLiteral("TFrmHitoSagyoDay { background: white; }"));
     ui->ShpDaySelect->setStyleSheet(
         QStringLiteral("QFrame#ShpDaySelect { border: 3px solid #a0a0a0; border-radius: 8px; }"));

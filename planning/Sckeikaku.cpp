@@ -8,8 +8,8 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
@@ -156,7 +156,7 @@ void TFrmKeikaku::FormCreate()
         {ui->SpbDaySelect, "CHANGE"}, {ui->SpbSave, "SAVE"},       {ui->SpbCopyFrom, "MASTERCOPY"},
         {ui->SpbUndo, "UNDO"},        {ui->SpbRedo, "REDO"},       {ui->SbtnConfig, "SETTING"}};
     for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+        g.button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(g.glyph)));
     if (RSB) {
         try {
             QPixmap title;
