@@ -124,17 +124,6 @@ QString nativePath(const QString &folder, const QString &name)
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
 }
 
-// Makes the renames in a folder last through a power cut.
-void syncFolder(const QString &folder)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // A bounded count of the bytes in flight between the thread that keeps the
 // container's order and the workers.
 class Budget {
@@ -239,11 +228,12 @@ private:
     qint64 m_left;
 };
 
-// Unpacks one file's block into a new temporary file in the folder and makes
-// its bytes reach the disk; returns the temporary file's path. The real name
-// is given only by the rename that follows, which replaces a link of that
-// name instead of writing through it, and a damaged block never leaves a
-// half-written file under the real name.
+// Unpacks one file's block into a new temporary file in the folder; returns
+// the temporary file's path. The real name is given only by the rename that
+// follows, which replaces a link of that name instead of writing through it,
+// and a damaged block never leaves a half-written file under the real name.
+// The bytes are handed to the disk at once, and are known to be on it only
+// after the restore's one flush.
 QString restoreToTemporary(const QString &folder, const QString &name, QIODevice &block)
 {
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral("~restore-XXXXXX.tmp")));
@@ -251,17 +241,21 @@ QString restoreToTemporary(const QString &folder, const QString &name, QIODevice
         throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
                             .arg(nativePath(folder, name), temp.errorString()));
     Usezlib::DeCompress(block, temp);
-    if (!temp.flush() || ::fsync(temp.handle()) != 0)
+    if (!temp.flush())
         throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
                             .arg(nativePath(folder, name), temp.errorString()));
+    // Started now, the writing goes on while the next files are inflated.
+    ::sync_file_range(temp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     temp.setAutoRemove(false);
     return temp.fileName();
 }
 
 // The files of a restore in the container's order: each is unpacked to a
-// temporary file, by a worker or by the reading thread itself, and renamed
-// to its name strictly in order, so that a failure leaves every file before
-// it restored and none after it.
+// temporary file, by a worker or by the reading thread itself. At the end
+// the finished files are flushed to the disk together and only then renamed
+// to their names strictly in order, so that a failure leaves every file
+// before it restored and none after it, and no file is put in place before
+// its bytes are on the disk.
 class Restore {
 public:
     Restore(const QString &folder, const QStringList &names)
@@ -277,7 +271,7 @@ public:
             if (!m_slots[i].temp.isEmpty())
                 QFile::remove(m_slots[i].temp);
         }
-        syncFolder(m_folder);
+        SafeFile::SyncFolder(m_folder);
     }
 
     // The block held in memory goes to a worker.
@@ -300,6 +294,8 @@ public:
                 }
             }
             result.done = true;
+            if (!result.error.isEmpty())
+                m_failed = true;
             m_budget.Give(bytes);
             const std::lock_guard lock(m_mutex);
             m_slots[size_t(index)] = std::move(result);
@@ -317,13 +313,23 @@ public:
         m_slots[size_t(index)] = std::move(result);
     }
 
-    // Renames the finished files that are next in order; raises the error of
-    // the first that failed. With wait, first waits for every handed file.
-    void Commit(bool wait)
+    // A file has failed: the files after it need not be unpacked.
+    bool Failed() const { return m_failed; }
+
+    // Waits for every handed file, flushes the finished ones to the disk and
+    // renames those that are next in order; raises the error of the first
+    // that failed.
+    void Commit()
     {
-        if (wait)
-            m_pool.waitForDone();
+        m_pool.waitForDone();
         const std::lock_guard lock(m_mutex);
+        size_t whole = m_committed;
+        while (whole < m_slots.size() && m_slots[whole].done && m_slots[whole].error.isEmpty())
+            ++whole;
+        if (whole > m_committed && !SafeFile::SyncFileSystem(m_folder))
+            throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
+                                .arg(nativePath(m_folder, m_names.at(int(m_committed))),
+                                     QString::fromLocal8Bit(std::strerror(errno))));
         while (m_committed < m_slots.size() && m_slots[m_committed].done) {
             Slot &slot = m_slots[m_committed];
             if (!slot.error.isEmpty())
@@ -352,6 +358,7 @@ private:
     std::vector<Slot> m_slots;
     size_t m_committed = 0;
     std::atomic_bool m_stop = false;
+    std::atomic_bool m_failed = false;
     Budget m_budget;
     QThreadPool m_pool;
 };
@@ -501,7 +508,7 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
         throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
     if (!file.commit())
         throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
-    syncFolder(QFileInfo(target).absolutePath());
+    SafeFile::SyncFolder(QFileInfo(target).absolutePath());
 }
 
 void Unpack(const QString &containerFile, const QString &folder, const Progress &progress)
@@ -534,6 +541,9 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
         while (bytes.size() < length) {
             const qint64 n = std::min<qint64>(length - bytes.size(), Piece);
             const qsizetype at = bytes.size();
+            // Doubling the room keeps a large block from being copied at every piece.
+            if (at + n > bytes.capacity())
+                bytes.reserve(qsizetype(std::min(length, std::max<qint64>(at + n, 2 * at))));
             bytes.resize(at + qsizetype(n));
             container.Read(bytes.data() + at, n);
         }
@@ -551,7 +561,8 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
         for (int i = 0; i < count; ++i) {
             if (progress)
                 progress(i + 1, count);
-            restore.Commit(false);
+            if (restore.Failed())
+                restore.Commit(); // raises the first failure in order
             const qint64 length = takeLength(names.at(i));
             if (length <= LargeBlock) {
                 restore.Hand(i, readBlock(length));
@@ -566,12 +577,12 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
         container.Skip(container.Remaining());
         container.Finish();
     } catch (...) {
-        // The files before the failure are restored as one by one they would
-        // be; the error of an earlier file is the one told.
-        restore.Commit(true);
+        // The files before the failure are restored; the error of an earlier
+        // file is the one told.
+        restore.Commit();
         throw;
     }
-    restore.Commit(true);
+    restore.Commit();
 }
 
 void RunAside(const std::function<void(const Progress &)> &work, const Progress &onScreen)
