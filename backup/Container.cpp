@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -25,6 +26,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,8 +117,9 @@ QStringList splitNames(const QByteArray &list)
 // How many bytes of files may be held in memory at once while packing or
 // restoring: a few files are in flight, never the whole folder.
 constexpr qint64 InFlightBudget = 48 << 20;
-// A restored file whose packed block is larger than this is written as its
-// bytes come out of the container instead of being held in memory first.
+// A restored file whose packed block is larger than this is inflated by its
+// worker as the bytes come out of the container instead of being held in
+// memory first.
 constexpr qint64 LargeBlock = 8 << 20;
 constexpr qint64 Piece = 256 * 1024;
 
@@ -202,30 +206,82 @@ PackedFile packFile(const QString &path, qint64 size, const std::atomic_bool &st
     return result;
 }
 
-// The bytes of one file's block inside the container, read as they are
-// inflated from it.
-class BlockDevice : public QIODevice {
+// The bytes of one large block on their way from the thread that reads the
+// container to the worker that inflates them, a few pieces at a time: the
+// reading goes on while the block is inflated and written, and the memory
+// the block takes stays small.
+class Pipe : public QIODevice {
 public:
-    BlockDevice(Usezlib::TReader &container, qint64 length) : m_container(container), m_left(length)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
+    Pipe() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
     bool isSequential() const override { return true; }
-    qint64 Left() const { return m_left; }
+
+    // Waits for room, then adds a piece; a piece that the worker no longer
+    // wants is dropped.
+    void Push(QByteArray piece)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || m_held < PipeHeld; });
+        if (m_closed)
+            return;
+        m_held += piece.size();
+        m_pieces.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+    // No more pieces follow: the block is whole, or its reading failed.
+    void End(bool whole)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_whole = whole;
+        m_changed.notify_all();
+    }
+    // The reading failed: what the worker made of the block is not told.
+    bool Abandoned()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_ended && !m_whole;
+    }
+    // The worker is done with the block, read to its end or not.
+    void Close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_pieces.clear();
+        m_changed.notify_all();
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 n = std::min(maxSize, m_left);
-        m_container.Read(data, n);
-        m_left -= n;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_pieces.empty() || m_ended; });
+        if (m_pieces.empty())
+            return m_whole ? 0 : -1;
+        QByteArray &front = m_pieces.front();
+        const qint64 n = std::min<qint64>(maxSize, front.size() - m_at);
+        std::memcpy(data, front.constData() + m_at, size_t(n));
+        m_at += n;
+        if (m_at == front.size()) {
+            m_held -= front.size();
+            m_pieces.pop_front();
+            m_at = 0;
+            m_changed.notify_all();
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    Usezlib::TReader &m_container;
-    qint64 m_left;
+    // What a pipe may hold before the reading thread waits for its worker.
+    static constexpr qint64 PipeHeld = 4 << 20;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_pieces;
+    qint64 m_at = 0; // read of the front piece
+    qint64 m_held = 0;
+    bool m_ended = false;
+    bool m_whole = false;
+    bool m_closed = false;
 };
 
 // Unpacks one file's block into a new temporary file in the folder; returns
@@ -251,7 +307,7 @@ QString restoreToTemporary(const QString &folder, const QString &name, QIODevice
 }
 
 // The files of a restore in the container's order: each is unpacked to a
-// temporary file, by a worker or by the reading thread itself. At the end
+// temporary file by a worker while the container is read on. At the end
 // the finished files are flushed to the disk together and only then renamed
 // to their names strictly in order, so that a failure leaves every file
 // before it restored and none after it, and no file is put in place before
@@ -280,37 +336,23 @@ public:
         const qint64 bytes = block.size();
         m_budget.Take(bytes);
         m_pool.start([this, index, block = std::move(block), bytes] {
-            Slot result;
-            if (!m_stop) {
-                try {
-                    QBuffer source;
-                    source.setData(block);
-                    source.open(QIODevice::ReadOnly);
-                    result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
-                } catch (const Exception &e) {
-                    result.error = e.Message();
-                } catch (const std::exception &e) {
-                    result.error = QString::fromLocal8Bit(e.what());
-                }
-            }
-            result.done = true;
-            if (!result.error.isEmpty())
-                m_failed = true;
+            QBuffer source;
+            source.setData(block);
+            source.open(QIODevice::ReadOnly);
+            restore(index, source);
             m_budget.Give(bytes);
-            const std::lock_guard lock(m_mutex);
-            m_slots[size_t(index)] = std::move(result);
         });
     }
 
-    // The block is read here as it comes out of the container.
-    // A failure here is raised at once.
-    void Unpack(int index, QIODevice &block)
+    // A worker inflates the block as its pieces come through the pipe.
+    std::shared_ptr<Pipe> Stream(int index)
     {
-        Slot result;
-        result.temp = restoreToTemporary(m_folder, m_names.at(index), block);
-        result.done = true;
-        const std::lock_guard lock(m_mutex);
-        m_slots[size_t(index)] = std::move(result);
+        auto pipe = std::make_shared<Pipe>();
+        m_pool.start([this, index, pipe] {
+            restore(index, *pipe, pipe.get());
+            pipe->Close();
+        });
+        return pipe;
     }
 
     // A file has failed: the files after it need not be unpacked.
@@ -351,6 +393,32 @@ private:
         QString error;
         bool done = false;
     };
+
+    // A worker's restore of one file into its slot. A block whose reading
+    // failed leaves its slot open: the reading's own error is the one told.
+    void restore(int index, QIODevice &source, Pipe *pipe = nullptr)
+    {
+        Slot result;
+        if (!m_stop) {
+            try {
+                result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
+            } catch (const Exception &e) {
+                result.error = e.Message();
+            } catch (const std::exception &e) {
+                result.error = QString::fromLocal8Bit(e.what());
+            }
+        }
+        if (pipe && pipe->Abandoned()) {
+            if (!result.temp.isEmpty())
+                QFile::remove(result.temp);
+            return;
+        }
+        result.done = true;
+        if (!result.error.isEmpty())
+            m_failed = true;
+        const std::lock_guard lock(m_mutex);
+        m_slots[size_t(index)] = std::move(result);
+    }
 
     QString m_folder;
     QStringList m_names;
@@ -566,11 +634,19 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
             const qint64 length = takeLength(names.at(i));
             if (length <= LargeBlock) {
                 restore.Hand(i, readBlock(length));
-            } else {
-                BlockDevice block(container, length);
-                restore.Unpack(i, block);
-                container.Skip(block.Left());
+                continue;
             }
+            const std::shared_ptr<Pipe> pipe = restore.Stream(i);
+            bool whole = false;
+            const auto ended = qScopeGuard([&] { pipe->End(whole); });
+            for (qint64 left = length; left > 0;) {
+                const qint64 n = std::min(left, Piece);
+                QByteArray piece(qsizetype(n), Qt::Uninitialized);
+                container.Read(piece.data(), n);
+                pipe->Push(std::move(piece));
+                left -= n;
+            }
+            whole = true;
         }
         // Whatever follows the last file is not taken, but the container's
         // own stream is still checked to its end.
