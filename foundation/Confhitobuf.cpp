@@ -4,7 +4,6 @@
 #include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
-#include "platform/Seams.h"
 #include "platform/Sysutils.h"
 #include "platform/Waitcursor.h"
 
@@ -479,10 +478,10 @@ bool TConfigHitoBuffer::GetNewHitoNo(int &hitoNo, THitoRefusal &why)
 
 namespace {
 
-// Only Yes agrees; without the message helper nothing is agreed.
-bool askYes(const QString &question)
+// Only Yes agrees; without an answerer nothing is agreed.
+bool agreed(const std::function<bool(const QString &)> &ask, const QString &question)
 {
-    return MKCommon && MKCommon->QueryMsg(question, 1) == Seams::IdYes;
+    return ask && ask(question);
 }
 
 // The caption's %s filled with the value in one pass.
@@ -627,7 +626,7 @@ bool TConfigHitoBuffer::CheckMailAddress(TMHito &h)
     }
     if (MKCommon && MKCommon->MailAddressCheck(h.MAIL_ADDR))
         return true;
-    if (!askYes(fill(fjCaptions().TConfigHitoBuffer_CheckMailAddress, h.MAIL_ADDR)))
+    if (!agreed(AskYes, fill(fjCaptions().TConfigHitoBuffer_CheckMailAddress, h.MAIL_ADDR)))
         return false;
     h.MAIL_ADDR.clear();
     h.HAISHIN_NO = 0;
@@ -638,7 +637,7 @@ bool TConfigHitoBuffer::CheckYukyuSetting(TMHito &h)
 {
     if ((h.YUKYU_KIN > 0) == (yukyuQuarters(h) > 0))
         return true;
-    if (!askYes(fjCaptions().TConfigHitoBuffer_CheckYukyuSetting))
+    if (!agreed(AskYes, fjCaptions().TConfigHitoBuffer_CheckYukyuSetting))
         return false;
     h.YUKYU_LEN = 0.0;
     h.YUKYU_KIN = 0;
@@ -651,7 +650,7 @@ bool TConfigHitoBuffer::CheckYukyuShift(TMHito &h)
     if (yukyuQuarters(h) != 0 ||
         std::find(h.ShiftNo.begin(), h.ShiftNo.end(), PaidLeave) == h.ShiftNo.end())
         return true;
-    if (!askYes(fjCaptions().TConfigHitoBuffer_CheckYukyuShift))
+    if (!agreed(AskYes, fjCaptions().TConfigHitoBuffer_CheckYukyuShift))
         return false;
     std::replace(h.ShiftNo.begin(), h.ShiftNo.end(), PaidLeave, 0);
     return true;

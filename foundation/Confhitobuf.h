@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,12 @@ public:
     ~TConfigHitoBuffer();
     TConfigHitoBuffer(const TConfigHitoBuffer &) = delete;
     TConfigHitoBuffer &operator=(const TConfigHitoBuffer &) = delete;
+
+    // Who answers the questions put before a save (an address that is no
+    // mail address, paid leave set only half): Yes repairs the record and the
+    // save goes on. The buffer shows nothing itself; without an answerer
+    // nothing is agreed and the save stops.
+    std::function<bool(const QString &question)> AskYes;
 
     // Starts an edit with empty lists on the global Database; an open buffer
     // is closed first.

@@ -1760,6 +1760,11 @@ void TconfhitoForm::GridRirekiDblClick(TStringGrid *sender, const QPoint &at)
         BtnRirekiModClick();
 }
 
+bool TconfhitoForm::AskUser(const QString &question)
+{
+    return MKCommon->QueryMsg(question, 1) == Seams::IdYes;
+}
+
 bool TconfhitoForm::ShowResult(const THitoService::TResult &result)
 {
     using TOutcome = THitoService::TOutcome;
@@ -1773,7 +1778,7 @@ bool TconfhitoForm::ShowResult(const THitoService::TResult &result)
         return false;
     case TOutcome::Asks:
         // An empty question counts as Yes.
-        return result.Text.isEmpty() || MKCommon->QueryMsg(result.Text, 1) == Seams::IdYes;
+        return result.Text.isEmpty() || AskUser(result.Text);
     case TOutcome::Ready:
         return true;
     case TOutcome::Done:

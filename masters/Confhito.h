@@ -236,12 +236,14 @@ private:
     // refusal or a note as a notice, a question asked. True when the action
     // may go on.
     bool ShowResult(const THitoService::TResult &result);
+    // A question before a save, put to the user: true for Yes.
+    static bool AskUser(const QString &question);
     // The hints that a new member's or contract's start date is to be checked.
     void ShowNewMarkers();
     QColor Dead() const;
 
     std::unique_ptr<Ui::TconfhitoForm> ui;
-    THitoService m_staff{ConfigHitoBuffer};
+    THitoService m_staff{ConfigHitoBuffer, &TconfhitoForm::AskUser};
     std::array<QComboBox *, 7> m_shiftCombos{};
     std::array<QWidget *, 8> m_teatePanels{};
     std::array<QLabel *, 8> m_teateLabels{};

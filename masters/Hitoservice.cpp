@@ -55,6 +55,7 @@ THitoService::TResult refused(const THitoRefusal &why)
 
 THitoService::TResult THitoService::BuildSave(THitoEditMode mode, TMHito &record)
 {
+    m_buffer->AskYes = m_ask;
     THitoRefusal why;
     QString question;
     bool ok = false;

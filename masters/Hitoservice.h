@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the staff master's edit area is doing: browsing, or one of the four
 // edits its command buttons start.
 enum class THitoEditMode : quint8 {
@@ -18,9 +20,9 @@ enum class THitoEditMode : quint8 {
 
 // The staff master's actions on the staff edit buffer: the record each edit
 // starts from, the saves, the deletions and the loads of the lists. It shows
-// nothing: a question or a text to show comes back to the screen. Only the
-// questions before a save that repair the record on Yes are asked by the
-// buffer itself.
+// nothing: a question or a text to show comes back to the screen. The
+// questions before a save that repair the record on Yes are answered
+// through the screen's answerer while the batch is built.
 class THitoService {
 public:
     enum class TOutcome {
@@ -36,8 +38,16 @@ public:
         QString Text;
     };
 
-    // The buffer is the program's staff edit buffer, open while the screen is.
-    explicit THitoService(TConfigHitoBuffer *buffer) : m_buffer(buffer) {}
+    // Answers a question put before a save: true for Yes.
+    using TAsk = std::function<bool(const QString &question)>;
+
+    // The buffer is the program's staff edit buffer, open while the screen
+    // is; ask answers the questions before a save (the screen puts them to
+    // the user). Without it such a save stops at its question.
+    explicit THitoService(TConfigHitoBuffer *buffer, TAsk ask = {})
+        : m_buffer(buffer), m_ask(std::move(ask))
+    {
+    }
 
     // --- the record each edit starts from, given the shown revision
     // A new member: every default, or with copy the shown revision's
@@ -86,4 +96,5 @@ private:
     TResult run();
 
     TConfigHitoBuffer *m_buffer;
+    TAsk m_ask;
 };

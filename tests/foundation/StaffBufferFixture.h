@@ -13,6 +13,11 @@ protected:
     {
         SeedWithSql::SetUp();
         buffer.Open();
+        // The questions before a save go where the screen would put them.
+        buffer.AskYes = [this](const QString &question) {
+            asked << question;
+            return answer == Seams::IdYes;
+        };
     }
     void TearDown() override
     {

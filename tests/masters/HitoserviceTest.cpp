@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -314,6 +315,49 @@ TEST_F(StaffService, RefusalsAreNoticesAndDatabaseFailuresErrors)
     const THitoService::TResult full = newMember("")();
     EXPECT_EQ(full.Outcome, TOutcome::Refused);
     EXPECT_EQ(full.Text, u"登録数が上限に達しました。これ以上追加することはできません。"_qs);
+}
+
+// The questions before a save are put through the screen's answerer: Yes
+// repairs the record and saves it, No or no answerer saves nothing.
+TEST_F(StaffService, QuestionsBeforeASaveGoToTheAnswerer)
+{
+    struct Case {
+        const char *what;
+        std::optional<bool> answer; // none: no answerer
+        TOutcome outcome;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"no answerer", std::nullopt, TOutcome::Refused, "a@b.jp:1"},
+        {"No", false, TOutcome::Refused, "a@b.jp:1"},
+        {"Yes", true, TOutcome::Done, ":0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(u"DELETE FROM M_HITO_RIREKI"_qs);
+        exec(u"DELETE FROM M_HITO"_qs);
+        TMHito shown = member(1, "青木", "あおき");
+        shown.MAIL_ADDR = u"a@b.jp"_qs;
+        shown.HAISHIN_NO = 1;
+        store(shown);
+        QStringList asked;
+        if (c.answer)
+            staff = THitoService(ConfigHitoBuffer, [&](const QString &question) {
+                asked << question;
+                return *c.answer;
+            });
+        else
+            staff = THitoService(ConfigHitoBuffer);
+
+        TMHito edit = THitoService::Correction(shown);
+        edit.MAIL_ADDR = u"not an address"_qs;
+        EXPECT_EQ(save(THitoEditMode::Correction, edit).Outcome, c.outcome);
+        EXPECT_EQ(asked.size(), c.answer ? 1 : 0);
+        EXPECT_EQ(
+            value(
+                u"SELECT IFNULL(MAIL_ADDR, '') || ':' || HAISHIN_NO FROM M_HITO WHERE HITO_NO = 1"_qs),
+            QString::fromLatin1(c.stored));
+    }
 }
 
 } // namespace
