@@ -147,13 +147,12 @@ int main(int argc, char **argv)
         [&] {
             for (int hito = 1; hito <= StaffCount; ++hito) {
                 Database->BeginTrans();
-                for (QDate d = First; d <= Last; d = d.addDays(1))
-                    Bench::Must(
-                        Database->Execute(TSqlStatement("KYS_UPD_STATE",
-                                                        {5, 45000, 1, hito,
-                                                         d.toString(QStringLiteral("yyyyMMdd"))}),
-                                          error),
-                        "state");
+                Bench::Must(Database->Execute(TSqlStatement("KYS_UPD_STATE",
+                                                            {5, 45000, 1, hito,
+                                                             First.toString(u"yyyyMMdd"),
+                                                             Last.toString(u"yyyyMMdd")}),
+                                              error),
+                            "state");
                 Database->CommitTrans();
             }
         },
