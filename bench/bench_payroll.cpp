@@ -147,12 +147,12 @@ int main(int argc, char **argv)
         [&] {
             for (int hito = 1; hito <= StaffCount; ++hito) {
                 Database->BeginTrans();
-                Bench::Must(Database->Execute(TSqlStatement("KYS_UPD_STATE",
-                                                            {5, 45000, 1, hito,
-                                                             First.toString(u"yyyyMMdd"),
-                                                             Last.toString(u"yyyyMMdd")}),
-                                              error),
-                            "state");
+                Bench::Must(
+                    Database->Execute(TSqlStatement("KYS_UPD_STATE",
+                                                    {5, 45000, 1, hito, First.toString(u"yyyyMMdd"),
+                                                     Last.toString(u"yyyyMMdd")}),
+                                      error),
+                    "state");
                 Database->CommitTrans();
             }
         },
@@ -220,8 +220,8 @@ int main(int argc, char **argv)
             Bench::Must(Database->Execute(TSqlStatement("DTY_INS_ROW", values), error), "insert");
         };
         for (const QVariantList &row : sums)
-            write(row.at(0).toInt(), QStringLiteral("2025%1").arg(row.at(1).toInt(), 2, 10, u'0'),
-                  row.mid(2));
+            write(row.at(0).toInt(),
+                  QStringLiteral("2025%1").arg(row.at(1).toInt(), 2, 10, QChar(u'0')), row.mid(2));
         for (int hito = 1; hito <= StaffCount; ++hito)
             for (const char *key : {"S1", "S2", "SS"})
                 write(hito, QStringLiteral("2025") + QLatin1StringView(key), {});

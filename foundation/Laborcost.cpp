@@ -191,9 +191,9 @@ void CountJissekiCost(const TConfigBuffer &cb, const std::vector<TJissekiCostRow
         if (row.HitoNo != previous)
             firstTaken = false;
         bool counts = false;
-        const QDate date = row.DayKey ? QDate(row.DayKey / 10000, row.DayKey / 100 % 100,
-                                              row.DayKey % 100)
-                                      : Fjutil::YYYYMMDDToDate(row.Day);
+        const QDate date = row.DayKey
+                               ? QDate(row.DayKey / 10000, row.DayKey / 100 % 100, row.DayKey % 100)
+                               : Fjutil::YYYYMMDDToDate(row.Day);
         if (const THito *h = cb.FindHito(cb.DateToDay(date), row.HitoNo)) {
             counts = h->TSUKIBARAI == 0 || !firstTaken;
             if (h->TSUKIBARAI != 0)

@@ -29,8 +29,8 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes);
 // One stored results row as the actual labour cost counts it.
 struct TJissekiCostRow {
     int HitoNo = 0;
-    int DayKey = 0; // YYYYMMDD as a number when stored as eight digits, else 0
-    QString Day;    // the stored text when it is not eight digits
+    int DayKey = 0;                // YYYYMMDD as a number when stored as eight digits, else 0
+    QString Day;                   // the stored text when it is not eight digits
     std::array<double, 4> Hours{}; // KINTAI_HEI, KINTAI_KYU1, KINTAI_KYU2, KINTAI_YUKYU
     int Pay = 0;                   // SASIHIKISIKYU
 };

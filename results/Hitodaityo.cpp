@@ -260,8 +260,8 @@ void readMonthSums(const THitoDaityoBuf &buf, const TRecordSet &rs, TMonthSums &
 // The month row's delete, then its insert when slips remain.
 void appendMonth(const THitoDaityoBuf &buf, const TMonthSums &month, TSqlStatements &list)
 {
-    list.append(TSqlStatement("DTY_DEL_MONTH", {month.Row.HITO_NO, month.Row.YYYYMM,
-                                                month.Row.DELETEHITODATE}));
+    list.append(TSqlStatement("DTY_DEL_MONTH",
+                              {month.Row.HITO_NO, month.Row.YYYYMM, month.Row.DELETEHITODATE}));
     if (month.Daily + month.Monthly > 0)
         buf.AddInsertSql(month.Row, list);
 }

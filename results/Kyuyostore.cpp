@@ -194,10 +194,10 @@ bool SetCommitState(int hitoNo, int newJflag, const TKyuyoClass &slip, const TSl
     return runInTransaction(
         [&](QString &err) {
             for (const TDayRun &run : runs)
-                if (!Database->Execute(TSqlStatement("KYS_UPD_STATE",
-                                                     {newJflag, today, tsukibarai, hitoNo,
-                                                      dayText(run.First), dayText(run.Last)}),
-                                       err))
+                if (!Database->Execute(
+                        TSqlStatement("KYS_UPD_STATE", {newJflag, today, tsukibarai, hitoNo,
+                                                        dayText(run.First), dayText(run.Last)}),
+                        err))
                     return false;
             // The ledger reads the new state inside this transaction.
             THitoDaityoBuf ledger;

@@ -1,6 +1,6 @@
-#include "foundation/Laborcost.h"
 #include "foundation/Confbuf.h"
 #include "foundation/Databuf.h"
+#include "foundation/Laborcost.h"
 #include "tests/foundation/MonthCacheFixture.h"
 
 #include <gtest/gtest.h>

@@ -161,10 +161,10 @@ TEST_F(Ledger, RebuildingManyMonthsAtOnceWritesTheRowsOfOneMonthAtATime)
     // years, another member's slips that nobody asks for, and a stale row
     // of a month whose slips are gone.
     for (int d = 1; d <= 4; ++d)
-        addSlips({{1, qPrintable(QStringLiteral("2025030%1").arg(d)), 1, 5, 37, 4, "202503",
-                   200000, 0.0, "月払"},
-                  {1, qPrintable(QStringLiteral("2025040%1").arg(d)), 1, 5, 37, 5, "202504",
-                   210000, 0.0, "月払"}});
+        addSlips({{1, qPrintable(QStringLiteral("2025030%1").arg(d)), 1, 5, 37, 4, "202503", 200000,
+                   0.0, "月払"},
+                  {1, qPrintable(QStringLiteral("2025040%1").arg(d)), 1, 5, 37, 5, "202504", 210000,
+                   0.0, "月払"}});
     addSlips({{1, "20250310", 0, 5, 37, 4, "202503", 5000, 5.5, "日払"},
               {1, "20250311", 0, 1, 37, 4, "202503", 999, 9.0, "未確定"},
               {2, "20250401", 0, 5, 37, 4, "202504", 8000, 8.25, "山田"},
