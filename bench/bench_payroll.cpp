@@ -191,14 +191,22 @@ int main(int argc, char **argv)
     // The least a rebuild can do: the year's sums in one grouped read, then
     // the same number of ledger rows (a row per member and month, three sums
     // per member) written by the library's prepared INSERT in one transaction.
-    const double groupedMs = Bench::BestMs(3, [&] {
-        QSqlQuery q(Database->Connection());
+    const auto groupedSum = [](QSqlQuery &q) {
         q.setForwardOnly(true);
         Bench::Must(q.exec(QStringLiteral("SELECT HITO_NO, SIKYUBI_M, ") +
                            THitoDaityoBuf::GetSumColumns() +
                            QStringLiteral(" FROM M_HITO_JISSEKI WHERE SIKYUBI_Y = 37 AND "
                                           "TSUKIBARAI IN (0, 1) GROUP BY HITO_NO, SIKYUBI_M")),
                     "grouped sum");
+    };
+    const double readOnlyMs = Bench::BestMs(3, [&] {
+        QSqlQuery q(Database->Connection());
+        groupedSum(q);
+        readAll(q);
+    });
+    const double groupedMs = Bench::BestMs(3, [&] {
+        QSqlQuery q(Database->Connection());
+        groupedSum(q);
         std::vector<QVariantList> sums;
         const int columns = q.record().count();
         while (q.next()) {
@@ -246,6 +254,8 @@ int main(int argc, char **argv)
     Bench::Report("LoadYear of every member", loadYearMs, "plain read of the rows", plainYearMs,
                   2.0);
     Bench::Report("rebuild a year", rebuildMs, "grouped SUM + rows written", groupedMs, 3.0);
+    std::printf("  the grouped SUM alone %.2f ms (rebuild %.2f times it)\n", readOnlyMs,
+                rebuildMs / readOnlyMs);
     Bench::CloseSeedDatabase();
     return 0;
 }
