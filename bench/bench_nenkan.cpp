@@ -2,8 +2,9 @@
 // and saved, a result row for every staff member and day, a budget for every
 // month. Computing and drawing the year against the plain reads of the data
 // it counts: the twelve month loads (the month cache and the day files of
-// each month, as the view reads them, without the undo history a month load
-// for the plan screens starts) and the results rows of the year.
+// each month, as the view reads them into a cache and buffer of their own,
+// without the undo history a month load for the plan screens starts) and the
+// results rows of the year.
 
 #include "bench/PlanBench.h"
 #include "foundation/Extgrids.h"
@@ -71,10 +72,12 @@ int main(int argc, char **argv)
     planYear();
     Bench::Must(LoadPlanMonth(Year, 6), "LoadPlanMonth");
 
-    TConfigBuffer cache;
-    const auto plan = Databuf::NewMonthBuffer();
-    QDate yearFirst;
+    // A month cache and schedule buffer of their own for each year, as the
+    // view makes them for each computation.
+    QDate yearFirst, yearLast;
     const double loadsMs = Bench::BestMs(3, [&] {
+        TConfigBuffer cache;
+        const auto plan = Databuf::NewMonthBuffer();
         for (int m = 1; m <= 12; ++m) {
             QString error;
             Bench::Must(cache.SetMonth(quint16(Year), quint16(m), error, plan.get()), "SetMonth");
@@ -86,6 +89,7 @@ int main(int argc, char **argv)
                     Bench::Must(plan->LoadDay(i + 1, Scmonthdlg::DayFilePath(date)), "LoadDay");
             }
         }
+        yearLast = cache.PeriodEnd;
     });
     // The results rows of the twelve periods in one plain query, every
     // value read: the actual cost of each month is counted from them.
@@ -94,7 +98,7 @@ int main(int argc, char **argv)
         q.setForwardOnly(true);
         Bench::Must(q.prepare(TSqlStatement("QR_SEL_JISSEKI_PERIOD").Sql()), "prepare");
         q.addBindValue(yearFirst.toString(u"yyyyMMdd"));
-        q.addBindValue(cache.PeriodEnd.toString(u"yyyyMMdd"));
+        q.addBindValue(yearLast.toString(u"yyyyMMdd"));
         Bench::Must(q.exec(), "results");
         const int columns = q.record().count();
         qsizetype cells = 0;
