@@ -246,6 +246,8 @@ bool TNenkanMonthReader::Read(int year, int month, TMonthFigures &figures, QStri
                                  cache.MonthBase, unused, last, days);
         last = std::max(last, cache.PeriodEnd);
         m_rowsFirst = QDate();
+        // About a row per member and day; the read keeps what it is given.
+        m_rows.reserve(size_t(cache.PeriodStart.daysTo(last) + 1) * size_t(cache.HitoList.size()));
         if (!Mkcommc::ReadJissekiCostRows(cache.PeriodStart, last, m_rows, error))
             return false;
         m_rowsFirst = cache.PeriodStart;
