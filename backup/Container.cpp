@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -25,6 +26,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,25 +117,15 @@ QStringList splitNames(const QByteArray &list)
 // How many bytes of files may be held in memory at once while packing or
 // restoring: a few files are in flight, never the whole folder.
 constexpr qint64 InFlightBudget = 48 << 20;
-// A restored file whose packed block is larger than this is written as its
-// bytes come out of the container instead of being held in memory first.
+// A restored file whose packed block is larger than this is inflated by its
+// worker as the bytes come out of the container instead of being held in
+// memory first.
 constexpr qint64 LargeBlock = 8 << 20;
 constexpr qint64 Piece = 256 * 1024;
 
 QString nativePath(const QString &folder, const QString &name)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
-}
-
-// Makes the renames in a folder last through a power cut.
-void syncFolder(const QString &folder)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // A bounded count of the bytes in flight between the thread that keeps the
@@ -213,37 +206,90 @@ PackedFile packFile(const QString &path, qint64 size, const std::atomic_bool &st
     return result;
 }
 
-// The bytes of one file's block inside the container, read as they are
-// inflated from it.
-class BlockDevice : public QIODevice {
+// The bytes of one large block on their way from the thread that reads the
+// container to the worker that inflates them, a few pieces at a time: the
+// reading goes on while the block is inflated and written, and the memory
+// the block takes stays small.
+class Pipe : public QIODevice {
 public:
-    BlockDevice(Usezlib::TReader &container, qint64 length) : m_container(container), m_left(length)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
+    Pipe() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
     bool isSequential() const override { return true; }
-    qint64 Left() const { return m_left; }
+
+    // Waits for room, then adds a piece; a piece that the worker no longer
+    // wants is dropped.
+    void Push(QByteArray piece)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || m_held < PipeHeld; });
+        if (m_closed)
+            return;
+        m_held += piece.size();
+        m_pieces.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+    // No more pieces follow: the block is whole, or its reading failed.
+    void End(bool whole)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_whole = whole;
+        m_changed.notify_all();
+    }
+    // The reading failed: what the worker made of the block is not told.
+    bool Abandoned()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_ended && !m_whole;
+    }
+    // The worker is done with the block, read to its end or not.
+    void Close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_pieces.clear();
+        m_changed.notify_all();
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 n = std::min(maxSize, m_left);
-        m_container.Read(data, n);
-        m_left -= n;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_pieces.empty() || m_ended; });
+        if (m_pieces.empty())
+            return m_whole ? 0 : -1;
+        QByteArray &front = m_pieces.front();
+        const qint64 n = std::min<qint64>(maxSize, front.size() - m_at);
+        std::memcpy(data, front.constData() + m_at, size_t(n));
+        m_at += n;
+        if (m_at == front.size()) {
+            m_held -= front.size();
+            m_pieces.pop_front();
+            m_at = 0;
+            m_changed.notify_all();
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    Usezlib::TReader &m_container;
-    qint64 m_left;
+    // What a pipe may hold before the reading thread waits for its worker.
+    static constexpr qint64 PipeHeld = 4 << 20;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_pieces;
+    qint64 m_at = 0; // read of the front piece
+    qint64 m_held = 0;
+    bool m_ended = false;
+    bool m_whole = false;
+    bool m_closed = false;
 };
 
-// Unpacks one file's block into a new temporary file in the folder and makes
-// its bytes reach the disk; returns the temporary file's path. The real name
-// is given only by the rename that follows, which replaces a link of that
-// name instead of writing through it, and a damaged block never leaves a
-// half-written file under the real name.
+// Unpacks one file's block into a new temporary file in the folder; returns
+// the temporary file's path. The real name is given only by the rename that
+// follows, which replaces a link of that name instead of writing through it,
+// and a damaged block never leaves a half-written file under the real name.
+// The bytes are handed to the disk at once, and are known to be on it only
+// after the restore's one flush.
 QString restoreToTemporary(const QString &folder, const QString &name, QIODevice &block)
 {
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral("~restore-XXXXXX.tmp")));
@@ -251,17 +297,21 @@ QString restoreToTemporary(const QString &folder, const QString &name, QIODevice
         throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
                             .arg(nativePath(folder, name), temp.errorString()));
     Usezlib::DeCompress(block, temp);
-    if (!temp.flush() || ::fsync(temp.handle()) != 0)
+    if (!temp.flush())
         throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
                             .arg(nativePath(folder, name), temp.errorString()));
+    // Started now, the writing goes on while the next files are inflated.
+    ::sync_file_range(temp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     temp.setAutoRemove(false);
     return temp.fileName();
 }
 
 // The files of a restore in the container's order: each is unpacked to a
-// temporary file, by a worker or by the reading thread itself, and renamed
-// to its name strictly in order, so that a failure leaves every file before
-// it restored and none after it.
+// temporary file by a worker while the container is read on. At the end
+// the finished files are flushed to the disk together and only then renamed
+// to their names strictly in order, so that a failure leaves every file
+// before it restored and none after it, and no file is put in place before
+// its bytes are on the disk.
 class Restore {
 public:
     Restore(const QString &folder, const QStringList &names)
@@ -277,7 +327,7 @@ public:
             if (!m_slots[i].temp.isEmpty())
                 QFile::remove(m_slots[i].temp);
         }
-        syncFolder(m_folder);
+        SafeFile::SyncFolder(m_folder);
     }
 
     // The block held in memory goes to a worker.
@@ -286,44 +336,42 @@ public:
         const qint64 bytes = block.size();
         m_budget.Take(bytes);
         m_pool.start([this, index, block = std::move(block), bytes] {
-            Slot result;
-            if (!m_stop) {
-                try {
-                    QBuffer source;
-                    source.setData(block);
-                    source.open(QIODevice::ReadOnly);
-                    result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
-                } catch (const Exception &e) {
-                    result.error = e.Message();
-                } catch (const std::exception &e) {
-                    result.error = QString::fromLocal8Bit(e.what());
-                }
-            }
-            result.done = true;
+            QBuffer source;
+            source.setData(block);
+            source.open(QIODevice::ReadOnly);
+            restore(index, source);
             m_budget.Give(bytes);
-            const std::lock_guard lock(m_mutex);
-            m_slots[size_t(index)] = std::move(result);
         });
     }
 
-    // The block is read here as it comes out of the container.
-    // A failure here is raised at once.
-    void Unpack(int index, QIODevice &block)
+    // A worker inflates the block as its pieces come through the pipe.
+    std::shared_ptr<Pipe> Stream(int index)
     {
-        Slot result;
-        result.temp = restoreToTemporary(m_folder, m_names.at(index), block);
-        result.done = true;
-        const std::lock_guard lock(m_mutex);
-        m_slots[size_t(index)] = std::move(result);
+        auto pipe = std::make_shared<Pipe>();
+        m_pool.start([this, index, pipe] {
+            restore(index, *pipe, pipe.get());
+            pipe->Close();
+        });
+        return pipe;
     }
 
-    // Renames the finished files that are next in order; raises the error of
-    // the first that failed. With wait, first waits for every handed file.
-    void Commit(bool wait)
+    // A file has failed: the files after it need not be unpacked.
+    bool Failed() const { return m_failed; }
+
+    // Waits for every handed file, flushes the finished ones to the disk and
+    // renames those that are next in order; raises the error of the first
+    // that failed.
+    void Commit()
     {
-        if (wait)
-            m_pool.waitForDone();
+        m_pool.waitForDone();
         const std::lock_guard lock(m_mutex);
+        size_t whole = m_committed;
+        while (whole < m_slots.size() && m_slots[whole].done && m_slots[whole].error.isEmpty())
+            ++whole;
+        if (whole > m_committed && !SafeFile::SyncFileSystem(m_folder))
+            throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
+                                .arg(nativePath(m_folder, m_names.at(int(m_committed))),
+                                     QString::fromLocal8Bit(std::strerror(errno))));
         while (m_committed < m_slots.size() && m_slots[m_committed].done) {
             Slot &slot = m_slots[m_committed];
             if (!slot.error.isEmpty())
@@ -346,12 +394,39 @@ private:
         bool done = false;
     };
 
+    // A worker's restore of one file into its slot. A block whose reading
+    // failed leaves its slot open: the reading's own error is the one told.
+    void restore(int index, QIODevice &source, Pipe *pipe = nullptr)
+    {
+        Slot result;
+        if (!m_stop) {
+            try {
+                result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
+            } catch (const Exception &e) {
+                result.error = e.Message();
+            } catch (const std::exception &e) {
+                result.error = QString::fromLocal8Bit(e.what());
+            }
+        }
+        if (pipe && pipe->Abandoned()) {
+            if (!result.temp.isEmpty())
+                QFile::remove(result.temp);
+            return;
+        }
+        result.done = true;
+        if (!result.error.isEmpty())
+            m_failed = true;
+        const std::lock_guard lock(m_mutex);
+        m_slots[size_t(index)] = std::move(result);
+    }
+
     QString m_folder;
     QStringList m_names;
     std::mutex m_mutex;
     std::vector<Slot> m_slots;
     size_t m_committed = 0;
     std::atomic_bool m_stop = false;
+    std::atomic_bool m_failed = false;
     Budget m_budget;
     QThreadPool m_pool;
 };
@@ -501,7 +576,7 @@ void Pack(const QString &folder, const QStringList &names, const QString &target
         throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
     if (!file.commit())
         throw Exception(writeFailed.arg(QDir::toNativeSeparators(target), file.errorString()));
-    syncFolder(QFileInfo(target).absolutePath());
+    SafeFile::SyncFolder(QFileInfo(target).absolutePath());
 }
 
 void Unpack(const QString &containerFile, const QString &folder, const Progress &progress)
@@ -534,6 +609,9 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
         while (bytes.size() < length) {
             const qint64 n = std::min<qint64>(length - bytes.size(), Piece);
             const qsizetype at = bytes.size();
+            // Doubling the room keeps a large block from being copied at every piece.
+            if (at + n > bytes.capacity())
+                bytes.reserve(qsizetype(std::min(length, std::max<qint64>(at + n, 2 * at))));
             bytes.resize(at + qsizetype(n));
             container.Read(bytes.data() + at, n);
         }
@@ -551,27 +629,36 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
         for (int i = 0; i < count; ++i) {
             if (progress)
                 progress(i + 1, count);
-            restore.Commit(false);
+            if (restore.Failed())
+                restore.Commit(); // raises the first failure in order
             const qint64 length = takeLength(names.at(i));
             if (length <= LargeBlock) {
                 restore.Hand(i, readBlock(length));
-            } else {
-                BlockDevice block(container, length);
-                restore.Unpack(i, block);
-                container.Skip(block.Left());
+                continue;
             }
+            const std::shared_ptr<Pipe> pipe = restore.Stream(i);
+            bool whole = false;
+            const auto ended = qScopeGuard([&] { pipe->End(whole); });
+            for (qint64 left = length; left > 0;) {
+                const qint64 n = std::min(left, Piece);
+                QByteArray piece(qsizetype(n), Qt::Uninitialized);
+                container.Read(piece.data(), n);
+                pipe->Push(std::move(piece));
+                left -= n;
+            }
+            whole = true;
         }
         // Whatever follows the last file is not taken, but the container's
         // own stream is still checked to its end.
         container.Skip(container.Remaining());
         container.Finish();
     } catch (...) {
-        // The files before the failure are restored as one by one they would
-        // be; the error of an earlier file is the one told.
-        restore.Commit(true);
+        // The files before the failure are restored; the error of an earlier
+        // file is the one told.
+        restore.Commit();
         throw;
     }
-    restore.Commit(true);
+    restore.Commit();
 }
 
 void RunAside(const std::function<void(const Progress &)> &work, const Progress &onScreen)

@@ -24,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <span>
+
 namespace Bench {
 
 // False when the data root could not be made.
@@ -167,6 +169,25 @@ inline void LoadPlannedMonth(int year, int month, int dayShift, int nightShift, 
     for (int s : ConfigBuffer->HitoList)
         for (int d = first; d <= last; ++d)
             FloatingWindowManager2->ApplyShiftToDay(s, d, -1, (s + d) % 7 ? dayShift : nightShift);
+}
+
+// The placing rules' edits of a shift on a day as plain setter calls: the
+// state, then the marks and work types of the slots of its time belt map
+// (the day's 96 slots, then the next day's).
+inline void WriteStraight(int staff, int day, int sagyo,
+                          std::span<const int, Fjutil::SlotCount> map, int state)
+{
+    QelDataBuffer->SetHitoDayState(staff, day, state);
+    for (int s = 1; s <= 96; ++s) {
+        if (map[s - 1] >= 1) {
+            QelDataBuffer->SetHitoKinmu(staff, day, s, 1);
+            QelDataBuffer->SetHitoSagyo(staff, day, s, sagyo);
+        }
+        if (map[95 + s] >= 1) {
+            QelDataBuffer->SetHitoKinmu(staff, day + 1, s, -1);
+            QelDataBuffer->SetHitoSagyo(staff, day + 1, s, -sagyo);
+        }
+    }
 }
 
 // The plan benchmarks' shop, in one transaction: work types 2 … sagyoCount

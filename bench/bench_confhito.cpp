@@ -11,6 +11,7 @@
 #include "foundation/Extgrids.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confhito.h"
 #include "platform/Paths.h"
 #include "shell/Startup.h"
@@ -56,7 +57,7 @@ int main(int argc, char **argv)
     Startup::InitUnits();
     Startup::OpenProgramIni();
     Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    Mkutil2::RSBCreate();
+    Resbitmap::RSBCreate();
     Bench::Must(Dbunit::QelDatabaseOpenDatabase(), "open");
     Confcomm::DefaultColorSettings(ColorSettings);
     addStaff();
@@ -67,9 +68,9 @@ int main(int argc, char **argv)
                                QString error;
                                ConfigHitoBuffer->Open();
                                Bench::Must(ConfigHitoBuffer->LoadMasters(error), "masters");
-                               ConfigHitoBuffer->LoadPreviewList();
+                               Bench::Must(ConfigHitoBuffer->LoadPreviewList(error), "staff");
                                ConfigHitoBuffer->FilterPreviewList(11);
-                               ConfigHitoBuffer->LoadRirekiList(0);
+                               Bench::Must(ConfigHitoBuffer->LoadRirekiList(0, error), "history");
                                ConfigHitoBuffer->Close();
                            }));
         openMs = std::min(openMs, Bench::BestMs(1, [] {
@@ -91,7 +92,10 @@ int main(int argc, char **argv)
         int row = 1;
         for (int round = 0; round < 5; ++round) {
             rirekiMs =
-                std::min(rirekiMs, Bench::BestMs(3, [] { ConfigHitoBuffer->LoadRirekiList(500); }));
+                std::min(rirekiMs, Bench::BestMs(3, [] {
+                             QString error;
+                             Bench::Must(ConfigHitoBuffer->LoadRirekiList(500, error), "history");
+                         }));
             chooseMs = std::min(chooseMs, Bench::BestMs(3, [&] {
                                     row = row % StaffCount + 1;
                                     grid->FocusCell(0, row);

@@ -64,10 +64,16 @@ int main(int argc, char **argv)
             {grid("MSSagyoMain"), grid("MSSagyoSide"), grid("MSHitoMain"), grid("MSHitoSide")},
             true);
         const auto &grids = set.Grids;
-        // With KELMORA_GRID_SHOT set, the form is saved there to be looked at.
-        if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT"))
-            view.grab().save(qEnvironmentVariable("KELMORA_GRID_SHOT") +
-                             QStringLiteral("/dailyplan.png"));
+        // With KELMORA_GRID_SHOT set, the form and each grid after a kick are
+        // saved there, to be looked at and compared pixel for pixel.
+        if (qEnvironmentVariableIsSet("KELMORA_GRID_SHOT")) {
+            const QString folder = qEnvironmentVariable("KELMORA_GRID_SHOT");
+            view.grab().save(folder + QStringLiteral("/dailyplan.png"));
+            grids[0]->Kick();
+            set.PaintGrids();
+            for (std::size_t i = 0; i < grids.size(); ++i)
+                set.Images[i].save(folder + u'/' + grids[i]->objectName() + QStringLiteral(".png"));
+        }
         QApplication::processEvents();
         const double kickMs = Bench::MedianMs(5, [&] {
             grids[0]->Kick();

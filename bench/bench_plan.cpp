@@ -95,23 +95,6 @@ void reportWithUndo(const char *what, const char *goal, double goalMs,
     Bench::Report("  its Redo", redoMs, "one frame", FrameMs, 1.0);
 }
 
-// The rules' edits as plain setter calls: marks, work types and the state.
-void writeStraight(int staff, int day, int sagyo, std::span<const int, Fjutil::SlotCount> map,
-                   int state)
-{
-    QelDataBuffer->SetHitoDayState(staff, day, state);
-    for (int s = 1; s <= 96; ++s) {
-        if (map[s - 1] >= 1) {
-            QelDataBuffer->SetHitoKinmu(staff, day, s, 1);
-            QelDataBuffer->SetHitoSagyo(staff, day, s, sagyo);
-        }
-        if (map[95 + s] >= 1) {
-            QelDataBuffer->SetHitoKinmu(staff, day + 1, s, -1);
-            QelDataBuffer->SetHitoSagyo(staff, day + 1, s, -sagyo);
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,9 +120,9 @@ int main(int argc, char **argv)
         [&] {
             for (const int s : staff)
                 for (int d = 1; d <= days; ++d)
-                    writeStraight(s, d, 1 + s % SagyoCount,
-                                  shiftOf(s, d) == NightShift ? night.TIMEBELT : day.TIMEBELT,
-                                  shiftOf(s, d));
+                    Bench::WriteStraight(
+                        s, d, 1 + s % SagyoCount,
+                        shiftOf(s, d) == NightShift ? night.TIMEBELT : day.TIMEBELT, shiftOf(s, d));
         },
         loadMonth);
     const double applyMs = Bench::BestMs(
@@ -164,8 +147,8 @@ int main(int argc, char **argv)
                 for (int d = 1; d <= days; ++d) {
                     ConfigBuffer->GetHito(d, s, hito);
                     const int w = ConfigBuffer->DayToDate(d).dayOfWeek() % 7;
-                    writeStraight(s, d, hito.MYSAGYO_NO, hito.WeekTimeBelt[std::size_t(w)],
-                                  hito.WeekShiftNo(w));
+                    Bench::WriteStraight(s, d, hito.MYSAGYO_NO, hito.WeekTimeBelt[std::size_t(w)],
+                                         hito.WeekShiftNo(w));
                 }
         },
         loadMonth);

@@ -3,8 +3,10 @@
 // form at 1920 x 1050. The form's own painting of its three grids, a full
 // repaint and a one-row scroll, against the same grids drawing only their
 // cell texts (median of runs, goals 12 ms and 4 ms); then the full recount,
-// and a row's whole-month assignment from the palette (snapshot, partial
-// recount, repaint) against one undo snapshot of the same buffer.
+// and a row's whole-month assignment from the palette (the placing rules,
+// the undo step, the recount and the repaint) against the same slots written
+// through the schedule buffer's setters and the same grids drawing only
+// their cell texts.
 
 #include "bench/GridBench.h"
 #include "bench/PlanBench.h"
@@ -113,23 +115,46 @@ int main(int argc, char **argv)
         // The assignment on a window of an ordinary screen's size.
         view.resize(1280, 900);
         QApplication::processEvents();
+        Bench::GridSet shown({main, grid("MSRight"), grid("MSBottom")}, true);
         view.OpenPalette();
         KHitoKeikakuForm->findChild<QToolButton *>(QStringLiteral("SbtnShiftWrite"))->click();
         auto *syukkin = KHitoKeikakuForm->findChild<QRadioButton *>(QStringLiteral("RbtnSyukkin"));
         auto *list = KHitoKeikakuForm->findChild<QListWidget *>(QStringLiteral("LboxShift"));
         const int row = 150;
         int shift = DayShift;
-        const double applyMs = Bench::MedianMs(5, [&] {
+        // The shift and the row are chosen, and the screen has settled,
+        // before the assignment is timed.
+        const double applyMs = Bench::MedianMs(
+            5,
+            [&] {
+                FloatingWindowManager2->ApplyToCell();
+                Bench::RepaintGrids(shown.Grids);
+            },
+            [&] {
+                shift = shift == DayShift ? NightShift : DayShift;
+                syukkin->setChecked(true);
+                list->setCurrentItem(
+                    list->findItems(QString::number(shift), Qt::MatchExactly).first());
+                main->FocusCell(1, row, true);
+                main->FocusCell(days, row, false);
+                QApplication::processEvents();
+            });
+        // The same month row written straight, shift for shift, and drawn as texts.
+        const int staff = ConfigBuffer->HitoList.at(row - 1);
+        TMShift day, night;
+        ConfigBuffer->GetShift(DayShift, day);
+        ConfigBuffer->GetShift(NightShift, night);
+        const double straightMs = Bench::MedianMs(5, [&] {
             shift = shift == DayShift ? NightShift : DayShift;
-            syukkin->setChecked(true);
-            list->setCurrentItem(list->findItems(QString::number(shift), Qt::MatchExactly).first());
-            main->FocusCell(1, row, true);
-            main->FocusCell(days, row, false);
-            FloatingWindowManager2->ApplyToCell();
-            Bench::RepaintGrids(set.Grids);
+            const TMShift &written = shift == DayShift ? day : night;
+            for (int d = 1; d <= days; ++d) {
+                const THito *hito = ConfigBuffer->FindHito(d, staff);
+                Bench::WriteStraight(staff, d, hito ? hito->MYSAGYO_NO : 0, written.TIMEBELT,
+                                     shift);
+            }
+            shown.PaintPlain();
         });
-        const double snapshotMs = Bench::MedianMs(5, [&] { QelDataBuffer->SaveUndo(); });
-        Bench::Report("row assignment (month)", applyMs, "one SaveUndo", snapshotMs, 1.3);
+        Bench::Report("row assignment (month)", applyMs, "setters + cell texts", straightMs, 3.0);
     }
     Khitokeikaku::FreePalette();
     return 0;

@@ -76,7 +76,10 @@ int main(int argc, char **argv)
         plainMs = std::min(plainMs, Bench::BestMs(3, [&] {
                                sink += plainWalk(TSqlStatement("QM_LoadPreviewList1"));
                            }));
-        loadMs = std::min(loadMs, Bench::BestMs(3, [&] { buffer.LoadPreviewList(); }));
+        loadMs = std::min(loadMs, Bench::BestMs(3, [&] {
+                              QString error;
+                              Bench::Must(buffer.LoadPreviewList(error), "the staff list");
+                          }));
     }
     Bench::Must(buffer.GetAllPreviewCount() == StaffCount, "the staff list");
     Bench::Report("LoadPreviewList", loadMs, "plain walk of its rows", plainMs, 3.0);
@@ -90,8 +93,9 @@ int main(int argc, char **argv)
                                              "QM_LoadRirekiList", {buffer.GetPreview(i)->HITO_NO}));
                                  }));
         rirekiMs = std::min(rirekiMs, Bench::BestMs(1, [&] {
+                                QString error;
                                 for (int i = 0; i < shown; ++i)
-                                    buffer.LoadRirekiList(i);
+                                    Bench::Must(buffer.LoadRirekiList(i, error), "a history");
                             }));
     }
     Bench::Must(buffer.GetRirekiCount() == Revisions, "the revision list");

@@ -4,7 +4,7 @@
 
 #include "bench/BenchDatabase.h"
 #include "foundation/Dbunit.h"
-#include "shell/Supdate200509.h"
+#include "results/Dbupdate200509.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         [&] {
             QElapsedTimer clock;
             clock.start();
-            Bench::Must(Supdate200509::ApplyUpdate(
+            Bench::Must(Dbupdate200509::ApplyUpdate(
                             list,
                             [&](const QString &, int step) {
                                 if (qEnvironmentVariableIsSet("BENCH_STEPS"))

@@ -8,7 +8,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "platform/OneLineEdit.h"
@@ -172,7 +172,7 @@ TFrmFaxConfig::TFrmFaxConfig(QWidget *sheet)
                                  {ui->BtnDelete, "DELETE"},
                                  {ui->BtnOK, "SAVE"},
                                  {ui->BtnCancel, "CLOSE"}})
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(glyph)));
 
     TMoreStringGrid *g = ui->MSMain;
     g->AssignFont(ui->LblDummy->font());

@@ -7,7 +7,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
 #include "platform/Report.h"
@@ -70,8 +70,8 @@ TFrmFaxSelect::TFrmFaxSelect(QWidget *sheet, QStringList &result)
     ui->setupUi(this);
     Mailcomm::SetUpDialog(this, false);
     ui->PnlDummy->hide();
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnOK->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     // The fixed-pitch Gothic: one Shift-JIS byte is one half-width cell.
     QFont gothic;
     gothic.setFamilies(Report::FontFamilies(QStringLiteral("ＭＳ ゴシック")));

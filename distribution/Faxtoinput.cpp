@@ -5,7 +5,7 @@
 #include "distribution/Faxunit.h"
 #include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
@@ -20,8 +20,8 @@ TFrmFaxToInput::TFrmFaxToInput(QWidget *owner, const QString &section)
     Mailcomm::SetUpDialog(this, false);
     ui->PnlDummy->hide();
     Faxconfigunit::SetUpEdits(this, Faxconfigunit::RecipientKeys());
-    ui->BtnSave->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnSave->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->BtnClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     connect(ui->BtnSave, &QPushButton::clicked, this, [this] {
         try {
             BtnSaveClick();

@@ -9,7 +9,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/HiddenOwner.h"
 #include "platform/IniFiles.h"
@@ -84,7 +84,7 @@ TFrmFax::TFrmFax(QWidget *owner, int mode, const QString &iniPath)
                                  {ui->SpbSendMail, "MAIL"},
                                  {ui->SpbSetting, "FAXCONFIG"},
                                  {ui->SpbHelp, "HELP"}})
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(glyph)));
 
     TStringGrid *g = ui->SGMain;
     g->setFont(font());

@@ -4,7 +4,7 @@
 #include "distribution/Mailhina.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
@@ -29,7 +29,7 @@ TFrmMailDocument::TFrmMailDocument(QWidget *owner)
     setWindowFlag(Qt::WindowSystemMenuHint, false);
     ui->PnlDummy->hide();
     const auto glyph = [](QAbstractButton *b, const char *name) {
-        b->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(name)));
+        b->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(name)));
     };
     glyph(ui->RBJyohoShinki, "BTN_MAILNEW");
     glyph(ui->RBJyohoHina, "BTN_MAILCOPY");

@@ -6,7 +6,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 
 #include <QMouseEvent>
@@ -23,8 +23,8 @@ TFrmMailHina::TFrmMailHina(QWidget *owner, const QStringList &bodyLines, const Q
     ui->setupUi(this);
     Mailcomm::SetUpDialog(this, true);
     ui->PnlDummy->hide();
-    ui->BtnSave->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnSave->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     // The name holds at most 30 Shift-JIS bytes.
     Mailcomm::LimitBytes(ui->EdtHinaName, NameBytes);
     TMoreStringGrid *g = ui->SGMain;

@@ -3,7 +3,7 @@
 
 #include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
@@ -99,8 +99,8 @@ TFrmMailPreview::TFrmMailPreview(QWidget *owner)
     m_sheet->setFont(font);
     m_sheet->setFixedSize(100 * m_charWidth + 40, 100 * m_lineHeight + 40);
     ui->ScbMain->setWidget(m_sheet);
-    ui->SpbClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->BtnChange->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PREVIEW")));
+    ui->SpbClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnChange->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PREVIEW")));
     for (QLineEdit *edit : {ui->EdtWidth, ui->EdtHeight}) {
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         edit->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/HiddenOwner.h"
@@ -139,8 +140,8 @@ void TFrmMail::FormCreate()
                                  {ui->SpbSendMail, "MAIL"},
                                  {ui->SpbMailSetting, "SETTING"},
                                  {ui->SpbHelp, "HELP"}})
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
-    ui->ImgTitle->setPixmap(Mkutil2::GlyphIcon(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(glyph)));
+    ui->ImgTitle->setPixmap(Resbitmap::GlyphIcon(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
     m_option = TMailOption();
     m_document = TMailDocument();
     m_bodyLines.clear();

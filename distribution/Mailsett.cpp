@@ -206,7 +206,7 @@ bool TMailInfo::Save(const TMailInfo &info, QString &error)
 
 #include "distribution/Mailcomm.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "ui_Mailsett.h"
 
 #include <QKeyEvent>
@@ -223,9 +223,9 @@ TFrmMailSett::TFrmMailSett(QWidget *owner)
     for (QWidget *edit :
          {ui->EdtSMTP, ui->EdtAddress, ui->EdtReply, ui->EdtPort, ui->EdtUserID, ui->EdtPassword})
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->BtnOK->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     connect(ui->TBWait, &QSlider::valueChanged, this, &TFrmMailSett::TBWaitChange);
     connect(ui->CBAuthLogin, &QCheckBox::toggled, this, &TFrmMailSett::CBAuthLoginClick);
     connect(ui->BtnOK, &QPushButton::clicked, this, &TFrmMailSett::BtnOKClick);

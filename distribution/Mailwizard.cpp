@@ -4,7 +4,7 @@
 #include "distribution/Mailcomm.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sjis.h"
@@ -22,11 +22,11 @@ TFrmMailWizard::TFrmMailWizard(QWidget *owner, const Mailrun::TSendPolicy &polic
     setProperty("helpContext", policy.helpContext);
     Mailcomm::SetUpDialog(this, false);
     ui->StatusBar->showMessage(QStringLiteral("F1 キーでヘルプが表示されます。"));
-    ui->BtnRun->setIcon(Mkutil2::GlyphIcon(QStringLiteral("MAIL")));
-    ui->BtnStop->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
-    ui->BtnBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->BtnNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnRun->setIcon(Resbitmap::GlyphIcon(QStringLiteral("MAIL")));
+    ui->BtnStop->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->BtnBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->BtnNext->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     // Only the step buttons change the page.
     ui->PCMain->tabBar()->setEnabled(false);
     for (const Mailrun::TRecipient &r : m_run.Recipients())

@@ -170,7 +170,6 @@ bool PasswordMatches(const QString &stored, const QString &typed)
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
 #include "platform/CommaText.h"
-#include "platform/Seams.h"
 #include "platform/Sysutils.h"
 
 #include <algorithm>
@@ -954,7 +953,7 @@ bool CheckMSagyoDup(const TMSagyo &g, QString &error)
     // Work types may share a name and mark when the user wants it so.
     error.clear();
     return DataMessages &&
-           DataMessages->QueryMsg(captions().confcomm_CheckMSagyoDup, 2) == Seams::IdYes;
+           DataMessages->QueryMsg(captions().confcomm_CheckMSagyoDup, 2) == TDataMessages::AnswerYes;
 }
 
 bool CheckMShiftDup(const TMShift &h, QString &error)

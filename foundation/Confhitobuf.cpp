@@ -22,6 +22,11 @@ namespace {
 
 const QString OpenEnd = QString::fromLatin1(OpenContractEnd);
 
+const TFJUtilCaptions &fjCaptions()
+{
+    static const TFJUtilCaptions defaults;
+    return FJUtilCaptions ? *FJUtilCaptions : defaults;
+}
 
 // A number column: NULL is a damaged row, raised like a text that is no number.
 int number(const TRecordSet &rs, const char *column)
@@ -452,39 +457,27 @@ int TConfigHitoBuffer::YukyuLenToColumn(double hours)
     return int(std::lround(hours * 100.0));
 }
 
-bool TConfigHitoBuffer::GetNewHitoNo(int &hitoNo, QString &error)
+bool TConfigHitoBuffer::GetNewHitoNo(int &hitoNo, THitoRefusal &why)
 {
     SqlList.clear();
     if (!Active) {
-        error = QStringLiteral("スタッフの編集が開始されていません。");
+        why = {QStringLiteral("スタッフの編集が開始されていません。"), true};
         return false;
     }
-    return Confcomm::GetFreeNumberUpTo(*RecordSet, SqlList, hitoNo, error, 30000,
-                                       "QM_SEL_HITO_NO00", "QM_SEL_HITO_NO01", "QM_SEL_HITO_NO02",
-                                       "QM_DEL_HITO_FOR_INS");
+    QString error;
+    if (Confcomm::GetFreeNumberUpTo(*RecordSet, SqlList, hitoNo, error, 30000, "QM_SEL_HITO_NO00",
+                                    "QM_SEL_HITO_NO01", "QM_SEL_HITO_NO02", "QM_DEL_HITO_FOR_INS"))
+        return true;
+    // Every number in use is the shop's limit, not a failure; the numbering
+    // words it with this caption alone.
+    why = {error, error != fjCaptions().confcomm_cannot_add};
+    SqlList.clear();
+    return false;
 }
 
 // --- checks before a save ----------------------------------------------------------
 
 namespace {
-
-const TFJUtilCaptions &fjCaptions()
-{
-    static const TFJUtilCaptions defaults;
-    return FJUtilCaptions ? *FJUtilCaptions : defaults;
-}
-
-void info(const QString &message)
-{
-    if (MKCommon)
-        MKCommon->InfoMsg(message);
-}
-
-void showError(const QString &message)
-{
-    if (MKCommon)
-        MKCommon->ErrorMsg(message);
-}
 
 // Only Yes agrees; without the message helper nothing is agreed.
 bool askYes(const QString &question)
@@ -499,14 +492,18 @@ QString fill(const QString &format, const QString &value)
     return result.replace(QStringLiteral("%s"), value);
 }
 
-bool count(TRecordSet &rs, const char *key, const QVariantList &values, int &n, QString &error)
+// A count query; a failure is the database's, so the refusal is marked failed.
+bool count(TRecordSet &rs, const char *key, const QVariantList &values, int &n, THitoRefusal &why)
 {
+    QString error;
     try {
-        return Fjutil::SelectInt(rs, TSqlStatement(key, values), n, error);
+        if (Fjutil::SelectInt(rs, TSqlStatement(key, values), n, error))
+            return true;
     } catch (const Exception &e) {
         error = e.Message();
-        return false;
     }
+    why = {error, true};
+    return false;
 }
 
 // Quarter hours of paid leave a day; less than a quarter hour counts as none.
@@ -528,36 +525,33 @@ TMHito closingRow(const TMHito &h)
 
 } // namespace
 
-bool TConfigHitoBuffer::CheckMHitoDupKanriNo(const TMHito &h)
+bool TConfigHitoBuffer::CheckMHitoDupKanriNo(const TMHito &h, THitoRefusal &why)
 {
     if (h.KANRI_NO.isEmpty())
         return true;
     int n = 0;
-    QString error;
-    if (!count(*RecordSet, "QM_CheckMHitoDupKanriNo", {h.KANRI_NO, h.HITO_NO}, n, error)) {
-        info(error);
+    if (!count(*RecordSet, "QM_CheckMHitoDupKanriNo", {h.KANRI_NO, h.HITO_NO}, n, why))
         return false;
-    }
     if (n != 0) {
-        info(
+        why = {
             fill(QStringLiteral("[%s]は、既存のスタッフの管理番号としてすでに使用されています。\r\n"
                                 "管理番号を指定しないか、または使用されていない管理番号に変更\r\n"
                                 "してください。"),
-                 h.KANRI_NO));
+                 h.KANRI_NO)};
         return false;
     }
     return true;
 }
 
-bool TConfigHitoBuffer::CheckMHitoDupYmd(QString &error, const TMHito &h)
+bool TConfigHitoBuffer::CheckMHitoDupYmd(THitoRefusal &why, const TMHito &h)
 {
     int n = 0;
     if (!count(*RecordSet, "QM_CheckMHitoDupYmd",
                {h.HITO_NO, Dbunit::TextOrNull(h.YYYYMMDD), Dbunit::TextOrNull(h.LoadedYYYYMMDD)}, n,
-               error))
+               why))
         return false;
     if (n != 0) {
-        error =
+        why.Text =
             fill(QStringLiteral("[%s]は、すでに条件改定日として登録されています。\r\n"
                                 "異なる条件改定日を指定するか、または登録済みの内容を訂正する\r\n"
                                 "ようにしてください。"),
@@ -577,13 +571,13 @@ bool periodsOverlap(const QString &start1, const QString &end1, const QString &s
 
 } // namespace
 
-bool TConfigHitoBuffer::CheckMHitoDupKikan(const TMHito &h)
+bool TConfigHitoBuffer::CheckMHitoDupKikan(const TMHito &h, THitoRefusal &why)
 {
     WorkList.clear();
     QString error;
     try {
         if (!RecordSet->Open(TSqlStatement("QM_CheckMHitoDupKikan3", {h.HITO_NO}), error)) {
-            info(error);
+            why = {error, true};
             return false;
         }
         for (; RecordSet->NotXOF(); RecordSet->MoveNext())
@@ -592,7 +586,7 @@ bool TConfigHitoBuffer::CheckMHitoDupKikan(const TMHito &h)
         RecordSet->Close();
     } catch (const Exception &e) {
         RecordSet->Close();
-        info(e.Message());
+        why = {e.Message(), true};
         return false;
     }
     // A period of one day is no contract: its closing row would fall on its start.
@@ -601,25 +595,25 @@ bool TConfigHitoBuffer::CheckMHitoDupKikan(const TMHito &h)
         refused =
             periodsOverlap(h.KEIYAKU_SYMD, h.KEIYAKU_EYMD, WorkList.at(i), WorkList.at(i + 1));
     if (refused) {
-        info(fill(
+        why = {fill(
             QStringLiteral("作成しようとしている契約期間[%s]は、既存の契約期間と重なります。\r\n"
                            "重ならないような契約期間を指定してください。"),
-            GetKeiyakuKikanText(h)));
+            GetKeiyakuKikanText(h))};
         return false;
     }
     return true;
 }
 
-bool TConfigHitoBuffer::CheckMHitoDupKikanExpand(QString &error, const TMHito &h)
+bool TConfigHitoBuffer::CheckMHitoDupKikanExpand(THitoRefusal &why, const TMHito &h)
 {
     int n = 0;
     if (!count(*RecordSet, "QM_CheckMHitoDupKikanExpand",
                {Dbunit::TextOrNull(h.KEIYAKU_SYMD), Dbunit::TextOrNull(h.KEIYAKU_EYMD), h.HITO_NO},
-               n, error))
+               n, why))
         return false;
     if (n >= 1) {
-        error = QStringLiteral("契約期間の延長により、既存の契約と契約期間が重なります。\r\n"
-                               "重ならないように延長してください。");
+        why.Text = QStringLiteral("契約期間の延長により、既存の契約と契約期間が重なります。\r\n"
+                                  "重ならないように延長してください。");
         return false;
     }
     return true;
@@ -670,29 +664,30 @@ bool TConfigHitoBuffer::CheckBeforeSave(TMHito &h)
 
 // --- batches of the saves ------------------------------------------------------------
 
-bool TConfigHitoBuffer::dateFreeAndAgreed(TMHito &h, QString &error)
+bool TConfigHitoBuffer::dateFreeAndAgreed(TMHito &h, THitoRefusal &why)
 {
-    if (!CheckMHitoDupYmd(error, h)) {
-        info(error);
-        error.clear();
-        return false;
-    }
-    return CheckBeforeSave(h);
+    return CheckMHitoDupYmd(why, h) && CheckBeforeSave(h);
 }
 
-bool TConfigHitoBuffer::BuildeSqlInsertHito(TMHito &h)
+namespace {
+
+// A builder's refusal leaves no part of its batch behind to be run by mistake.
+bool refuse(TSqlStatements &list)
+{
+    list.clear();
+    return false;
+}
+
+} // namespace
+
+bool TConfigHitoBuffer::BuildeSqlInsertHito(TMHito &h, THitoRefusal &why)
 {
     SqlList.clear();
-    if (!CheckMHitoDupKanriNo(h))
-        return false;
-    QString error;
-    if (!dateFreeAndAgreed(h, error))
-        return false;
+    if (!CheckMHitoDupKanriNo(h, why) || !dateFreeAndAgreed(h, why))
+        return refuse(SqlList);
     int no = 0;
-    if (!GetNewHitoNo(no, error)) {
-        info(error);
-        return false;
-    }
+    if (!GetNewHitoNo(no, why))
+        return refuse(SqlList);
     h.HITO_NO = no;
     SqlList << BuildSqlInsHito(h) << BuildSqlInsRireki(h)
             << TSqlStatement("QM_BuildeSqlInsertHito", {h.HITO_NO});
@@ -701,37 +696,36 @@ bool TConfigHitoBuffer::BuildeSqlInsertHito(TMHito &h)
     return true;
 }
 
-bool TConfigHitoBuffer::BuildeSqlInsertHitoKeiyaku(TMHito &h, QString &error)
+bool TConfigHitoBuffer::BuildeSqlInsertHitoKeiyaku(TMHito &h, THitoRefusal &why)
 {
     SqlList.clear();
-    if (!CheckMHitoDupKikan(h) || !CheckMHitoDupKanriNo(h))
-        return false;
-    if (!dateFreeAndAgreed(h, error))
-        return false;
+    if (!CheckMHitoDupKikan(h, why) || !CheckMHitoDupKanriNo(h, why) || !dateFreeAndAgreed(h, why))
+        return refuse(SqlList);
     SqlList << BuildSqlUpdHito(h) << BuildSqlInsRireki(h);
     if (h.KEIYAKU_EYMD != OpenEnd)
         SqlList << BuildSqlInsRireki(closingRow(h));
     return true;
 }
 
-bool TConfigHitoBuffer::BuildeSqlInsertHitoRirekiKaitei(TMHito &h, QString &error)
+bool TConfigHitoBuffer::BuildeSqlInsertHitoRirekiKaitei(TMHito &h, QString &question,
+                                                        THitoRefusal &why)
 {
     const bool endMoved = h.KEIYAKU_EYMD != h.LoadedKeiyakuEYMD;
     SqlList.clear();
-    if (!CheckMHitoDupKanriNo(h))
-        return false;
+    question.clear();
+    if (!CheckMHitoDupKanriNo(h, why))
+        return refuse(SqlList);
     bool dateExists = false;
-    if (!CheckMHitoDupYmd(error, h)) {
-        if (!endMoved) {
-            info(error);
-            error.clear();
-            return false;
+    if (THitoRefusal taken; !CheckMHitoDupYmd(taken, h)) {
+        // A taken date still lets a moved end be saved; a failed query lets nothing pass.
+        if (!endMoved || taken.Failed) {
+            why = taken;
+            return refuse(SqlList);
         }
-        error.clear();
         dateExists = true;
     }
     if (!CheckBeforeSave(h))
-        return false;
+        return refuse(SqlList);
     SqlList << BuildSqlUpdHito(h);
     if (!dateExists) {
         TMHito revision = h;
@@ -748,65 +742,67 @@ bool TConfigHitoBuffer::BuildeSqlInsertHitoRirekiKaitei(TMHito &h, QString &erro
                 << BuildSqlUpdKeiyakuKikan(h);
         const bool extension =
             h.LoadedKeiyakuEYMD != OpenEnd && h.KEIYAKU_EYMD > h.LoadedKeiyakuEYMD;
-        if (extension && !CheckMHitoDupKikanExpand(error, h))
-            return false;
+        if (extension && !CheckMHitoDupKikanExpand(why, h))
+            return refuse(SqlList);
         SqlList << BuildSqlInsRireki(closingRow(h));
     }
     // The stored revision on that date keeps its conditions: only the end is
     // saved, which the user must agree to knowing that the typed conditions go.
     if (dateExists)
-        error =
+        question =
             fill(QStringLiteral("[%s]には既に雇用条件が登録されているため、契約期間の終了日だけを"
                                 "変更します。入力された雇用条件は保存されません。よろしいですか？"),
                  GetDateText(h.YYYYMMDD));
     return true;
 }
 
-bool TConfigHitoBuffer::BuildeSqlUpdateHitoRireki(TMHito &h, QString &error)
+bool TConfigHitoBuffer::BuildeSqlUpdateHitoRireki(TMHito &h, THitoRefusal &why)
 {
     SqlList.clear();
-    if (!CheckMHitoDupKanriNo(h))
-        return false;
-    if (!dateFreeAndAgreed(h, error))
-        return false;
+    if (!CheckMHitoDupKanriNo(h, why) || !dateFreeAndAgreed(h, why))
+        return refuse(SqlList);
     SqlList << BuildSqlUpdHito(h) << BuildSqlUpdRireki(h);
     return true;
 }
 
 // --- deletions ---------------------------------------------------------------------
 
-bool TConfigHitoBuffer::BuildDeleteRireki(const TMHito &h, QString &message)
+bool TConfigHitoBuffer::BuildDeleteRireki(const TMHito &h, QString &question, THitoRefusal &why)
 {
     SqlList.clear();
+    question.clear();
     if (h.YYYYMMDD != h.KEIYAKU_SYMD) {
         SqlList << BuildSqlDelRireki(h);
-        message = QStringLiteral("氏名[%1] (契約期間 %2) の雇用条件改定日[%3] の\r\n"
-                                 "登録を削除してもよろしいですか?")
-                      .arg(h.HITO_NAME, GetKeiyakuKikanText(h), GetDateText(h.YYYYMMDD));
+        question = QStringLiteral("氏名[%1] (契約期間 %2) の雇用条件改定日[%3] の\r\n"
+                                  "登録を削除してもよろしいですか?")
+                       .arg(h.HITO_NAME, GetKeiyakuKikanText(h), GetDateText(h.YYYYMMDD));
         return true;
     }
     // Contracts are counted, not rows: a fixed-term contract has two rows.
     int contracts = 0;
+    QString error;
     try {
-        if (!RecordSet->Open(TSqlStatement("QM_BuildeSqlDeleteHitoRireki1", {h.HITO_NO}), message))
+        if (!RecordSet->Open(TSqlStatement("QM_BuildeSqlDeleteHitoRireki1", {h.HITO_NO}), error)) {
+            why = {error, true};
             return false;
+        }
         for (; RecordSet->NotXOF(); RecordSet->MoveNext())
             ++contracts;
         RecordSet->Close();
     } catch (const Exception &e) {
         RecordSet->Close();
-        message = e.Message();
+        why = {e.Message(), true};
         return false;
     }
+    // A member without any contract is a history that could not be read.
     if (contracts == 0) {
-        message = QStringLiteral("改定データの読み込みに失敗しています。");
+        why = {QStringLiteral("改定データの読み込みに失敗しています。"), true};
         return false;
     }
     if (contracts == 1) {
-        message =
-            QStringLiteral("削除しようとしている登録は、氏名[%1]の最後の雇用条件登録です。\r\n"
-                           "最後の雇用条件登録を削除するためには、スタッフを削除してください。")
-                .arg(h.HITO_NAME);
+        why = {QStringLiteral("削除しようとしている登録は、氏名[%1]の最後の雇用条件登録です。\r\n"
+                              "最後の雇用条件登録を削除するためには、スタッフを削除してください。")
+                   .arg(h.HITO_NAME)};
         return false;
     }
     SqlList << TSqlStatement("QM_BuildeSqlDeleteHitoRireki2",
@@ -814,12 +810,12 @@ bool TConfigHitoBuffer::BuildDeleteRireki(const TMHito &h, QString &message)
             << TSqlStatement("QM_BuildeSqlDeleteHitoRireki3",
                              {h.HITO_NO, Dbunit::TextOrNull(h.KEIYAKU_SYMD),
                               Dbunit::TextOrNull(h.KEIYAKU_EYMD)});
-    message = QStringLiteral("氏名[%1] (契約期間 %2) の全ての登録を削除してもよろしいですか?")
-                  .arg(h.HITO_NAME, GetKeiyakuKikanText(h));
+    question = QStringLiteral("氏名[%1] (契約期間 %2) の全ての登録を削除してもよろしいですか?")
+                   .arg(h.HITO_NAME, GetKeiyakuKikanText(h));
     return true;
 }
 
-bool TConfigHitoBuffer::BuildDeleteHito(const TMHito &h, QString &message)
+QString TConfigHitoBuffer::BuildDeleteHito(const TMHito &h)
 {
     SqlList.clear();
     // The stamp is taken now, so members deleted in the same second share it.
@@ -828,8 +824,7 @@ bool TConfigHitoBuffer::BuildDeleteHito(const TMHito &h, QString &message)
          {"QM_DEL_HITO_RIREKI", "QM_DEL_HITO", "QM_BuildeSqlDeleteHito", "QM_BuildeSqlDeleteHito2"})
         SqlList << TSqlStatement(key, {h.HITO_NO});
     SqlList << TSqlStatement("QM_UPD_HITO_DAITYO_DELETED", {stamp, h.HITO_NO});
-    message = QStringLiteral("氏名[%1]の登録を削除してもよろしいですか?").arg(h.HITO_NAME);
-    return true;
+    return QStringLiteral("氏名[%1]の登録を削除してもよろしいですか?").arg(h.HITO_NAME);
 }
 
 // --- staff list and revision list -------------------------------------------------------
@@ -849,31 +844,30 @@ void addSorted(QStringList &list, const QString &text)
 
 } // namespace
 
-void TConfigHitoBuffer::LoadPreviewList()
+bool TConfigHitoBuffer::LoadPreviewList(QString &error)
 {
     TWaitCursor busy;
     DispHitoList.clear(); // it pointed into the list freed now
     FreeHitoList(HitoList);
-    QString error;
+    bool read = false;
     try {
-        if (!RecordSet->Open(TSqlStatement("QM_LoadPreviewList1"), error)) {
-            showError(error);
-        } else {
+        if (RecordSet->Open(TSqlStatement("QM_LoadPreviewList1"), error)) {
             for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
                 auto hito = std::make_unique<TMHito>();
                 ReadHitoHeader(*RecordSet, *hito);
                 HitoList.push_back(std::move(hito));
             }
             RecordSet->Close();
+            read = true;
         }
     } catch (const Exception &e) {
         RecordSet->Close();
-        showError(e.Message());
+        error = e.Message();
     }
 
     SyozokuList.clear();
     try {
-        if (RecordSet->Open(TSqlStatement("QM_LoadPreviewList1"), error)) {
+        if (QString ignored; RecordSet->Open(TSqlStatement("QM_LoadPreviewList1"), ignored)) {
             for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
                 const QString syozoku = RecordSet->NVLValue(QStringLiteral("SYOZOKU"));
                 if (!syozoku.isEmpty())
@@ -884,6 +878,7 @@ void TConfigHitoBuffer::LoadPreviewList()
         // The department choices are a convenience; the list shows without them.
     }
     RecordSet->Close();
+    return read;
 }
 
 int TConfigHitoBuffer::FilterPreviewList(int kanaRow)
@@ -895,21 +890,18 @@ int TConfigHitoBuffer::FilterPreviewList(int kanaRow)
     return int(DispHitoList.size());
 }
 
-void TConfigHitoBuffer::LoadRirekiList(int index)
+bool TConfigHitoBuffer::LoadRirekiList(int index, QString &error)
 {
     TWaitCursor busy;
     FreeHitoList(RirekiList);
     TMHito *staff = GetPreview(index);
     if (!staff)
-        return;
-    QString error;
+        return true;
     TMHito refreshed;
     bool refresh = false;
     try {
-        if (!RecordSet->Open(TSqlStatement("QM_LoadRirekiList", {staff->HITO_NO}), error)) {
-            showError(error);
-            return;
-        }
+        if (!RecordSet->Open(TSqlStatement("QM_LoadRirekiList", {staff->HITO_NO}), error))
+            return false;
         for (; RecordSet->NotXOF(); RecordSet->MoveNext()) {
             auto row = std::make_unique<TMHito>();
             ReadHito(*RecordSet, *row);
@@ -927,14 +919,12 @@ void TConfigHitoBuffer::LoadRirekiList(int index)
         RecordSet->Close();
         FreeHitoList(RirekiList);
         TakeReadNotes();
-        showError(e.Message());
-        return;
+        error = e.Message();
+        return false;
     }
     if (refresh)
         *staff = refreshed;
-    const QString notes = TakeReadNotes();
-    if (!notes.isEmpty())
-        info(notes);
+    return true;
 }
 
 void TConfigHitoBuffer::ClearRirekiList()

@@ -74,11 +74,20 @@ struct TMHito {
 // Records owned one by one, so that a view list can point at them.
 using TMHitoList = std::vector<std::unique_ptr<TMHito>>;
 
+// Why a check, a batch or a deletion of the staff buffer stopped. Text is
+// what the user is told, empty when the user's own No to a question stopped
+// it. Failed marks the database failing, an error, rather than the record
+// breaking one of the shop's rules, which is a notice.
+struct THitoRefusal {
+    QString Text;
+    bool Failed = false;
+};
+
 // The staff master's edit buffer. It is closed between uses: the staff master
-// opens it before its form shows and closes it when the form is gone. Its
-// reading and numbering routines show no message: they return false with the
-// text for the caller. The checks, saves and lists of the staff master ask and
-// refuse through TMKCommon themselves, as the form expects.
+// opens it before its form shows and closes it when the form is gone. It
+// shows no message: a routine that can fail returns false with the text for
+// the caller to show. Only the questions before a save, which may change the
+// record on Yes, are asked from here through TMKCommon.
 class TConfigHitoBuffer {
 public:
     TConfigHitoBuffer() = default;
@@ -151,52 +160,55 @@ public:
     // staff table holds, and from 30000 on the lowest number none of them
     // holds, so a deleted member's results and wage ledger never pass to a new
     // person. SqlList is emptied; for a reused number it then holds the
-    // statement that clears leftovers. False with the limit message when no
-    // number is free.
-    [[nodiscard]] bool GetNewHitoNo(int &hitoNo, QString &error);
+    // statement that clears leftovers. False with the limit message, a
+    // refusal, when no number is free, and with the error when a query fails.
+    [[nodiscard]] bool GetNewHitoNo(int &hitoNo, THitoRefusal &why);
 
-    // --- checks before a save. Those without an error text show their
-    // refusal and questions through TMKCommon; the others leave the refusal
-    // in the error text for the caller.
-    bool CheckMHitoDupKanriNo(const TMHito &hito);
-    [[nodiscard]] bool CheckMHitoDupYmd(QString &error, const TMHito &hito);
+    // --- checks before a save. The database checks return false with the
+    // refusal; the questions return false when the user answers No.
+    [[nodiscard]] bool CheckMHitoDupKanriNo(const TMHito &hito, THitoRefusal &why);
+    [[nodiscard]] bool CheckMHitoDupYmd(THitoRefusal &why, const TMHito &hito);
     // Refuses a period that overlaps an existing contract of the member: two
     // periods overlap when each starts on or before the other's end.
-    bool CheckMHitoDupKikan(const TMHito &hito);
+    [[nodiscard]] bool CheckMHitoDupKikan(const TMHito &hito, THitoRefusal &why);
     // The same rule for a changed period against the member's other contracts.
-    [[nodiscard]] bool CheckMHitoDupKikanExpand(QString &error, const TMHito &hito);
-    bool CheckMailAddress(TMHito &hito);
-    bool CheckYukyuSetting(TMHito &hito);
-    bool CheckYukyuShift(TMHito &hito);
-    bool CheckBeforeSave(TMHito &hito);
+    [[nodiscard]] bool CheckMHitoDupKikanExpand(THitoRefusal &why, const TMHito &hito);
+    [[nodiscard]] bool CheckMailAddress(TMHito &hito);
+    [[nodiscard]] bool CheckYukyuSetting(TMHito &hito);
+    [[nodiscard]] bool CheckYukyuShift(TMHito &hito);
+    [[nodiscard]] bool CheckBeforeSave(TMHito &hito);
 
     // --- the batches of the staff master's saves, left in SqlList. False
-    // after a refusal, shown once; a text left in error is the caller's to show.
+    // with the refusal; the list is then empty.
     // A new staff member; the record receives the new number.
-    bool BuildeSqlInsertHito(TMHito &hito);
+    [[nodiscard]] bool BuildeSqlInsertHito(TMHito &hito, THitoRefusal &why);
     // A further contract of an existing staff member.
-    [[nodiscard]] bool BuildeSqlInsertHitoKeiyaku(TMHito &hito, QString &error);
+    [[nodiscard]] bool BuildeSqlInsertHitoKeiyaku(TMHito &hito, THitoRefusal &why);
     // New conditions from the record's date, with a moved contract end. True
-    // with a question in error when only the end can be saved: the caller
-    // asks it and runs the batch on Yes only.
-    [[nodiscard]] bool BuildeSqlInsertHitoRirekiKaitei(TMHito &hito, QString &error);
+    // with a question when only the end can be saved: the caller asks it and
+    // runs the batch on Yes only.
+    [[nodiscard]] bool BuildeSqlInsertHitoRirekiKaitei(TMHito &hito, QString &question,
+                                                       THitoRefusal &why);
     // The loaded revision corrected in place.
-    [[nodiscard]] bool BuildeSqlUpdateHitoRireki(TMHito &hito, QString &error);
+    [[nodiscard]] bool BuildeSqlUpdateHitoRireki(TMHito &hito, THitoRefusal &why);
 
     // --- deletions: true with the question to ask before SqlList runs, false
-    // with the text to show (SqlList then empty).
+    // with the refusal (SqlList then empty).
     // One revision; from a contract's opening revision the whole contract,
     // never the member's last one.
-    bool BuildDeleteRireki(const TMHito &hito, QString &message);
+    [[nodiscard]] bool BuildDeleteRireki(const TMHito &hito, QString &question, THitoRefusal &why);
     // Every row of the member; the wage-ledger rows stay, stamped as deleted.
-    bool BuildDeleteHito(const TMHito &hito, QString &message);
+    // It cannot be refused.
+    QString BuildDeleteHito(const TMHito &hito);
 
-    // --- the staff list, its kana filter and the revision list. Failures
-    // are shown through TMKCommon.
-    void LoadPreviewList();
+    // --- the staff list, its kana filter and the revision list. A load that
+    // fails returns false with the error and keeps what was read before.
+    [[nodiscard]] bool LoadPreviewList(QString &error);
     // Kana row 0-9, 10 digits and Latin letters, 11 everyone.
     int FilterPreviewList(int kanaRow);
-    void LoadRirekiList(int index);
+    // A history that cannot be read whole is left empty. The notes of rows
+    // completed on reading wait in TakeReadNotes.
+    [[nodiscard]] bool LoadRirekiList(int index, QString &error);
     void ClearRirekiList();
     TMHito *GetPreview(int index) const;
     TMHito *GetRireki(int index) const;
@@ -223,9 +235,8 @@ public:
     QStringList SyozokuList;
 
 private:
-    // The revision date is free (else its refusal is shown and error left
-    // empty) and the questions before a save are agreed.
-    [[nodiscard]] bool dateFreeAndAgreed(TMHito &hito, QString &error);
+    // The revision date is free and the questions before a save are agreed.
+    [[nodiscard]] bool dateFreeAndAgreed(TMHito &hito, THitoRefusal &why);
 
     QStringList m_readNotes;
 };

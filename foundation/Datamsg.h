@@ -11,8 +11,10 @@ public:
     virtual ~TDataMessages() = default;
     virtual int InfoMsg(const QString &text) = 0;
     virtual int ErrorMsg(const QString &text) = 0;
-    // Type 1 makes Yes the default button, any other type No.
+    // Type 1 makes Yes the default button, any other type No. The answer is
+    // the message box's button: AnswerYes for Yes.
     virtual int QueryMsg(const QString &text, int type) = 0;
+    static constexpr int AnswerYes = 6;
     // The wait cursor of long data work, on and off again in pairs.
     virtual void SetBusy(bool busy) = 0;
 };

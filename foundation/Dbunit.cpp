@@ -25,12 +25,9 @@
 #include <cstdio>
 
 TQelDatabase *Database = nullptr;
-std::function<void()> OnOpenDatabase;
 
 namespace {
 
-// Set by an open that really connected; the wrappers fire OnOpenDatabase on it.
-bool FreshOpen = true;
 int ConnectionCounter = 0;
 
 QString sqlError(const QString &message, const QString &sql)
@@ -1049,7 +1046,6 @@ bool TQelDatabase::Unpack()
 
 bool TQelDatabase::OpenDatabase()
 {
-    FreshOpen = false;
     if (m_open)
         return true;
     // A working copy left by a run that ended without closing is the live
@@ -1064,7 +1060,7 @@ bool TQelDatabase::OpenDatabase()
         return false;
     }
     m_lastError.clear();
-    FreshOpen = true;
+    emit freshlyOpened();
     return true;
 }
 
@@ -1120,7 +1116,6 @@ bool TQelDatabase::CloseDatabase()
         }
     }
     CloseConnection();
-    FreshOpen = true;
     return ok;
 }
 
@@ -1140,7 +1135,6 @@ bool TQelDatabase::CompactDatabase(QString &error)
 
 bool TQelDatabase::ChangeFile(const QString &dataFile)
 {
-    FreshOpen = false;
     auto stem = [](const QString &path) {
         const QFileInfo fi(path);
         return QDir::cleanPath(fi.absolutePath() + u'/' + fi.completeBaseName()).toUpper();
@@ -1152,9 +1146,7 @@ bool TQelDatabase::ChangeFile(const QString &dataFile)
     if (!CloseDatabase())
         return false;
     InitFile(dataFile);
-    const bool opened = OpenDatabase();
-    FreshOpen = opened;
-    return opened;
+    return OpenDatabase();
 }
 
 // ---------------------------------------------------------------------------
@@ -1166,7 +1158,6 @@ void InitDatabase(const QString &dataFile)
 {
     FreeDatabase();
     Database = new TQelDatabase(dataFile);
-    FreshOpen = true;
 }
 
 void FreeDatabase()
@@ -1175,31 +1166,19 @@ void FreeDatabase()
     Database = nullptr;
 }
 
-static bool fireIfFresh(bool result)
-{
-    if (result && FreshOpen) {
-        FreshOpen = false;
-        if (OnOpenDatabase)
-            OnOpenDatabase();
-    }
-    return result;
-}
-
 bool QelDatabaseOpenDatabase()
 {
-    return fireIfFresh(Database->OpenDatabase());
+    return Database->OpenDatabase();
 }
 
 bool QelDatabaseChangeFile(const QString &dataFile)
 {
-    return fireIfFresh(Database->ChangeFile(dataFile));
+    return Database->ChangeFile(dataFile);
 }
 
 bool QelDatabaseCloseDatabase()
 {
-    const bool ok = Database->CloseDatabase();
-    FreshOpen = true;
-    return ok;
+    return Database->CloseDatabase();
 }
 
 } // namespace Dbunit

@@ -1,12 +1,12 @@
 // The database over SQLite (Database), record sets, statements and text quoting.
 #pragma once
 
+#include <QObject>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -222,7 +222,8 @@ private:
 
 // The database as it lives on disk: the packed file (kelmora.bin) and, while
 // open, its unpacked working copy beside it with the extension ".tmp".
-class TQelDatabase : public TDatabase {
+class TQelDatabase : public QObject, public TDatabase {
+    Q_OBJECT
 public:
     explicit TQelDatabase(const QString &dataFile);
     ~TQelDatabase() override;
@@ -238,6 +239,12 @@ public:
     // A notice for the user: the work of a run that ended without closing was
     // kept, or its damaged copy set aside; emptied by the call.
     QString TakeNotice();
+
+signals:
+    // An open (or a change of file) that really connected, and not one that
+    // found the database open already nor the reconnect of a compaction: the
+    // moment a database of another structure or a cut save is met first.
+    void freshlyOpened();
 
 private:
     void InitFile(const QString &dataFile);
@@ -265,8 +272,6 @@ private:
 
 // The single database of the program, created by Dbunit::InitDatabase.
 extern TQelDatabase *Database;
-// Fired after every open of Database that really connected.
-extern std::function<void()> OnOpenDatabase;
 
 namespace Dbunit {
 

@@ -280,22 +280,7 @@ TKinmuTime SlotsToKinmuTime(std::span<const int, SlotCount> marks)
 
 namespace {
 
-bool executeOne(const QString &sql, QString &error)
-{
-    // An empty text would be a statement lost on the way; it fails the batch.
-    if (sql.trimmed().isEmpty()) {
-        error = QStringLiteral("実行する SQL 文が空です。");
-        return false;
-    }
-    return Database->Execute(sql, error);
-}
-
-bool executeOne(const TSqlStatement &statement, QString &error)
-{
-    return Database->Execute(statement, error);
-}
-
-template <typename List> bool runBatch(List &list, QString &error, bool transaction)
+bool runBatch(TSqlStatements &list, QString &error, bool transaction)
 {
     std::optional<TDataWait> wait;
     if (transaction)
@@ -310,7 +295,7 @@ template <typename List> bool runBatch(List &list, QString &error, bool transact
             begun = true;
         }
         for (const auto &statement : std::as_const(list)) {
-            if (!executeOne(statement, error)) {
+            if (!Database->Execute(statement, error)) {
                 result = false;
                 break;
             }
@@ -366,17 +351,7 @@ bool ExecuteSQLListTrans(TSqlStatements &list, QString &error)
     return runBatch(list, error, true);
 }
 
-bool ExecuteSQLListTrans(QStringList &list, QString &error)
-{
-    return runBatch(list, error, true);
-}
-
 bool ExecuteSQLList(TSqlStatements &list, QString &error)
-{
-    return runBatch(list, error, false);
-}
-
-bool ExecuteSQLList(QStringList &list, QString &error)
 {
     return runBatch(list, error, false);
 }
@@ -384,11 +359,6 @@ bool ExecuteSQLList(QStringList &list, QString &error)
 bool SelectInt(TRecordSet &set, const TSqlStatement &statement, int &value, QString &error)
 {
     return set.Open(statement, error) && readInt(set, value, error);
-}
-
-bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error)
-{
-    return set.Open(sql, error) && readInt(set, value, error);
 }
 
 // --- names and Japanese text -------------------------------------------------

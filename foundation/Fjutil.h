@@ -175,16 +175,11 @@ TKinmuTime SlotsToKinmuTime(std::span<const int, SlotCount> marks);
 // list is emptied in every case. A failure gives false with the provider's
 // text and the failing statement.
 [[nodiscard]] bool ExecuteSQLListTrans(TSqlStatements &list, QString &error);
-// The same for texts a caller has built itself; an empty text is a failure,
-// never a statement skipped.
-[[nodiscard]] bool ExecuteSQLListTrans(QStringList &list, QString &error);
 // Runs the list statement by statement without a transaction, stopping at the
 // first failure; the list is emptied in every case.
 [[nodiscard]] bool ExecuteSQLList(TSqlStatements &list, QString &error);
-[[nodiscard]] bool ExecuteSQLList(QStringList &list, QString &error);
 // The first column of the first row as an integer (counts, highest numbers).
 [[nodiscard]] bool SelectInt(TRecordSet &set, const TSqlStatement &statement, int &value, QString &error);
-[[nodiscard]] bool SelectInt(TRecordSet &set, const QString &sql, int &value, QString &error);
 
 // --- names and Japanese text -------------------------------------------------
 

@@ -104,6 +104,9 @@ QString serverName(const QString &name)
 
 const QByteArray RaiseRequest = "RAISE\n";
 
+// The data layer reads the answers of its questions without the message seam.
+static_assert(TDataMessages::AnswerYes == Seams::IdYes);
+
 } // namespace
 
 TMKCommon::TMKCommon()

@@ -3,7 +3,7 @@
 
 #include "foundation/Extgrids.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Gridutil.h"
 #include "masters/Confform.h"
 #include "masters/Confsettings.h"
@@ -21,9 +21,9 @@ TconfgqtimeForm::TconfgqtimeForm(QWidget *owner)
     ui->setupUi(this);
     ui->PnlMessage->hide();
     Confform::SetUpForm(this, false);
-    ui->btnKihonExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnKihonRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnExit1->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnKihonExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnKihonRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnExit1->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     ui->btnKihonExec->setEnabled(false);
     ui->btnKihonRollback->setEnabled(false);
 

@@ -3,7 +3,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Progini.h"
 #include "masters/Confform.h"
 #include "masters/Confgqtime.h"
@@ -193,10 +193,67 @@ constexpr int KinmuColWidths[] = {20, 60, 55, 16, 55, 55, 16, 55, 55, 16, 55, 55
 // weekday and the two holiday rates, each an amount and its "yen/hour".
 constexpr int GQColWidths[] = {60, 70, 46, 21, 45, 33, 45, 33, 45, 33};
 
+// The kana tabs over the staff list, by the row of the readings' first kana.
+constexpr const char *KanaTabs[] = {"あ行", "か行", "さ行", "た行", "な行", "は行",
+                                    "ま行", "や行", "ら行", "わ行", "英数", "全部"};
+// The weekly pattern's title row and its weekday column, Sunday first.
+constexpr const char *KinmuTitles[] = {"",         "勤務体系", "出社時刻", "～",       "退社時刻",
+                                       "休憩開始", "(1)",      "休憩終了", "休憩開始", "(2)",
+                                       "休憩終了", "休憩開始", "(3)",      "休憩終了"};
+constexpr const char *KinmuDays[] = {"", "日", "月", "火", "水", "木", "金", "土"};
+// The wage bands' title row, each rate's title running over its amount and
+// its "yen/hour", and the band column.
+constexpr const char *GQTitles[] = {"",   "",       "",    "",       "平日単",
+                                    "価", "休日単", "価1", "休日単", "価2"};
+constexpr const char *GQBands[] = {"",        "時間帯1", "時間帯2", "時間帯3",
+                                   "時間帯4", "時間帯5", "時間帯6"};
+static_assert(std::size(KinmuTitles) == std::size(KinmuColWidths));
+static_assert(std::size(GQTitles) == std::size(GQColWidths));
+
+QStringList texts(std::span<const char *const> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
 void setColWidths(TStringGrid *grid, std::span<const int> widths)
 {
     for (int c = 0; c < int(widths.size()); ++c)
         grid->SetColWidths(c, widths[c]);
+}
+
+// A list beside the edit area: one title row, whole rows chosen, drawn by the form.
+void setUpList(TMoreStringGrid *grid, std::span<const int> widths, const QStringList &titles,
+               const QFont &font)
+{
+    grid->setFont(font);
+    grid->SetColCount(int(widths.size()));
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(1);
+    grid->SetRowCount(2);
+    grid->SetDefaultDrawing(false);
+    grid->SetOptions(TStringGrid::RowSelect);
+    setColWidths(grid, widths);
+    grid->SetRowTexts(0, titles);
+}
+
+// A grid of the pattern and wage pages: a title row and two fixed columns,
+// drawn by the form without grid lines. Its widths are set by the caller.
+void setUpInputGrid(TMoreStringGrid *grid, std::span<const int> widths, size_t rows,
+                    TStringGrid::ScrollBarsKind scrollBars, const QFont &font)
+{
+    grid->setFont(font);
+    grid->SetColCount(int(widths.size()));
+    grid->SetRowCount(int(rows));
+    grid->SetFixedCols(2);
+    grid->SetFixedRows(1);
+    grid->SetDefaultRowHeight(20);
+    grid->SetDefaultDrawing(false);
+    grid->SetDoubleBuffered(true);
+    grid->SetGridLineWidth(0);
+    grid->SetScrollBars(scrollBars);
 }
 
 // The combo items of the buffer ("number=name") as names with their number
@@ -275,7 +332,29 @@ void TconfhitoForm::FormCreate()
         move(area.left() + (area.width() - width()) / 2,
              area.top() + (area.height() - height()) / 2);
     }
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    SetUpGlyphs();
+    SetUpLists();
+    SetUpWeekGrids();
+    ReplaceNameEdit();
+    InitControlTables();
+    EditMode = TEditMode::Browse;
+    SetEditMode(false);
+    LastTabIndex = LastMainRow = LastRirekiRow = -1;
+    const QLabel *colors[] = {ui->LiveColor, ui->LiveColor2, ui->LiveColor3, ui->LiveColor4};
+    for (int i = 0; i < 4; ++i)
+        TabColors[i] = QColor(colors[i]->text());
+    SetUpMarkers();
+
+    ConnectLists();
+    ConnectCommands();
+    ConnectFieldExits();
+    ConnectChangeHandlers();
+    ConnectWeekGrids();
+}
+
+void TconfhitoForm::SetUpGlyphs()
+{
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     const std::pair<QAbstractButton *, const char *> glyphs[] = {
         {ui->BtnStaffAdd, "STAFF_ADDNEW"},
         {ui->BtnStaffCopy, "COPY"},
@@ -291,10 +370,12 @@ void TconfhitoForm::FormCreate()
         {ui->BtnCopyFromSystem, "COPY"},
         {ui->BtnShowSystem, "COPY"}};
     for (const auto &[button, glyph] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(glyph)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(glyph)));
+}
 
-    for (const char *tab : {"あ行", "か行", "さ行", "た行", "な行", "は行", "ま行", "や行", "ら行",
-                            "わ行", "英数", "全部"})
+void TconfhitoForm::SetUpLists()
+{
+    for (const char *tab : KanaTabs)
         ui->TabFuri->addTab(QString::fromUtf8(tab));
     ui->TabFuri->setShape(QTabBar::RoundedNorth);
     ui->TabFuri->setExpanding(false);
@@ -302,106 +383,113 @@ void TconfhitoForm::FormCreate()
     ui->TabFuri->setCurrentIndex(11);
     ui->TabFuri->blockSignals(false);
 
-    TMoreStringGrid *main = ui->GridMain;
-    main->setFont(font());
-    main->SetColCount(int(std::size(MainColWidths)));
-    main->SetFixedCols(0);
-    main->SetFixedRows(1);
-    main->SetRowCount(2);
-    main->SetDefaultDrawing(false);
-    main->SetOptions(TStringGrid::RowSelect);
-    setColWidths(main, MainColWidths);
-    main->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
-    TMoreStringGrid *rireki = ui->GridRireki;
-    rireki->setFont(font());
-    rireki->SetColCount(int(std::size(RirekiColWidths)));
-    rireki->SetFixedCols(0);
-    rireki->SetFixedRows(1);
-    rireki->SetRowCount(2);
-    rireki->SetDefaultDrawing(false);
-    rireki->SetOptions(TStringGrid::RowSelect);
-    setColWidths(rireki, RirekiColWidths);
-    rireki->SetRowTexts(0, {ui->LblGridRirekiTitle->text(), QString()});
+    // The staff list's titles stand on a hidden label of the form.
+    setUpList(ui->GridMain, MainColWidths, CommaText::Split(ui->LblGridTitle->text()), font());
+    setUpList(ui->GridRireki, RirekiColWidths, {ui->LblGridRirekiTitle->text(), QString()}, font());
     const QString selected = Fjutil::BgrToColor(ColorSettings.SelectedColor).name();
     ui->LblGridMainSelect->setText(selected);
     ui->LblGridRirekiSelect->setText(selected);
+}
 
+void TconfhitoForm::SetUpWeekGrids()
+{
     TMoreStringGrid *kinmu = ui->GridKinmu;
-    kinmu->setFont(font());
-    kinmu->SetColCount(int(std::size(KinmuColWidths)));
-    kinmu->SetRowCount(8);
-    kinmu->SetFixedCols(2);
-    kinmu->SetFixedRows(1);
-    kinmu->SetDefaultRowHeight(20);
-    kinmu->SetDefaultDrawing(false);
-    kinmu->SetDoubleBuffered(true);
-    kinmu->SetGridLineWidth(0);
-    kinmu->SetScrollBars(TStringGrid::ScrollHorizontal);
-    kinmu->SetRowTexts(
-        0, CommaText::Split(QStringLiteral(",勤務体系,出社時刻,～,退社時刻,休憩開始,(1),休憩終了,"
-                                           "休憩開始,(2),休憩終了,休憩開始,(3),休憩終了")));
-    const QStringList days = CommaText::Split(QStringLiteral(",日,月,火,水,木,金,土"));
-    for (int r = 0; r < 8; ++r)
-        kinmu->SetCells(0, r, days.value(r));
+    setUpInputGrid(kinmu, KinmuColWidths, std::size(KinmuDays), TStringGrid::ScrollHorizontal,
+                   font());
+    kinmu->SetRowTexts(0, texts(KinmuTitles));
+    for (int r = 0; r < int(std::size(KinmuDays)); ++r)
+        kinmu->SetCells(0, r, QString::fromUtf8(KinmuDays[r]));
     kinmu->SetRowHeights(0, 30);
     setColWidths(kinmu, KinmuColWidths);
 
     TMoreStringGrid *gq = ui->GridGQ;
-    gq->setFont(font());
-    gq->SetColCount(int(std::size(GQColWidths)));
-    gq->SetRowCount(7);
-    gq->SetFixedCols(2);
-    gq->SetFixedRows(1);
-    gq->SetDefaultRowHeight(20);
-    gq->SetDefaultDrawing(false);
-    gq->SetDoubleBuffered(true);
-    gq->SetGridLineWidth(0);
-    gq->SetScrollBars(TStringGrid::ScrollNone);
+    setUpInputGrid(gq, GQColWidths, std::size(GQBands), TStringGrid::ScrollNone, font());
     setColWidths(gq, GQColWidths);
-    const QStringList bands =
-        CommaText::Split(QStringLiteral(",時間帯1,時間帯2,時間帯3,時間帯4,時間帯5,時間帯6"));
-    for (int r = 0; r < 7; ++r)
-        gq->SetCells(0, r, bands.value(r));
-    gq->SetRowTexts(0, CommaText::Split(QStringLiteral(",,,,平日単,価,休日単,価1,休日単,価2")));
+    for (int r = 0; r < int(std::size(GQBands)); ++r)
+        gq->SetCells(0, r, QString::fromUtf8(GQBands[r]));
+    gq->SetRowTexts(0, texts(GQTitles));
     ui->LblKinmuWarning->setStyleSheet(
         QStringLiteral("color: %1;").arg(Fjutil::BgrToColor(ColorSettings.WarningColor).name()));
+}
 
+// The name box of the form is a plain line edit; the program's own box in
+// its place also hears the input method's committed kana.
+void TconfhitoForm::ReplaceNameEdit()
+{
     auto *name = new TNameEdit(ui->edtName->parentWidget());
     name->setGeometry(ui->edtName->geometry());
     name->setObjectName(ui->edtName->objectName());
     delete ui->edtName;
     ui->edtName = name;
     name->OnCommit = [this](const QString &commit) { NameCommitted(commit); };
+}
 
-    InitControlTables();
-    EditMode = TEditMode::Browse;
-    SetEditMode(false);
-    LastTabIndex = LastMainRow = LastRirekiRow = -1;
-    const QLabel *colors[] = {ui->LiveColor, ui->LiveColor2, ui->LiveColor3, ui->LiveColor4};
-    for (int i = 0; i < 4; ++i)
-        TabColors[i] = QColor(colors[i]->text());
+void TconfhitoForm::SetUpMarkers()
+{
+    ui->Page->tabBar()->installEventFilter(this);
+    for (QWidget *marker :
+         {ui->ShpShowOnNew1, ui->ShpShowOnNew2, ui->ShpShowOnNew3, ui->ShpShowOnKaitei}) {
+        marker->setAttribute(Qt::WA_TransparentForMouseEvents);
+        marker->hide();
+    }
+    // The markers lie over the page control, beside its tabs.
+    ui->LblShowOnNew->raise();
+    ui->LblShowOnKaitei->raise();
+    ui->LblShowOnNew->hide();
+    ui->LblShowOnKaitei->hide();
+}
 
-    connect(ui->TabFuri, &QTabBar::currentChanged, this, [this] { TabFuriChange(); });
-    connect(main, &TStringGrid::OnClick, this, [this](TStringGrid *) { GridMainClick(); });
-    connect(rireki, &TStringGrid::OnClick, this, [this](TStringGrid *) { GridRirekiClick(); });
-    connect(
-        rireki, &TStringGrid::OnSelectCell, this,
-        [this](TStringGrid *s, int c, int r, TCanSelect &a) { GridRirekiSelectCell(s, c, r, a); });
-    connect(main, &TStringGrid::OnDrawCell, this,
-            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
-                   TStringGrid::DrawState st) { GridMainDrawCell(s, p, c, r, rc, st); });
-    connect(rireki, &TStringGrid::OnDrawCell, this,
-            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
-                   TStringGrid::DrawState st) { GridRirekiDrawCell(s, p, c, r, rc, st); });
-    connect(kinmu, &TStringGrid::OnDrawCell, this,
-            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
-                   TStringGrid::DrawState st) { GridKinmuDrawCell(s, p, c, r, rc, st); });
-    connect(gq, &TStringGrid::OnDrawCell, this,
-            [this](TStringGrid *s, QPainter *p, int c, int r, const QRect &rc,
-                   TStringGrid::DrawState st) { GridGQDrawCell(s, p, c, r, rc, st); });
+// The kana tabs, the staff list and the history: choosing, drawing, and a
+// double click on either list to correct the selected revision.
+void TconfhitoForm::ConnectLists()
+{
+    TMoreStringGrid *main = ui->GridMain;
+    TMoreStringGrid *rireki = ui->GridRireki;
+    connect(ui->TabFuri, &QTabBar::currentChanged, this, &TconfhitoForm::TabFuriChange);
+    connect(main, &TStringGrid::OnClick, this, &TconfhitoForm::GridMainClick);
+    connect(rireki, &TStringGrid::OnClick, this, &TconfhitoForm::GridRirekiClick);
+    connect(rireki, &TStringGrid::OnSelectCell, this, &TconfhitoForm::GridRirekiSelectCell);
+    connect(main, &TStringGrid::OnDrawCell, this, &TconfhitoForm::GridMainDrawCell);
+    connect(rireki, &TStringGrid::OnDrawCell, this, &TconfhitoForm::GridRirekiDrawCell);
+    for (TMoreStringGrid *list : {main, rireki}) {
+        connect(list, &TStringGrid::OnMouseDown, this, [list](TStringGrid *, QMouseEvent *e) {
+            list->setProperty("lastPress", e->position().toPoint());
+        });
+        connect(list, &TStringGrid::OnDblClick, this, [this, list](TStringGrid *s) {
+            GridRirekiDblClick(s, list->property("lastPress").toPoint());
+        });
+    }
+}
+
+// The command buttons around the lists and the edit area.
+void TconfhitoForm::ConnectCommands()
+{
     connect(ui->BtnExitMain, &QPushButton::clicked, this, &TconfhitoForm::BtnExitMainClick);
     connect(ui->SpbHelp, &QToolButton::clicked, this, &TconfhitoForm::SpbHelpClick);
+    connect(ui->BtnStaffAdd, &QPushButton::clicked, this,
+            [this] { BtnStaffAddClick(ui->BtnStaffAdd); });
+    const std::pair<QPushButton *, void (TconfhitoForm::*)()> commands[] = {
+        {ui->BtnStaffCopy, &TconfhitoForm::BtnStaffCopyClick},
+        {ui->BtnKeiyakuAdd, &TconfhitoForm::BtnKeiyakuAddClick},
+        {ui->BtnRirekiAdd, &TconfhitoForm::BtnRirekiAddClick},
+        {ui->BtnRirekiMod, &TconfhitoForm::BtnRirekiModClick},
+        {ui->BtnRirekiDel, &TconfhitoForm::BtnRirekiDelClick},
+        {ui->BtnPrint, &TconfhitoForm::BtnPrintClick},
+        {ui->BtnStaffDel, &TconfhitoForm::BtnStaffDelClick},
+        {ui->BtnCancel, &TconfhitoForm::BtnCancelClick},
+        {ui->BtnCopyFromSystem, &TconfhitoForm::BtnCopyFromSystemClick},
+        {ui->BtnShowSystem, &TconfhitoForm::BtnShowSystemClick},
+        {ui->BtnConfTeateName, &TconfhitoForm::BtnConfTeateNameClick}};
+    for (const auto &[button, handler] : commands)
+        connect(button, &QPushButton::clicked, this, handler);
+    connect(ui->BtnSave, &QPushButton::clicked, this, &TconfhitoForm::BtnSaveClick);
+    connect(ui->Page, &QTabWidget::currentChanged, this, &TconfhitoForm::PageChange);
+}
 
+// Leaving a field tidies what was typed: texts trimmed, amounts and hours
+// normalised; the payee and account fields follow the payment choices.
+void TconfhitoForm::ConnectFieldExits()
+{
     for (QLineEdit *edit :
          {ui->edtName, ui->edtFurigana, ui->edtKanriNo, ui->edtTelNo, ui->edtKeitai, ui->edtFaxNo,
           ui->edtEMail, ui->edtJusyo, ui->edtMensetsu, ui->EditComment, ui->EditYokinName,
@@ -414,47 +502,21 @@ void TconfhitoForm::FormCreate()
          {ui->edtWeekWorkHour, ui->EdtYukyuKin, ui->EditHolidayTeate1, ui->EditHolidayTeate2})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { CheckEditOnExit(edit); });
     for (QRadioButton *radio : {ui->RbtnSikyuGenkin, ui->RbtnSikyuFurikomi})
-        connect(radio, &QRadioButton::toggled, this, [this] { ColorPayeeFields(); });
+        connect(radio, &QRadioButton::toggled, this, &TconfhitoForm::ColorPayeeFields);
     for (QRadioButton *radio : {ui->RbtnSikyuBank, ui->RbtnSikyuYubin})
-        connect(radio, &QRadioButton::toggled, this, [this] { ColorAccountFields(); });
-    ui->Page->tabBar()->installEventFilter(this);
-    connect(ui->Page, &QTabWidget::currentChanged, this, [this] { PageChange(); });
-    for (QWidget *marker :
-         {ui->ShpShowOnNew1, ui->ShpShowOnNew2, ui->ShpShowOnNew3, ui->ShpShowOnKaitei}) {
-        marker->setAttribute(Qt::WA_TransparentForMouseEvents);
-        marker->hide();
-    }
-    // The markers lie over the page control, beside its tabs.
-    ui->LblShowOnNew->raise();
-    ui->LblShowOnKaitei->raise();
-    ui->LblShowOnNew->hide();
-    ui->LblShowOnKaitei->hide();
+        connect(radio, &QRadioButton::toggled, this, &TconfhitoForm::ColorAccountFields);
+    // Entering a money field shows its amount without separators, selected.
+    for (QLineEdit *edit :
+         {ui->EditKotsuHi, ui->EditTeate1, ui->EditTeate2, ui->EditTeate3, ui->EditTeate4,
+          ui->EditHolidayTeate1, ui->EditHolidayTeate2, ui->EdtYukyuKin})
+        edit->installEventFilter(this);
+}
 
-    connect(ui->BtnStaffAdd, &QPushButton::clicked, this,
-            [this] { BtnStaffAddClick(ui->BtnStaffAdd); });
-    connect(ui->BtnStaffCopy, &QPushButton::clicked, this, &TconfhitoForm::BtnStaffCopyClick);
-    connect(ui->BtnKeiyakuAdd, &QPushButton::clicked, this, &TconfhitoForm::BtnKeiyakuAddClick);
-    connect(ui->BtnRirekiAdd, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiAddClick);
-    connect(ui->BtnRirekiMod, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiModClick);
-    connect(ui->BtnRirekiDel, &QPushButton::clicked, this, &TconfhitoForm::BtnRirekiDelClick);
-    connect(ui->BtnPrint, &QPushButton::clicked, this, &TconfhitoForm::BtnPrintClick);
-    connect(ui->BtnStaffDel, &QPushButton::clicked, this, &TconfhitoForm::BtnStaffDelClick);
-    connect(ui->BtnSave, &QPushButton::clicked, this, &TconfhitoForm::BtnSaveClick);
-    connect(ui->BtnCancel, &QPushButton::clicked, this, &TconfhitoForm::BtnCancelClick);
-    connect(ui->BtnCopyFromSystem, &QPushButton::clicked, this,
-            &TconfhitoForm::BtnCopyFromSystemClick);
-    connect(ui->BtnShowSystem, &QPushButton::clicked, this, &TconfhitoForm::BtnShowSystemClick);
-    connect(ui->BtnConfTeateName, &QPushButton::clicked, this,
-            &TconfhitoForm::BtnConfTeateNameClick);
-    for (TMoreStringGrid *list : {ui->GridMain, ui->GridRireki}) {
-        connect(list, &TStringGrid::OnMouseDown, this, [list](TStringGrid *, QMouseEvent *e) {
-            list->setProperty("lastPress", e->position().toPoint());
-        });
-        connect(list, &TStringGrid::OnDblClick, this, [this, list](TStringGrid *s) {
-            GridRirekiDblClick(s, list->property("lastPress").toPoint());
-        });
-    }
-
+// Every change of an input while editing checks the input again; the radios,
+// dates, contract kind and weekday patterns first keep their neighbours
+// consistent.
+void TconfhitoForm::ConnectChangeHandlers()
+{
     QRadioButton *radios[] = {
         ui->RbMale,          ui->RbFemale,        ui->RbtnWeekWorkHour1, ui->RbtnWeekWorkHour0,
         ui->RbtnTsukiBarai0, ui->RbtnTsukiBarai1, ui->RbtnSikyuGenkin,   ui->RbtnSikyuFurikomi,
@@ -473,6 +535,8 @@ void TconfhitoForm::FormCreate()
                                  static_cast<QAbstractButton *>(ui->RbtnKotsuHiKazei),
                                  static_cast<QAbstractButton *>(ui->RbtnKotsuHiHiKazei)})
         connect(box, &QAbstractButton::clicked, this, [this, box] { CallOnChangeValue(box); });
+    // Every typed text, the editable department box's included; the other
+    // combo boxes report their choice below.
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
         if (edit->parentWidget() && qobject_cast<QComboBox *>(edit->parentWidget()) &&
             edit->parentWidget() != ui->ComboSyozoku)
@@ -487,37 +551,30 @@ void TconfhitoForm::FormCreate()
     for (int d = 0; d < 7; ++d)
         connect(m_shiftCombos[d], &QComboBox::activated, this, [this, d] { SetShiftOnChange(d); });
     connect(ui->ComboKikanSadame, &QComboBox::activated, this,
-            [this] { ComboKikanSadameChange(); });
+            &TconfhitoForm::ComboKikanSadameChange);
     for (QDateEdit *date : {ui->DTpickKeiyakuSYMD, ui->DTpickKeiyakuEYMD, ui->DtpYMD})
         connect(date, &QDateEdit::dateChanged, this,
                 [this, date] { DTpickKeiyakuSYMDChange(date); });
     for (QDateEdit *date : {ui->dtpSeinen, ui->dtpMensetsu})
         connect(date, &QDateEdit::dateChanged, this, [this, date] { CallOnChangeValue(date); });
-    for (QLineEdit *edit :
-         {ui->EditKotsuHi, ui->EditTeate1, ui->EditTeate2, ui->EditTeate3, ui->EditTeate4,
-          ui->EditHolidayTeate1, ui->EditHolidayTeate2, ui->EdtYukyuKin})
-        edit->installEventFilter(this);
+}
 
-    connect(
-        kinmu, &TStringGrid::OnSelectCell, this,
-        [this](TStringGrid *s, int c, int r, TCanSelect &a) { GridKinmuSelectCell(s, c, r, a); });
-    connect(kinmu, &TStringGrid::OnGetEditText, this,
-            [this](TStringGrid *s, int c, int r, QString &t) { GridKinmuGetEditText(s, c, r, t); });
-    connect(kinmu, &TStringGrid::OnSetEditText, this,
-            [this](TStringGrid *s, int c, int r, const QString &t) {
-                GridKinmuSetEditText(s, c, r, t);
-            });
-    connect(kinmu, &TStringGrid::OnKeyDown, this,
-            [this](TStringGrid *s, int &k, Qt::KeyboardModifiers m) { GridKinmuKeyDown(s, k, m); });
-    connect(gq, &TStringGrid::OnSelectCell, this,
-            [this](TStringGrid *s, int c, int r, TCanSelect &a) { GridGQSelectCell(s, c, r, a); });
-    connect(gq, &TStringGrid::OnGetEditText, this,
-            [this](TStringGrid *s, int c, int r, QString &t) { GridGQGetEditText(s, c, r, t); });
-    connect(
-        gq, &TStringGrid::OnSetEditText, this,
-        [this](TStringGrid *s, int c, int r, const QString &t) { GridGQSetEditText(s, c, r, t); });
-    connect(gq, &TStringGrid::OnKeyDown, this,
-            [this](TStringGrid *s, int &k, Qt::KeyboardModifiers m) { GridGQKeyDown(s, k, m); });
+// The weekly pattern and the wage bands: drawing, which cells edit, the
+// edits themselves and the keys that move between the cells.
+void TconfhitoForm::ConnectWeekGrids()
+{
+    TMoreStringGrid *kinmu = ui->GridKinmu;
+    TMoreStringGrid *gq = ui->GridGQ;
+    connect(kinmu, &TStringGrid::OnDrawCell, this, &TconfhitoForm::GridKinmuDrawCell);
+    connect(gq, &TStringGrid::OnDrawCell, this, &TconfhitoForm::GridGQDrawCell);
+    connect(kinmu, &TStringGrid::OnSelectCell, this, &TconfhitoForm::GridKinmuSelectCell);
+    connect(kinmu, &TStringGrid::OnGetEditText, this, &TconfhitoForm::GridKinmuGetEditText);
+    connect(kinmu, &TStringGrid::OnSetEditText, this, &TconfhitoForm::GridKinmuSetEditText);
+    connect(kinmu, &TStringGrid::OnKeyDown, this, &TconfhitoForm::GridKinmuKeyDown);
+    connect(gq, &TStringGrid::OnSelectCell, this, &TconfhitoForm::GridGQSelectCell);
+    connect(gq, &TStringGrid::OnGetEditText, this, &TconfhitoForm::GridGQGetEditText);
+    connect(gq, &TStringGrid::OnSetEditText, this, &TconfhitoForm::GridGQSetEditText);
+    connect(gq, &TStringGrid::OnKeyDown, this, &TconfhitoForm::GridGQKeyDown);
     // The input method is off in the grids and back to kana when they are left.
     for (TMoreStringGrid *grid : {kinmu, gq}) {
         connect(grid, &TStringGrid::OnEnter, this,
@@ -621,7 +678,7 @@ void TconfhitoForm::FormShow()
     QString error;
     if (!ConfigHitoBuffer->LoadMasters(error))
         MKCommon->ErrorMsg(error);
-    ConfigHitoBuffer->LoadPreviewList();
+    ShowResult(m_staff.LoadStaffList());
     fillNumberedCombo(ui->cmbKubun, ConfigHitoBuffer->KubunItems);
     fillNumberedCombo(ui->ComboSagyo, ConfigHitoBuffer->SagyoItems);
     for (QComboBox *combo : m_shiftCombos)
@@ -694,7 +751,7 @@ void TconfhitoForm::RefreshRirekiList(int row)
     if (!anyone)
         ConfigHitoBuffer->ClearRirekiList();
     else
-        ConfigHitoBuffer->LoadRirekiList(ui->GridMain->Row() - 1);
+        ShowResult(m_staff.LoadHistory(ui->GridMain->Row() - 1));
     TMoreStringGrid *grid = ui->GridRireki;
     const int count = ConfigHitoBuffer->GetRirekiCount();
     Fjutil::SetGridDataRows(grid, count);
@@ -1438,7 +1495,7 @@ void TconfhitoForm::SetEditMode(bool editing)
         switch (EditMode) {
         case TEditMode::Correction:
             ui->PnlB2_1->setEnabled(false);
-            ui->PnlB2_2->setEnabled(CurHito.YYYYMMDD != CurHito.KEIYAKU_SYMD);
+            ui->PnlB2_2->setEnabled(!THitoService::IsDateLocked(CurHito));
             break;
         case TEditMode::NewStaff:
         case TEditMode::NewContract:
@@ -1626,14 +1683,9 @@ void TconfhitoForm::BtnShowSystemClick()
 void TconfhitoForm::BtnStaffAddClick(QObject *sender)
 {
     EditMode = TEditMode::NewStaff;
-    if (sender == ui->BtnStaffCopy)
-        TConfigHitoBuffer::ClearHitoHeader(CurHito);
-    else
-        TConfigHitoBuffer::ClearHito(CurHito);
+    CurHito = THitoService::NewStaff(CurHito, sender == ui->BtnStaffCopy);
     ShowHito(CurHito);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
-                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
-        w->show();
+    ShowNewMarkers();
     SetEditMode(true);
     CheckInput();
     ui->Page->setCurrentIndex(0);
@@ -1654,20 +1706,19 @@ void TconfhitoForm::BtnStaffCopyClick()
 void TconfhitoForm::BtnKeiyakuAddClick()
 {
     EditMode = TEditMode::NewContract;
-    CurHito.YYYYMMDD = Clock::Today().toString(QStringLiteral("yyyyMMdd"));
-    CurHito.VALID = true;
-    CurHito.KEIYAKU_SYMD = CurHito.YYYYMMDD;
-    CurHito.KEIYAKU_EYMD = QString::fromLatin1(OpenContractEnd);
-    CurHito.LoadedYYYYMMDD.clear();
-    CurHito.LoadedKeiyakuSYMD.clear();
-    CurHito.LoadedKeiyakuEYMD.clear();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
-                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
-        w->show();
+    CurHito = THitoService::NewContract(CurHito);
+    ShowNewMarkers();
     ShowHito(CurHito);
     SetEditMode(true);
     ui->Page->setCurrentIndex(0);
     FocusFirstField(false);
+}
+
+void TconfhitoForm::ShowNewMarkers()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->LblShowOnNew, ui->ShpShowOnNew1,
+                                                       ui->ShpShowOnNew2, ui->ShpShowOnNew3})
+        w->show();
 }
 
 void TconfhitoForm::BtnRirekiAddClick()
@@ -1675,7 +1726,7 @@ void TconfhitoForm::BtnRirekiAddClick()
     EditMode = TEditMode::Revision;
     ui->LblShowOnKaitei->show();
     ui->ShpShowOnKaitei->show();
-    CurHito.LoadedYYYYMMDD.clear();
+    CurHito = THitoService::Revision(CurHito);
     SetEditMode(true);
     ui->Page->setCurrentIndex(0);
     FocusFirstField(false);
@@ -1684,6 +1735,7 @@ void TconfhitoForm::BtnRirekiAddClick()
 void TconfhitoForm::BtnRirekiModClick()
 {
     EditMode = TEditMode::Correction;
+    CurHito = THitoService::Correction(CurHito);
     SetEditMode(true);
     FocusFirstField(false);
 }
@@ -1708,38 +1760,39 @@ void TconfhitoForm::GridRirekiDblClick(TStringGrid *sender, const QPoint &at)
         BtnRirekiModClick();
 }
 
-namespace {
-
-// A deletion the buffer has built: refused with its text, asked when it
-// comes with a question, then run as one batch. True when it ran.
-bool runDeletion(bool built, const QString &message)
+bool TconfhitoForm::ShowResult(const THitoService::TResult &result)
 {
-    if (!built) {
-        MKCommon->InfoMsg(message);
+    using TOutcome = THitoService::TOutcome;
+    switch (result.Outcome) {
+    case TOutcome::Failed:
+        MKCommon->ErrorMsg(result.Text);
         return false;
-    }
-    if (!message.isEmpty() && MKCommon->QueryMsg(message, 1) != Seams::IdYes) {
-        ConfigHitoBuffer->SqlList.clear();
+    case TOutcome::Refused:
+        if (!result.Text.isEmpty())
+            MKCommon->InfoMsg(result.Text);
         return false;
+    case TOutcome::Asks:
+        // An empty question counts as Yes.
+        return result.Text.isEmpty() || MKCommon->QueryMsg(result.Text, 1) == Seams::IdYes;
+    case TOutcome::Ready:
+        return true;
+    case TOutcome::Done:
+        if (!result.Text.isEmpty())
+            MKCommon->InfoMsg(result.Text);
+        return true;
     }
-    QString error;
-    if (!ConfigHitoBuffer->ExecuteSqlList(error)) {
-        MKCommon->ErrorMsg(error);
-        return false;
-    }
-    return true;
+    return false;
 }
-
-} // namespace
 
 void TconfhitoForm::BtnStaffDelClick()
 {
-    QString message;
-    const bool built = ConfigHitoBuffer->BuildDeleteHito(CurHito, message);
-    if (!runDeletion(built, message))
+    if (!ShowResult(m_staff.BuildDeleteStaff(CurHito))) {
+        m_staff.DropBatch();
         return;
+    }
     const int row = ui->GridMain->Row();
-    ConfigHitoBuffer->DeletePreview(row - 1);
+    if (!ShowResult(m_staff.RunDeleteStaff(row - 1)))
+        return;
     LastMainRow = LastRirekiRow = -1;
     RefreshHitoList(row - 1);
     GridMainClick();
@@ -1757,9 +1810,11 @@ void TconfhitoForm::BtnPrintClick()
 
 void TconfhitoForm::BtnRirekiDelClick()
 {
-    QString message;
-    const bool built = ConfigHitoBuffer->BuildDeleteRireki(CurHito, message);
-    if (!runDeletion(built, message))
+    if (!ShowResult(m_staff.BuildDeleteRevision(CurHito))) {
+        m_staff.DropBatch();
+        return;
+    }
+    if (!ShowResult(m_staff.RunDeleteRevision()))
         return;
     // A whole contract may have gone: the history is read again.
     const int row = ui->GridRireki->Row();
@@ -1809,22 +1864,12 @@ bool TconfhitoForm::BtnSaveClick()
     question.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     if (MKCommon->QueryMsg(question, 1) != Seams::IdYes)
         return false;
-    const THitoService::TResult built = m_staff.BuildSave(EditMode, rec);
-    if (built.Outcome == THitoService::TOutcome::Refused) {
-        if (!built.Text.isEmpty())
-            MKCommon->InfoMsg(built.Text);
-        return false;
-    }
-    if (built.Outcome == THitoService::TOutcome::Asks &&
-        MKCommon->QueryMsg(built.Text, 1) != Seams::IdYes) {
+    if (!ShowResult(m_staff.BuildSave(EditMode, rec))) {
         m_staff.DropBatch();
         return false;
     }
-    const THitoService::TResult ran = m_staff.RunSave(EditMode, rec);
-    if (ran.Outcome == THitoService::TOutcome::Failed) {
-        MKCommon->ErrorMsg(ran.Text);
+    if (!ShowResult(m_staff.RunSave(EditMode, rec)))
         return false;
-    }
     if (EditMode == TEditMode::NewStaff) {
         const int before = ConfigHitoBuffer->GetPreviewCount();
         const int rows = ui->GridMain->RowCount();

@@ -214,12 +214,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The parts of FormCreate: the form's pictures, lists and grids, and the
+    // handlers of each panel.
+    void SetUpGlyphs();
+    void SetUpLists();
+    void SetUpWeekGrids();
+    void ReplaceNameEdit();
+    void SetUpMarkers();
+    void ConnectLists();
+    void ConnectCommands();
+    void ConnectFieldExits();
+    void ConnectChangeHandlers();
+    void ConnectWeekGrids();
     void InitControlTables();
     void ApplyCommandRules();
     void GridKeyMove(TStringGrid *sender, int &key, int (*target)(int, int));
     void SetWeekdayCombo(int day, int shiftNo);
     int ComboNumber(const QComboBox *combo, int fallback) const;
     std::array<QString, 6> BandEnds() const;
+    // Shows what the staff service says happened: a failure as an error, a
+    // refusal or a note as a notice, a question asked. True when the action
+    // may go on.
+    bool ShowResult(const THitoService::TResult &result);
+    // The hints that a new member's or contract's start date is to be checked.
+    void ShowNewMarkers();
     QColor Dead() const;
 
     std::unique_ptr<Ui::TconfhitoForm> ui;

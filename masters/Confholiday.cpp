@@ -7,7 +7,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "masters/Confkoyomi.h"
 #include "masters/Confsagyosub.h"
@@ -119,11 +119,11 @@ TconfholidayForm::~TconfholidayForm()
 void TconfholidayForm::FormCreate()
 {
     Confform::SetUpForm(this, false);
-    ui->SpbPrev->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->SpbDelete->setIcon(Mkutil2::GlyphIcon(QStringLiteral("KESHIGOMU")));
-    ui->SpbWrite->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PEN")));
-    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbPrev->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbNext->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SpbDelete->setIcon(Resbitmap::GlyphIcon(QStringLiteral("KESHIGOMU")));
+    ui->SpbWrite->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PEN")));
+    ui->BtnClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     m_shownDate = Clock::Today();
     Confkoyomi::ShowWeekdayTitles(ui->MSMain, ui->LblGridFont, ui->LblGridYoubi);
 }

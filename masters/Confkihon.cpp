@@ -5,11 +5,11 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
+#include "masters/Confsettings.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
-#include "platform/Exception.h"
 #include "platform/Waitcursor.h"
 
 namespace Confkihon {
@@ -58,10 +58,10 @@ TconfkihonForm::TconfkihonForm(QWidget *owner)
     }
     Confform::SetUpForm(this);
     Confform::LimitBytes(ui->EditCompanyName, 20);
-    ui->btnKihonExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnKihonRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnExit1->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->btnKihonExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnKihonRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnExit1->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     ui->btnKihonExec->setEnabled(false);
     ui->btnKihonRollback->setEnabled(false);
 
@@ -93,15 +93,8 @@ void TconfkihonForm::FormShow()
 
 void TconfkihonForm::readSystem()
 {
-    QString error;
-    try {
-        TRecordSet rs(Database);
-        if (Confcomm::ReadSystem(rs, m_system, error))
-            return;
-    } catch (const Exception &e) {
-        error = e.Message();
-    }
-    MKCommon->ErrorMsg(error);
+    if (QString error; !Confsettings::ReadSettings(m_system, error))
+        MKCommon->ErrorMsg(error);
 }
 
 void TconfkihonForm::showSettings()
@@ -181,19 +174,13 @@ bool TconfkihonForm::btnKihonExecClick()
     EditCompanyNameExit();
     TWaitCursor wait;
     QString error;
-    try {
-        const TMSystem edited = EditedSystem();
-        TRecordSet rs(Database);
-        if (Confcomm::WriteSystem(rs, m_system, edited, m_sql, error)) {
-            readSystem();
-            showSettings();
-            return true;
-        }
-    } catch (const Exception &e) {
-        error = e.Message();
+    if (!Confsettings::WriteSettings(m_system, EditedSystem(), m_sql, error)) {
+        MKCommon->ErrorMsg(error);
+        return false;
     }
-    MKCommon->ErrorMsg(error);
-    return false;
+    readSystem();
+    showSettings();
+    return true;
 }
 
 void TconfkihonForm::btnKihonRollbackClick()

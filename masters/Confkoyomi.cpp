@@ -9,7 +9,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "platform/Clock.h"
 #include "platform/CommaText.h"
@@ -147,11 +147,11 @@ TconfkoyomiForm::~TconfkoyomiForm() = default;
 void TconfkoyomiForm::FormCreate()
 {
     Confform::SetUpForm(this);
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
-    ui->SpbPrev->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->BtnRollBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("UNDO")));
-    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
+    ui->SpbPrev->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbNext->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->BtnRollBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("UNDO")));
+    ui->BtnClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     m_shownDate = Clock::Today();
     Confkoyomi::ShowWeekdayTitles(ui->MSMain, ui->LblGridFont, ui->LblGridYoubi);
 }

@@ -7,7 +7,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "masters/Confkubunsub.h"
 
@@ -31,7 +31,7 @@ TconfkubunForm::TconfkubunForm(QWidget *owner)
         {ui->btnDel, "DELETE"}, {ui->btnExit, "CLOSE"}, {ui->btnSortSave, "SAVE"},
     };
     for (const auto &[button, name] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(name)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(name)));
     bindControls({ui->GridMain, ui->btnAdd, ui->btnMod, ui->btnDel, ui->btnSeqUp, ui->btnSeqDown,
                   ui->btnSortSave, ui->LblGridTitle, ui->LblNotSaved, ui->LblConfirmDelete},
                  QStringLiteral("32,130,60"));

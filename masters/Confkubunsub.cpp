@@ -4,7 +4,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "platform/Waitcursor.h"
 
@@ -19,10 +19,10 @@ TconfkubunsubForm::TconfkubunsubForm(const TConfKubunArg &arg)
     Confform::SetUpForm(this, false);
     Confform::LimitBytes(ui->edtName, 20);
     Confform::LimitBytes(ui->edtKigo, 2);
-    ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->btnColor->setIcon(Mkutil2::GlyphIcon(QStringLiteral("COLOR")));
+    ui->btnExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnColor->setIcon(Resbitmap::GlyphIcon(QStringLiteral("COLOR")));
     for (QLineEdit *edit : {ui->edtName, ui->edtKigo}) {
         connect(edit, &QLineEdit::textEdited, this, &TconfkubunsubForm::edtNameChange);
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { edtNameExit(edit); });

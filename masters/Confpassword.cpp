@@ -4,7 +4,7 @@
 #include "foundation/Confcomm.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"
 
@@ -18,9 +18,9 @@ TconfpasswordForm::TconfpasswordForm(QWidget *owner)
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
         Confform::LimitBytes(edit, 20);
     }
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
+    ui->BtnOK->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
     connect(ui->EdtNewPassword, &QLineEdit::textChanged, this,
             &TconfpasswordForm::EdtNewPasswordChange);
     connect(ui->EdtNewPassword2, &QLineEdit::textChanged, this,

@@ -8,7 +8,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Progini.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "masters/Confholiday.h"
 #include "planning/Captionhooks.h"
@@ -76,7 +76,7 @@ TconfsagyoForm::TconfsagyoForm(QWidget *owner)
         {ui->BtnHoliday, "HOLIDAY_SAGYO"},
     };
     for (const auto &[button, name] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(name)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(name)));
     bindControls({ui->GridMain, ui->btnAdd, ui->btnMod, ui->btnDel, ui->btnSeqUp, ui->btnSeqDown,
                   ui->btnSortSave, ui->LblGridTitle, ui->LblNotSaved, ui->LblConfirmDelete},
                  QStringLiteral("38,140,65"));

@@ -5,7 +5,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "platform/Seams.h"
 #include "platform/Waitcursor.h"
@@ -31,10 +31,10 @@ TconfsagyosubForm::TconfsagyosubForm(const TConfSagyoArg &arg)
     Confform::SetUpForm(this, false);
     Confform::LimitBytes(ui->edtName, 20);
     Confform::LimitBytes(ui->edtKigo, 2);
-    ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->btnColor->setIcon(Mkutil2::GlyphIcon(QStringLiteral("COLOR")));
+    ui->btnExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnColor->setIcon(Resbitmap::GlyphIcon(QStringLiteral("COLOR")));
     ui->cmbGroup->setItemDelegate(new TValueItemDelegate(ui->cmbGroup));
     for (QLineEdit *edit : {ui->edtName, ui->edtKigo}) {
         connect(edit, &QLineEdit::textEdited, this, &TconfsagyosubForm::edtNameChange);

@@ -1,5 +1,6 @@
-// The branch settings as the staff master and its two settings dialogs (the
-// hourly-wage time bands and the allowance names) read, edit and write them.
+// The branch settings as the setting screens read, edit and write them: the
+// basic settings, the staff master and its two settings dialogs (the
+// hourly-wage time bands and the allowance names).
 #pragma once
 
 #include "foundation/Confcomm.h"

@@ -7,7 +7,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "masters/Confshiftsub.h"
 #include "platform/Exception.h"
@@ -48,7 +48,7 @@ TconfshiftForm::TconfshiftForm(QWidget *owner)
         {ui->btnSortSave, "SAVE"},
     };
     for (const auto &[button, name] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(name)));
+        button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(name)));
     m_headingOpens = true;
     const QString widths = QStringLiteral("32,150,40,65,80");
     bindControls({ui->GridMain, ui->btnAdd, ui->btnMod, ui->btnDel, ui->btnSeqUp, ui->btnSeqDown,

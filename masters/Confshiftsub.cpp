@@ -1,7 +1,7 @@
 #include "masters/Confshiftsub.h"
 #include "foundation/Extgrids.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Gridutil.h"
 #include "masters/Confform.h"
 #include "platform/CommaText.h"
@@ -163,10 +163,10 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
     Confform::LimitBytes(ui->edtKigo, 4);
     ui->edtRestTime->setMaxLength(4);
     ui->ComboUserBunrui->lineEdit()->setMaxLength(6);
-    ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->btnColor->setIcon(Mkutil2::GlyphIcon(QStringLiteral("COLOR")));
+    ui->btnExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnColor->setIcon(Resbitmap::GlyphIcon(QStringLiteral("COLOR")));
 
     TMoreStringGrid *grid = ui->GridKinmu;
     Confform::SetUpFixedGrid(grid, Confshiftsub::KinmuColumns, 2, 1, 55, 26);
@@ -179,8 +179,9 @@ TconfshiftsubForm::TconfshiftsubForm(const TConfShiftArg &arg)
     grid->SetRowTexts(0, CommaText::Split(ui->LblGridTitle->text()));
     // A rest heading stands in two lines, its number over 休憩開始 ～ 休憩終了:
     // the row holds two lines of the grid's font, the CJK fonts being taller
-    // than the 30 px the row was drawn for.
-    grid->SetRowHeights(0, std::max(30, 2 * grid->fontMetrics().height() + 4));
+    // than the 30 px the row was drawn for, and the lower line stays clear of
+    // the rule drawn three pixels above the row's bottom.
+    grid->SetRowHeights(0, std::max(30, 2 * grid->fontMetrics().height() + 8));
     // The rests' separators are 20 px, not 16: their numbers "(1)" to "(3)" are
     // wider than 16 px in the CJK fonts.
     grid->SetCellWidths(QStringLiteral("0,55,16,55,55,20,55,55,20,55,55,20,55"));

@@ -3,7 +3,7 @@
 
 #include "foundation/Fjutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "masters/Confsettings.h"
 #include "platform/Seams.h"
@@ -32,9 +32,9 @@ TconfteatenameForm::TconfteatenameForm(QWidget *owner)
     ui->setupUi(this);
     ui->PnlMessage->hide();
     Confform::SetUpForm(this, false);
-    ui->btnKihonExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnKihonRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnExit1->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnKihonExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnKihonRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnExit1->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     m_edits = {ui->EditTeateName0, ui->EditTeateName1, ui->EditTeateName2, ui->EditTeateName3,
                ui->EditTeateName4, ui->EditTeateName5, ui->EditTeateName6, ui->EditTeateName7};
     for (int i = 0; i < 8; ++i) {

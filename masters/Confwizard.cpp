@@ -6,7 +6,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Progini.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "masters/Confkihon.h"
 #include "masters/Confkoyomi.h"
@@ -103,8 +103,8 @@ void TconfwizardForm::FormCreate()
 {
     Confform::SetUpForm(this);
     applyCaptions();
-    ui->BtnOpen->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OPENFORM")));
-    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnOpen->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OPENFORM")));
+    ui->BtnClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     fillRows();
     ui->MSMain->FocusCell(0, 0);
     showExplanation();

@@ -16,16 +16,20 @@ enum class THitoEditMode : quint8 {
     NewContract, // a further contract of the shown staff member
 };
 
-// The staff master's saves on the staff edit buffer. It asks and shows
-// nothing: a question or a text to show comes back to the screen.
+// The staff master's actions on the staff edit buffer: the record each edit
+// starts from, the saves, the deletions and the loads of the lists. It shows
+// nothing: a question or a text to show comes back to the screen. Only the
+// questions before a save that repair the record on Yes are asked by the
+// buffer itself.
 class THitoService {
 public:
     enum class TOutcome {
         Ready,   // the batch is built and may run
         Asks,    // the batch is built, but runs only when the text is answered Yes
-        Refused, // nothing to run; the text, when there is one, is shown
+        Refused, // nothing to run; the text, when there is one, is a notice
         Failed,  // the database failed; the text is the error
-        Saved,   // the batch ran and the buffer's lists hold the record
+        Done,    // the batch ran (or the list was read) and the buffer's lists follow it;
+                 // a text is a notice
     };
     struct TResult {
         TOutcome Outcome;
@@ -35,9 +39,25 @@ public:
     // The buffer is the program's staff edit buffer, open while the screen is.
     explicit THitoService(TConfigHitoBuffer *buffer) : m_buffer(buffer) {}
 
+    // --- the record each edit starts from, given the shown revision
+    // A new member: every default, or with copy the shown revision's
+    // conditions under a new person and a contract from today.
+    static TMHito NewStaff(const TMHito &shown, bool copy);
+    // A further contract of the shown member from today, open-ended, with the
+    // shown conditions; it is stored as new rows, so no stored key is kept.
+    static TMHito NewContract(const TMHito &shown);
+    // New conditions from a date yet to be chosen: without a loaded date the
+    // save adds a revision instead of changing the shown one.
+    static TMHito Revision(const TMHito &shown);
+    // The shown revision changed in place, found again by its loaded date.
+    static TMHito Correction(const TMHito &shown);
+    // A contract's opening revision keeps its date in a correction: the
+    // contract's start stands on it.
+    static bool IsDateLocked(const TMHito &shown);
+
+    // --- saving
     // Builds the batch that saves the record in an edit mode. A new staff
-    // member's record receives the new number. A new member's refusals the
-    // buffer has shown itself, so they come back without a text.
+    // member's record receives the new number.
     TResult BuildSave(THitoEditMode mode, TMHito &record);
     // Drops a built batch the user did not agree to.
     void DropBatch();
@@ -45,6 +65,25 @@ public:
     // member's branch, and a new member, join the buffer's lists.
     TResult RunSave(THitoEditMode mode, const TMHito &record);
 
+    // --- deleting: Asks with the question to put before the run, or Refused
+    // or Failed with nothing to run.
+    TResult BuildDeleteStaff(const TMHito &shown);
+    TResult BuildDeleteRevision(const TMHito &shown);
+    // Runs the built deletion of the member shown at that index of the staff
+    // list, who then leaves the buffer's lists.
+    TResult RunDeleteStaff(int index);
+    // Runs the built deletion of a revision or a contract; the history is to
+    // be read again, as a whole contract may have gone.
+    TResult RunDeleteRevision();
+
+    // --- the lists
+    TResult LoadStaffList();
+    // The history of the member at that index of the shown staff list; Done
+    // carries the notes on rows completed while reading.
+    TResult LoadHistory(int index);
+
 private:
+    TResult run();
+
     TConfigHitoBuffer *m_buffer;
 };

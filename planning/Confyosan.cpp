@@ -8,7 +8,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Kkeikakucomm.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
@@ -239,13 +239,13 @@ TconfyosanForm::~TconfyosanForm()
 void TconfyosanForm::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
-    ui->SpbPrev->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
+    ui->SpbPrev->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbNext->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
     ui->SpbNext->setLayoutDirection(Qt::RightToLeft);
-    ui->BtnSaveYosan->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->BtnBackYosan->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
-    ui->btnExit1->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnSaveYosan->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->BtnBackYosan->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnExit1->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
 
     TStringGrid *grid = ui->GridYosan;
     grid->SetDefaultDrawing(false);

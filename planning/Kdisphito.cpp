@@ -8,7 +8,7 @@
 #include "foundation/Mkcomm.h"
 #include "foundation/Progini.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"
@@ -161,9 +161,9 @@ TKDispHitoForm::~TKDispHitoForm() = default;
 void TKDispHitoForm::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->btnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->btnExec->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SAVE")));
-    ui->btnRollback->setIcon(Mkutil2::GlyphIcon(QStringLiteral("ROLLBACK")));
+    ui->btnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->btnExec->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SAVE")));
+    ui->btnRollback->setIcon(Resbitmap::GlyphIcon(QStringLiteral("ROLLBACK")));
     m_shiftEdits = {ui->edtShiftSun, ui->edtShiftMon, ui->edtShiftTue, ui->edtShiftWed,
                     ui->edtShiftThu, ui->edtShiftFri, ui->edtShiftSat};
     m_bandLabels = {ui->LblJikyuTime1, ui->LblJikyuTime2, ui->LblJikyuTime3,

@@ -149,8 +149,12 @@ void TKHitoKeikakuForm::UpdateLook()
         p.setColor(QPalette::Window,
                    Fjutil::BgrToColor(chosen ? ChosenColor : ColorSettings.InputColor));
         m.shape->setPalette(p);
-        m.button->setStyleSheet(chosen ? QStringLiteral("color: white;")
-                                       : QStringLiteral("color: black;"));
+        // The chosen button lets its shape's colour show even under the
+        // mouse: the raised panel of a hovered button is near white and
+        // would hide the white text.
+        m.button->setStyleSheet(
+            chosen ? QStringLiteral("color: white; background: transparent; border: none;")
+                   : QStringLiteral("color: black;"));
     }
 }
 

@@ -89,7 +89,7 @@ void Planview::DrawWageCell(QPainter *canvas, const QRect &rect, int k, bool lon
         return;
     }
     const QString name = Jikyutype::GetJikyuTypeName(k, longForm);
-    DrawCachedCell(canvas, rect, {WageLook, name, current ? 1u : 0u, 0},
+    DrawCachedCell(canvas, rect, {WageLook, name, current ? 1u : 0u, 0, {}, 0},
                    [&](QPainter &p, const QRect &r) { DrawComboCell(&p, r, name, current); });
 }
 
@@ -98,7 +98,7 @@ void Planview::DrawButton(TMoreStringGrid *grid, const QRect &rect, bool pushed,
     QPainter *canvas = grid->UsingCanvas();
     if (!canvas)
         return;
-    DrawCachedCell(canvas, rect, {ButtonLook, QString(), pushed ? 1u : 0u, back.rgb()},
+    DrawCachedCell(canvas, rect, {ButtonLook, QString(), pushed ? 1u : 0u, back.rgb(), {}, 0},
                    [&](QPainter &p, const QRect &r) {
                        p.fillRect(r, back);
                        QStyleOptionButton opt;

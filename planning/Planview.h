@@ -71,13 +71,16 @@ int ZoomTarget(int width, bool wide);
 // titleWidth, keeping the row heights, and scrolls column col into view.
 void SetSlotWidth(TMoreStringGrid *grid, int target, int titleWidth, int col);
 // What a cell looks like, for the pictures of DrawCachedCell: its kind, text
-// and two colours.
-enum : int { SlotLook = 1, WageLook = 2, ButtonLook = 3 };
+// and two colours, and for a text cell the text's place within the cell and
+// its alignment.
+enum : int { SlotLook = 1, WageLook = 2, ButtonLook = 3, TextLook = 4 };
 struct TCellLook {
     int kind = 0;
     QString text;
     QRgb first = 0;
     QRgb second = 0;
+    QRect place;
+    int flags = 0;
     bool operator==(const TCellLook &) const = default;
 };
 // Draws a cell of the look through draw (a painter and the cell's rectangle)
@@ -86,6 +89,13 @@ struct TCellLook {
 // canvas that is not plainly moved, is drawn on directly.
 void DrawCachedCell(QPainter *p, const QRect &rect, const TCellLook &look,
                     const std::function<void(QPainter &, const QRect &)> &draw);
+// A cell filled with back holding one line of text in ink, placed within
+// textRect (the canvas's coordinates) by the alignment flags as the grid's
+// text helpers place it, cut with "…" to its width when elide is set (as
+// DrawLCE cuts), drawn through DrawCachedCell: blending the glyphs of a
+// count or a name costs far more than copying its picture.
+void DrawTextCell(QPainter *canvas, const QRect &rect, const QColor &back, const QRect &textRect,
+                  int flags, const QColor &ink, const QString &text, bool elide = false);
 // A push button of a grid's cell over the background back, drawn through
 // DrawCachedCell: the style's bevel costs more than the rest of a row.
 void DrawButton(TMoreStringGrid *grid, const QRect &rect, bool pushed, const QColor &back);

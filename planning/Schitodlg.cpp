@@ -9,7 +9,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 
 #include <QMouseEvent>
@@ -117,8 +117,8 @@ TschitodlgForm::~TschitodlgForm() = default;
 void TschitodlgForm::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->BtnOK->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
     m_result = -1;
     Schitodlg::SetupPickerGrid(ui->GridMain, font(), ui->LblGridTitle->text(),
                                QString::fromLatin1(ColumnWidths));

@@ -13,8 +13,8 @@
 #include "foundation/Laborcost.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
 #include "planning/Schitodlg.h"
@@ -147,11 +147,11 @@ void TFrmHitoMonth::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
     DayRow = 0;
-    ui->SpbPrint->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
-    ui->SpbBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->SpbDaySelect->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CHANGE")));
-    ui->SbtnChangeDisp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
+    ui->SpbPrint->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SpbBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbFore->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SpbDaySelect->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CHANGE")));
+    ui->SbtnChangeDisp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
     setStyleSheet(QStringLiteral("TFrmHitoMonth { background: white; }"));
     ui->SplMain->setStretchFactor(0, 1);
     ui->SplMain->setSizes({800, 138});

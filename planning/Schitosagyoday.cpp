@@ -12,9 +12,9 @@
 #include "foundation/Jikyutype.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
 #include "foundation/Progini.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
@@ -282,10 +282,10 @@ void TFrmHitoSagyoDay::setupGrid(TMoreStringGrid *grid, int cols, int fixedCols,
 void TFrmHitoSagyoDay::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
-    ui->SpbPrint->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
-    ui->SbDatePrev->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SbDateNext->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->SbtnChangeDisp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
+    ui->SpbPrint->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SbDatePrev->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SbDateNext->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SbtnChangeDisp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
     setStyleSheet(QStringLiteral("TFrmHitoSagyoDay { background: white; }"));
     ui->ShpDaySelect->setStyleSheet(
         QStringLiteral("QFrame#ShpDaySelect { border: 3px solid #a0a0a0; border-radius: 8px; }"));
@@ -657,11 +657,8 @@ void TFrmHitoSagyoDay::MSSagyoMainDrawCell(TStringGrid *sender, QPainter *canvas
     }
     const int n = QelDataBuffer->GetSagyoNinzu(w, DayIndex, col);
     const bool lit = state & (TStringGrid::StateSelected | TStringGrid::StateFocused);
-    canvas->fillRect(rect, lit ? currentLine() : gridColor());
-    if (rect.width() > NarrowSlot && n > 0) {
-        pen(grid, Qt::black);
-        grid->DrawCC(rect, QString::number(n));
-    }
+    DrawTextCell(canvas, rect, lit ? currentLine() : gridColor(), rect, Qt::AlignCenter, Qt::black,
+                 rect.width() > NarrowSlot && n > 0 ? QString::number(n) : QString());
     Slotpaint::DrawSlotBorders(grid, rect, col);
     grid->Blt();
 }
@@ -689,14 +686,14 @@ void TFrmHitoSagyoDay::MSSagyoSideDrawCell(TStringGrid *sender, QPainter *canvas
         grid->Blt();
         return;
     }
-    canvas->fillRect(rect, gridColor());
     const int w = SagyoOfRow(row);
-    pen(grid, Qt::black);
     if (col == 0) {
         const int t = QelDataBuffer->GetSagyoNinzuTotal(w, DayIndex);
-        if (t > 0)
-            grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(t * 15));
+        DrawTextCell(canvas, rect, gridColor(), rect.adjusted(0, 0, -3, 0),
+                     Qt::AlignRight | Qt::AlignVCenter, Qt::black,
+                     t > 0 ? Mkcommc::MinutesToText(t * 15) : QString());
     } else {
+        canvas->fillRect(rect, gridColor());
         const QString cell = grid->Cells(1, row);
         const int surplus = cell.left(8).toInt();
         const int shortage = cell.mid(8, 8).toInt();
@@ -783,33 +780,32 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
         return;
     }
     const THito *v = ConfigBuffer->FindHito(DayIndex, s);
-    canvas->fillRect(rect, currentRow ? currentLine() : bgr(Ivory));
+    const QColor rowBack = currentRow ? currentLine() : bgr(Ivory);
+    canvas->fillRect(rect, rowBack);
+    // Each part is a picture of its colour and text (see DrawTextCell).
+    const auto part = [&](int p, const QColor &back, const QString &text) {
+        const QRect at = hitoPart(rect, p);
+        DrawTextCell(canvas, at, back, at, Qt::AlignCenter, Qt::black, text);
+    };
     TMSagyo sagyo;
-    if (v && findSagyo(v->MYSAGYO_NO, sagyo)) {
-        canvas->fillRect(hitoPart(rect, 0), bgr(sagyo.COLOR));
-        pen(grid, Qt::black);
-        grid->DrawCC(hitoPart(rect, 0), sagyo.SAGYO_KIGO);
-    }
+    if (v && findSagyo(v->MYSAGYO_NO, sagyo))
+        part(0, bgr(sagyo.COLOR), sagyo.SAGYO_KIGO);
     TMKubun kubun;
-    if (v && ConfigBuffer->GetKubun(v->KUBUN_NO, kubun)) {
-        canvas->fillRect(hitoPart(rect, 1), bgr(kubun.COLOR));
-        pen(grid, Qt::black);
-        grid->DrawCC(hitoPart(rect, 1), kubun.KUBUN_KIGO);
-    }
+    if (v && ConfigBuffer->GetKubun(v->KUBUN_NO, kubun))
+        part(1, bgr(kubun.COLOR), kubun.KUBUN_KIGO);
     const QRect button = hitoPart(rect, 2);
     const bool pressed =
         m_wander.state == HitoNamePressed && m_wander.mouseCol == 0 && m_wander.mouseRow == row;
-    DrawButton(grid, button, pressed, currentRow ? currentLine() : bgr(Ivory));
+    DrawButton(grid, button, pressed, rowBack);
     const QRect inner = button.adjusted(2, 2, -3, -3);
-    canvas->fillRect(inner, currentRow ? bgr(Accent) : bgr(Ivory));
-    pen(grid, currentRow ? QColor(Qt::white) : QColor(Qt::black));
-    grid->DrawLCE(inner.adjusted(2, 0, 0, 0), v ? v->HITO_NAME : QString());
+    DrawTextCell(canvas, inner, currentRow ? bgr(Accent) : bgr(Ivory), inner.adjusted(2, 0, 0, 0),
+                 Qt::AlignLeft | Qt::AlignVCenter,
+                 currentRow ? QColor(Qt::white) : QColor(Qt::black), v ? v->HITO_NAME : QString(),
+                 true);
 
     const int p = QelDataBuffer->GetHitoDayState(s, DayIndex);
     TMShift shift;
     const bool knownShift = ConfigBuffer->GetShift(p, shift);
-    if (knownShift && !currentRow)
-        canvas->fillRect(hitoPart(rect, 3), bgr(shift.COLOR));
     QString text;
     if (p != 0 && !knownShift) {
         text = ui->LblHatena->text();
@@ -817,8 +813,7 @@ void TFrmHitoSagyoDay::MSHitoMainDrawCell(TStringGrid *sender, QPainter *canvas,
         int first = 0;
         GetShiftCellText(s, DayIndex, !ui->SbtnChangeDisp->isChecked(), text, first);
     }
-    pen(grid, Qt::black);
-    grid->DrawCC(hitoPart(rect, 3), text);
+    part(3, knownShift && !currentRow ? bgr(shift.COLOR) : rowBack, text);
 
     const int k =
         ConfigBuffer->IsWorkShift(p) ? FloatingWindowManager2->GetDayFlag(s, DayIndex) : -1;

@@ -8,8 +8,8 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
@@ -87,8 +87,12 @@ void Sckeikaku::PaintTabLook(QFrame *shape, QAbstractButton *button, bool active
     const QColor back = active ? Fjutil::BgrToColor(ActiveTabColor) : inactive;
     shape->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; %3}")
                              .arg(shape->objectName(), back.name(), shapeStyle));
-    button->setStyleSheet(active ? QStringLiteral("color: white; font-weight: bold;")
-                                 : QStringLiteral("color: black;"));
+    // The active tab's button keeps its shape's colour under the mouse too:
+    // the near-white raised panel of a hovered button would hide white text.
+    button->setStyleSheet(
+        active ? QStringLiteral("color: white; font-weight: bold; background: transparent; "
+                                "border: none;")
+               : QStringLiteral("color: black;"));
 }
 
 QCursor Sckeikaku::PlanCursor(int number)
@@ -152,7 +156,7 @@ void TFrmKeikaku::FormCreate()
         {ui->SpbDaySelect, "CHANGE"}, {ui->SpbSave, "SAVE"},       {ui->SpbCopyFrom, "MASTERCOPY"},
         {ui->SpbUndo, "UNDO"},        {ui->SpbRedo, "REDO"},       {ui->SbtnConfig, "SETTING"}};
     for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+        g.button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(g.glyph)));
     if (RSB) {
         try {
             QPixmap title;

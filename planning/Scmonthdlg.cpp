@@ -511,7 +511,7 @@ void ReportClearedPlanDays()
 
 #include "foundation/Confcomm.h"
 #include "foundation/Formhelp.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "platform/Logging.h"
 
@@ -542,10 +542,10 @@ TFrmMonthDialog::~TFrmMonthDialog() = default;
 void TFrmMonthDialog::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->SpbBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->BtnGo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnNo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->SpbBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbFore->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->BtnGo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnNo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
     m_rs = std::make_unique<TRecordSet>(Database);
     Date = Clock::Now();
     // The closing day and month naming; without them the defaults serve.

@@ -6,7 +6,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Waitcursor.h"
 
 TFrmSettingDialog::TFrmSettingDialog(QWidget *owner)
@@ -18,8 +18,8 @@ TFrmSettingDialog::TFrmSettingDialog(QWidget *owner)
     for (int hour = 0; hour < 24; ++hour)
         ui->cmbFirstLeftHour->addItem(QString::asprintf("%2d", hour));
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnGo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnNo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->BtnGo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnNo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
     m_rs = std::make_unique<TRecordSet>(Database);
     connect(ui->cmbFirstLeftHour, &QComboBox::activated, this,
             [this] { ui->BtnGo->setEnabled(true); });

@@ -13,7 +13,7 @@
 #include "foundation/Gridutil.h"
 #include "foundation/Masters.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
@@ -183,11 +183,11 @@ void TFrmShift::FormCreate()
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
     for (TMoreStringGrid *grid : {ui->MSMain, ui->MSRight, ui->MSBottom})
         grid->AssignFont(ui->LblDummy->font());
-    ui->SpbPrint->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
-    ui->SpbDaySelect->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CHANGE")));
-    ui->SpbSort->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SORT00")));
-    ui->SbtnChangeDisp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
-    ui->ImgDummy->setPixmap(Mkutil2::GlyphIcon(QStringLiteral("WIZARD")).pixmap(32, 32));
+    ui->SpbPrint->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SpbDaySelect->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CHANGE")));
+    ui->SpbSort->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SORT00")));
+    ui->SbtnChangeDisp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("SHIFT_KIRIKAE")));
+    ui->ImgDummy->setPixmap(Resbitmap::GlyphIcon(QStringLiteral("WIZARD")).pixmap(32, 32));
     ui->CmbSelect->setItemDelegate(new TOwnerDrawDelegate(
         ui->CmbSelect, 20,
         [this](QPainter *p, const auto &o, const auto &i) { CmbSelectDrawItem(p, o, i); }));

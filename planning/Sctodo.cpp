@@ -6,7 +6,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Clock.h"
 #include "platform/CommaText.h"
 #include "platform/Era.h"
@@ -73,8 +73,8 @@ TFrmsctodo::~TFrmsctodo() = default;
 void TFrmsctodo::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
-    ui->BtnMemo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("NIKKI")));
+    ui->BtnClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->BtnMemo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("NIKKI")));
     // The design captions are the date formats of the two headings.
     const QDateTime now = Clock::Now();
     ui->LblToday->setText(Era::FormatDateTime(ui->LblToday->text(), now));

@@ -35,8 +35,9 @@ struct PictureKey {
     bool operator==(const PictureKey &) const = default;
     friend size_t qHash(const PictureKey &key, size_t seed = 0)
     {
-        return qHashMulti(seed, key.look.kind, key.look.text, key.look.first, key.look.second, key.size.width(),
-                          key.size.height(), key.ratio, key.font);
+        return qHashMulti(seed, key.look.kind, key.look.text, key.look.first, key.look.second,
+                          key.look.place.x(), key.look.place.y(), key.look.place.width(),
+                          key.look.flags, key.size.width(), key.size.height(), key.ratio, key.font);
     }
 };
 // Enough for every look of a day; beyond it the pictures are drawn afresh.
@@ -87,6 +88,31 @@ void Planview::DrawCachedCell(QPainter *p, const QRect &rect, const TCellLook &l
         it = cache.insert(key, image);
     }
     p->drawImage(rect.topLeft(), *it);
+}
+
+void Planview::DrawTextCell(QPainter *canvas, const QRect &rect, const QColor &back,
+                            const QRect &textRect, int flags, const QColor &ink,
+                            const QString &text, bool elide)
+{
+    if (text.isEmpty()) {
+        canvas->fillRect(rect, back);
+        return;
+    }
+    // Beside Qt's alignment and text flags, the key tells a cut line apart.
+    constexpr int Elided = 1 << 30;
+    const QRect place = textRect.translated(-rect.topLeft());
+    DrawCachedCell(
+        canvas, rect, {TextLook, text, back.rgb(), ink.rgb(), place, flags | (elide ? Elided : 0)},
+        [&](QPainter &q, const QRect &r) {
+            q.fillRect(r, back);
+            q.setPen(ink);
+            const QRect at = place.translated(r.topLeft());
+            // A line that the grid cuts is cut before it is laid out, as the
+            // grid's helper cuts it.
+            q.drawText(at, flags | Qt::TextSingleLine,
+                       elide ? QFontMetrics(q.font()).elidedText(text, Qt::ElideRight, at.width())
+                             : text);
+        });
 }
 
 namespace {
@@ -147,16 +173,17 @@ void Slotpaint::DrawSlotCell(TMoreStringGrid *grid, const QRect &rect, int staff
     const bool known = findSagyo(std::abs(t), sagyo);
     const QColor band = known ? bgr(sagyo.COLOR) : back;
     const QString text = rect.width() > NarrowSlot ? slotText(t, known, sagyo) : QString();
-    DrawCachedCell(p, rect, {SlotLook, text, back.rgb(), band.rgb()}, [&](QPainter &q, const QRect &r) {
-        q.fillRect(r, back);
-        if (known)
-            q.fillRect(QRect(QPoint(r.left(), r.top() + 6), QPoint(r.right(), r.bottom() - 7)),
-                       band);
-        if (!text.isEmpty()) {
-            q.setPen(Qt::black);
-            q.drawText(r, Qt::AlignCenter, text);
-        }
-    });
+    DrawCachedCell(
+        p, rect, {SlotLook, text, back.rgb(), band.rgb(), {}, 0}, [&](QPainter &q, const QRect &r) {
+            q.fillRect(r, back);
+            if (known)
+                q.fillRect(QRect(QPoint(r.left(), r.top() + 6), QPoint(r.right(), r.bottom() - 7)),
+                           band);
+            if (!text.isEmpty()) {
+                q.setPen(Qt::black);
+                q.drawText(r, Qt::AlignCenter, text);
+            }
+        });
     DrawSlotBorders(grid, rect, slot);
 }
 
@@ -180,18 +207,13 @@ void Slotpaint::DrawMinutesCell(TMoreStringGrid *grid, const QRect &rect, int co
     if (!ok)
         v = -1;
     const QColor warning = bgr(ColorSettings.WarningColor);
+    QColor back = gridColor();
     if (col == 0)
-        canvas->fillRect(rect,
-                         v < 0 ? warning
-                               : (ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey)));
+        back = v < 0 ? warning : (ConfigBuffer->IsHitoValid(day, staff) ? gridColor() : bgr(Grey));
     else if (col == 2)
-        canvas->fillRect(rect, Schitosagyoday::WeekWarns(day, staff, v) ? warning : gridColor());
-    else
-        canvas->fillRect(rect, gridColor());
-    if (col != 1 && v > 0) {
-        pen(grid, Qt::black);
-        grid->DrawRC(rect.adjusted(0, 0, -3, 0), Mkcommc::MinutesToText(v));
-    }
+        back = Schitosagyoday::WeekWarns(day, staff, v) ? warning : gridColor();
+    DrawTextCell(canvas, rect, back, rect.adjusted(0, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                 Qt::black, col != 1 && v > 0 ? Mkcommc::MinutesToText(v) : QString());
     borderRB(grid, rect);
     grid->Blt();
 }

@@ -37,6 +37,20 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// Runs op (fsync, syncfs) on the folder opened as a folder; errno tells a failure.
+bool syncThrough(const QString &folder, int (*op)(int))
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = op(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 } // namespace
 
 bool IsTemporaryName(const QString &fileName)
@@ -87,13 +101,12 @@ bool SyncFile(int handle)
 
 bool SyncFolder(const QString &folder)
 {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return syncThrough(folder, ::fsync);
+}
+
+bool SyncFileSystem(const QString &folder)
+{
+    return syncThrough(folder, ::syncfs);
 }
 
 bool SyncFolderFiles(const QString &folder, QString &error)

@@ -40,6 +40,9 @@ QStringList RemoveTemporaries(const QString &folder);
 bool SyncFile(int handle);
 // Flushes a folder's entries (names made, renamed or removed) to the disk.
 bool SyncFolder(const QString &folder);
+// Flushes everything written on the folder's file system to the disk
+// (syncfs): one wait for the disk for the many files of one change.
+bool SyncFileSystem(const QString &folder);
 // Flushes every plain file directly in the folder, and the folder itself.
 [[nodiscard]] bool SyncFolderFiles(const QString &folder, QString &error);
 // Renames a file or a folder over another name in the same file system, then

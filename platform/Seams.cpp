@@ -14,6 +14,7 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -241,6 +242,10 @@ QFileDialog *NewFileDialog(QWidget *parent, const FileRequest &request)
     if (auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
         for (int column : {1, 2, 3})
             list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // The places at the left show their names whole (コンピュータ, the home
+    // folder) rather than cut to the splitter's first width.
+    if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar")))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth());
     switch (request.kind) {
     case FileDialogKind::Open:
         dialog->setFileMode(QFileDialog::ExistingFile);

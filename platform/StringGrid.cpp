@@ -891,34 +891,40 @@ void TStringGrid::paintLines(QPainter &p, const std::vector<Line> &cols,
     const int fixedRight = fixedWidth();
     const int fixedBottom = fixedHeight();
     // Gathered first and filled with one brush per colour, not a fill per line.
+    // The space of a line that the options leave out is still there between
+    // the cells and takes the grid's colour: the viewport paints opaque, so a
+    // pixel nobody paints keeps what stood there before a scroll or a change.
     QVarLengthArray<QRect, 256> fixedLines;
     QVarLengthArray<QRect, 256> lines;
+    QVarLengthArray<QRect, 256> spaces;
+    auto add = [&](QVarLengthArray<QRect, 256> &drawn, GridOption option, const QRect &r) {
+        (m_options & option ? drawn : spaces).append(r);
+    };
     for (const Line &c : cols) {
         const int x = c.pos + c.size;
         if (c.index < m_fixedCols) {
-            if (m_options & FixedVertLine)
-                fixedLines.append(QRect(x, 0, lw, bottom));
+            add(fixedLines, FixedVertLine, QRect(x, 0, lw, bottom));
             continue;
         }
-        if ((m_options & FixedVertLine) && fixedBottom > 0)
-            fixedLines.append(QRect(x, 0, lw, fixedBottom));
-        if (m_options & VertLine)
-            lines.append(QRect(x, fixedBottom, lw, bottom - fixedBottom));
+        if (fixedBottom > 0)
+            add(fixedLines, FixedVertLine, QRect(x, 0, lw, fixedBottom));
+        add(lines, VertLine, QRect(x, fixedBottom, lw, bottom - fixedBottom));
     }
     for (const Line &r : rows) {
         const int y = r.pos + r.size;
         if (r.index < m_fixedRows) {
-            if (m_options & FixedHorzLine)
-                fixedLines.append(QRect(0, y, right, lw));
+            add(fixedLines, FixedHorzLine, QRect(0, y, right, lw));
             continue;
         }
-        if ((m_options & FixedHorzLine) && fixedRight > 0)
-            fixedLines.append(QRect(0, y, fixedRight, lw));
-        if (m_options & HorzLine)
-            lines.append(QRect(fixedRight, y, right - fixedRight, lw));
+        if (fixedRight > 0)
+            add(fixedLines, FixedHorzLine, QRect(0, y, fixedRight, lw));
+        add(lines, HorzLine, QRect(fixedRight, y, right - fixedRight, lw));
     }
     p.save();
     p.setPen(Qt::NoPen);
+    // The spaces first, so that a line drawn across one stays whole.
+    p.setBrush(m_color);
+    p.drawRects(spaces.constData(), int(spaces.size()));
     p.setBrush(m_fixedLineColor);
     p.drawRects(fixedLines.constData(), int(fixedLines.size()));
     p.setBrush(m_lineColor);

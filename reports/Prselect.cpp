@@ -8,7 +8,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Sckeikaku.h"
 #include "platform/Exception.h"
 #include "platform/Report.h"
@@ -142,8 +142,8 @@ void TFrmPRSelect::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
     ui->LblHitoSho->setText(Mkcommc::ReplaceCategoryWords(ui->LblHitoSho->text()));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnOK->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
     QFont listFont = Report::GothicFont(9);
     listFont.setPixelSize(12);
     ui->LBSelect->setFont(listFont);

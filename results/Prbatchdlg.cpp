@@ -4,7 +4,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "platform/Seams.h"
 
@@ -33,8 +33,8 @@ void TPrintBatchDialog::setupBatch(QListWidget *list, QCheckBox *selectAll, QAbs
     connect(cancel, &QAbstractButton::clicked, this, &TPrintBatchDialog::BtnCancelClick);
     // FormCreate: captions, glyphs, may close.
     Mkcommc::ApplyCaptionsWithTitle(this);
-    cancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ok->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
+    cancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ok->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
     m_mayClose = true;
 }
 

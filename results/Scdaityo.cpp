@@ -9,8 +9,8 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Scmonthdlg.h"
 #include "platform/CommaText.h"
@@ -235,8 +235,8 @@ void TFrmDaityo::FormCreate()
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
     if (MKCommon && isWindow())
         MKCommon->SetFormSizeMax(this);
-    ui->SpbBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SpbBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbFore->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
 
     struct Shape {
         TMoreStringGrid *grid;

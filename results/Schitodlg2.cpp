@@ -8,7 +8,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Schitodlg.h"
 #include "platform/CommaText.h"
 #include "platform/Exception.h"
@@ -72,8 +72,8 @@ Tschitodlg2Form::~Tschitodlg2Form() = default;
 void Tschitodlg2Form::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnOK->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnCancel->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->BtnOK->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnCancel->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
     Schitodlg::SetupPickerGrid(ui->GridMain, font(), ui->LblGridTitle->text(),
                                QString::fromLatin1(ColumnWidths));
     ui->TabFuri->setCurrentIndex(AllTab);

@@ -6,8 +6,8 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Resmodule.h"
 #include "planning/Sckeikaku.h"
 #include "planning/Scnenkan.h"
@@ -143,7 +143,7 @@ void TFrmJisseki::FormCreate()
                   {ui->SpbDaySelect, "CHANGE"}, {ui->SbtnPrevYear, "LEFT"},
                   {ui->SbtnNextYear, "RIGHT"}};
     for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+        g.button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(g.glyph)));
     if (RSB) {
         try {
             QPixmap title;

@@ -9,8 +9,8 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Jikyutype.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Monthchoice.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Khitokeikaku.h"
 #include "planning/Kkeikakucomm.h"
 #include "planning/Planview.h"
@@ -200,9 +200,9 @@ void TFrmJissekiMonth::FormCreate()
     Mkcommc::ApplyCaptionsWithTitleAndDate(this);
     for (TMoreStringGrid *grid : {ui->GridMain, ui->GridSide})
         grid->AssignFont(ui->LblDummy->font());
-    ui->SpbBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->SbtnImportYotei->setIcon(Mkutil2::GlyphIcon(QStringLiteral("COPY")));
+    ui->SpbBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbFore->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SbtnImportYotei->setIcon(Resbitmap::GlyphIcon(QStringLiteral("COPY")));
     QStringList kinds;
     for (int k = 0; k <= 4; ++k)
         kinds << Prjissekim::GetJissekiKubunName(k);

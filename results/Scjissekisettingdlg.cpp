@@ -7,9 +7,9 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Waitcursor.h"
-#include "shell/Supdate200509.h"
+#include "results/Supdate200509.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ TFrmJissekiSettingDialog::TFrmJissekiSettingDialog(QWidget *owner)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnGo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
-    ui->BtnNo->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CANCEL")));
+    ui->BtnGo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
+    ui->BtnNo->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CANCEL")));
     Fjutil::SetEditNumberOnly(ui->ReditCustom);
     ui->ReditCustom->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_rs = std::make_unique<TRecordSet>(Database);

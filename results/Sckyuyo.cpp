@@ -9,8 +9,8 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Redit.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Scmonthdlg.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
@@ -357,7 +357,7 @@ void TFrmKyuyo::FormCreate()
         {ui->SpbCommit, "BTN_CALCCOMMIT"},
         {ui->SpbRollback, "BTN_CALCROLLBK"}};
     for (const auto &[button, glyph] : glyphs)
-        button->setIcon(Mkutil2::GlyphIcon(QLatin1StringView(glyph)));
+        button->setIcon(Resbitmap::GlyphIcon(QLatin1StringView(glyph)));
     BuildFieldSets();
 }
 

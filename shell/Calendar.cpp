@@ -12,7 +12,7 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Mkutil3.h"
 #include "masters/Confhito.h"
 #include "masters/Confwizard.h"

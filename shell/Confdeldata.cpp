@@ -6,7 +6,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
 #include "platform/Exception.h"

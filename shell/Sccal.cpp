@@ -12,7 +12,7 @@
 #include "foundation/Formhelp.h"
 #include "foundation/Gridutil.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Sharedstate.h"
 #include "platform/Clock.h"
 #include "platform/CommaText.h"
@@ -209,15 +209,15 @@ void TFrmCalendarDetail::FormCreate()
         }
         RSB->Get(ILOther, QStringLiteral("MAILSEND"));
     }
-    ui->SpbClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
-    ui->SpbHelp->setIcon(Mkutil2::GlyphIcon(QStringLiteral("HELP")));
-    ui->SpbPrintG->setIcon(Mkutil2::GlyphIcon(QStringLiteral("PRINT")));
-    ui->SpbSendMail->setIcon(Mkutil2::GlyphIcon(QStringLiteral("MAIL")));
-    ui->SpbYearBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFTLEFT")));
-    ui->SpbMonthBack->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->SpbMonthFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
-    ui->SpbYearFore->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHTRIGHT")));
-    ui->ImgTitle->setPixmap(Mkutil2::GlyphIcon(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
+    ui->SpbClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->SpbHelp->setIcon(Resbitmap::GlyphIcon(QStringLiteral("HELP")));
+    ui->SpbPrintG->setIcon(Resbitmap::GlyphIcon(QStringLiteral("PRINT")));
+    ui->SpbSendMail->setIcon(Resbitmap::GlyphIcon(QStringLiteral("MAIL")));
+    ui->SpbYearBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFTLEFT")));
+    ui->SpbMonthBack->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->SpbMonthFore->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
+    ui->SpbYearFore->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHTRIGHT")));
+    ui->ImgTitle->setPixmap(Resbitmap::GlyphIcon(QStringLiteral("VER03")).pixmap(QSize(196, 34)));
     ui->LblDummyMax->ensurePolished();
     ui->LblDummyMin->ensurePolished();
     LayoutMonthGrid();

@@ -3,7 +3,7 @@
 
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/Seams.h"
 #include "platform/Sysutils.h"
@@ -38,8 +38,8 @@ TFrmDelData::~TFrmDelData() = default;
 void TFrmDelData::FormCreate()
 {
     Mkcommc::ApplyCaptionsWithTitle(this);
-    ui->BtnDelete->setIcon(Mkutil2::GlyphIcon(QStringLiteral("DELETE")));
-    ui->BtnClose->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+    ui->BtnDelete->setIcon(Resbitmap::GlyphIcon(QStringLiteral("DELETE")));
+    ui->BtnClose->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     Scimport::SetBranchListDraw(ui->LBTenpo);
 }
 

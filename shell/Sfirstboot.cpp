@@ -5,8 +5,8 @@
 #include "foundation/Fjutil.h"
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Progini.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confform.h"
 #include "platform/Clock.h"
 #include "platform/Era.h"
@@ -144,12 +144,12 @@ TSFirstBootForm::TSFirstBootForm(QWidget *owner)
     Confform::LimitBytes(ui->EdtTenpo, Sfirstboot::TenpoNameBytes);
     ui->EdtTenpo->installEventFilter(this);
     for (QPushButton *b : {ui->Btn1Next, ui->Btn2Next, ui->Btn3Next})
-        b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("RIGHT")));
+        b->setIcon(Resbitmap::GlyphIcon(QStringLiteral("RIGHT")));
     for (QPushButton *b : {ui->Btn2Back, ui->Btn3Back, ui->Btn4Back})
-        b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("LEFT")));
-    ui->Btn4Next->setIcon(Mkutil2::GlyphIcon(QStringLiteral("OK")));
+        b->setIcon(Resbitmap::GlyphIcon(QStringLiteral("LEFT")));
+    ui->Btn4Next->setIcon(Resbitmap::GlyphIcon(QStringLiteral("OK")));
     for (QPushButton *b : {ui->Btn1Stop, ui->Btn2Stop, ui->Btn3Stop, ui->Btn4Stop})
-        b->setIcon(Mkutil2::GlyphIcon(QStringLiteral("CLOSE")));
+        b->setIcon(Resbitmap::GlyphIcon(QStringLiteral("CLOSE")));
     FormCreate();
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/Mkutil2.h"
 #include "foundation/Mkutil3.h"
 #include "foundation/Progini.h"
+#include "foundation/Resbitmap.h"
 #include "masters/Confshift.h"
 #include "packing/Packing.h"
 #include "planning/Confyosan.h"
@@ -33,13 +34,13 @@
 #include "reports/Prnenkan.h"
 #include "reports/Prselect.h"
 #include "results/Hitodaityo.h"
+#include "results/Supdate200509.h"
 #include "shell/Backupdata.h"
 #include "shell/Branches.h"
 #include "shell/Calendar.h"
 #include "shell/Dummy.h"
 #include "shell/Helpchm.h"
 #include "shell/Slogin.h"
-#include "shell/Supdate200509.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -280,7 +281,7 @@ void Shutdown()
     delete Help;
     Help = nullptr;
     Mkutil2::RSQDestroy();
-    Mkutil2::RSBDestroy();
+    Resbitmap::RSBDestroy();
     Mkcommc::FreeIniFileControl();
     // A branch that could not be packed back gets its last chance now; its
     // working folder is removed at the end.
@@ -348,9 +349,9 @@ int WinMain()
     try {
         RestoreDataFolderArchive();
         OpenProgramIni();
-        OnOpenDatabase = &OnDatabaseOpened;
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &OnDatabaseOpened);
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkutil2::RSBCreate();
+        Resbitmap::RSBCreate();
         Help = new TSupportChmHelp(nullptr);
         if (ShowLoginForm()) {
             QApplication::setQuitOnLastWindowClosed(false);

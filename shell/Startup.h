@@ -13,7 +13,7 @@ int WinMain();
 // own texts (file dialogs, standard buttons) in place of its English ones;
 // false, with the reason logged, when those texts are not installed.
 bool UseJapanese();
-// Fired after every open of the database that really connected.
+// Run on every fresh open of the database (its freshlyOpened signal).
 void OnDatabaseOpened();
 
 // The application-wide objects, made before the run and freed after it, in

@@ -3,7 +3,7 @@
 
 #include "foundation/Formhelp.h"
 #include "foundation/Mkcomm.h"
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "platform/Exception.h"
 #include "platform/Logging.h"
 

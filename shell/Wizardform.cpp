@@ -1,6 +1,6 @@
 #include "shell/Wizardform.h"
 
-#include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -52,7 +52,7 @@ void TWizardForm::SetGlyphs(QPushButton *browse, QPushButton *run, QPushButton *
     } glyphs[] = {{browse, "OK"},   {run, "OK"},       {other, "CHANGE"},
                   {m_back, "LEFT"}, {m_fore, "RIGHT"}, {close, "CLOSE"}};
     for (const auto &g : glyphs)
-        g.button->setIcon(Mkutil2::GlyphIcon(QString::fromLatin1(g.glyph)));
+        g.button->setIcon(Resbitmap::GlyphIcon(QString::fromLatin1(g.glyph)));
 }
 
 bool TWizardForm::eventFilter(QObject *watched, QEvent *event)

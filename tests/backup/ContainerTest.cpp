@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
@@ -433,6 +434,54 @@ TEST_F(ContainerTest, DamagedFileStopsTheRestoreInListOrder)
         expected.append(u"f%1"_s.arg(i));
     expected.sort();
     EXPECT_EQ(TestFiles::FilesIn(out), expected);
+}
+
+TEST_F(ContainerTest, ALargeBlockThatFailsStopsTheRestoreWithoutAHalfFile)
+{
+    // A block too large to be held in memory is inflated by a worker while
+    // the container is still being read. Whether its own stream is damaged
+    // or the container ends inside it, the restore stops there with an
+    // error, the file before it restored, and neither it nor the file after
+    // it under its name nor as a temporary file.
+    QByteArray noise(9 << 20, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const QByteArray list("a.txt\r\nbig.bin\r\nc.txt\r\n");
+    const QByteArray blockA = Usezlib::CompressBytes("first");
+    QByteArray blockBig = Usezlib::CompressBytes(noise);
+    const QByteArray blockC = Usezlib::CompressBytes("third");
+    ASSERT_GT(blockBig.size(), 8 << 20);
+    const auto inner = [&](const QByteArray &big) {
+        return int32(list.size()) + list + int32(blockA.size()) + blockA + int32(big.size()) + big +
+               int32(blockC.size()) + blockC;
+    };
+    QByteArray damaged = blockBig;
+    damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 0x55); // its Adler-32
+    const QByteArray whole = Usezlib::CompressBytes(inner(blockBig));
+    struct Case {
+        const char *what;
+        QByteArray archive;
+        QString told;
+    };
+    const Case cases[] = {
+        {"the block's own stream damaged", Usezlib::CompressBytes(inner(damaged)),
+         u"圧縮データが壊れています。"_s},
+        {"the container cut inside the block", whole.left(whole.size() / 2),
+         u"圧縮データが壊れています（途中で終わっています）。"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir out;
+        const QString archive = file(u"bad.qelb"_s);
+        TestFiles::WriteAll(archive, c.archive);
+        try {
+            Container::Unpack(archive, out.path());
+            ADD_FAILURE() << "restored";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c.told);
+        }
+        EXPECT_EQ(TestFiles::FilesIn(out.path()), QStringList({u"a.txt"_s}));
+        EXPECT_EQ(TestFiles::ReadAll(out.filePath(u"a.txt"_s)), QByteArray("first"));
+    }
 }
 
 TEST_F(ContainerTest, DamagedContainerStreamIsReportedAfterItsFiles)

@@ -6,6 +6,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ bool TestStartup::Start(Stage upTo)
     }
     if (m_stage < Libraries && upTo >= Libraries) {
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkutil2::RSBCreate();
+        Resbitmap::RSBCreate();
         m_stage = Libraries;
     }
     if (m_stage < Messages && upTo >= Messages) {
@@ -54,7 +55,7 @@ void TestStartup::Stop()
     if (m_stage >= Messages)
         Mkcomm::FreeMKCommon();
     if (m_stage >= Libraries) {
-        Mkutil2::RSBDestroy();
+        Resbitmap::RSBDestroy();
         Mkutil2::RSQDestroy();
     }
     if (m_stage >= Database)

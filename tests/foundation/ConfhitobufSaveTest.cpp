@@ -56,6 +56,8 @@ protected:
                     return QStringLiteral("contracts %1 and %2 overlap").arg(a->first, b->first);
         return {};
     }
+    THitoRefusal why;
+    QString question;
     void runList() { ASSERT_TRUE(buffer.ExecuteSqlList(error)) << error.toStdString(); }
     // The stored revision of the date, as the staff master reads it.
     TMHito revision(int hitoNo, const char *date)
@@ -87,7 +89,7 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     // A new member on a fixed-term contract.
     TMHito h = newStaff(-1);
     h.KEIYAKU_EYMD = QStringLiteral("20240331");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why));
     EXPECT_EQ(keys(), (QStringList{"QM_INS_HITO", "QM_INS_HITO_RIREKI", "QM_BuildeSqlInsertHito",
                                    "QM_INS_HITO_RIREKI"}));
     runList();
@@ -100,8 +102,8 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     r.LoadedYYYYMMDD.clear();
     r.YYYYMMDD = QStringLiteral("20231001");
     r.KUBUN_NO = 2;
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
-    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
+    EXPECT_TRUE(question.isEmpty());
     EXPECT_EQ(keys(), (QStringList{"QM_UPD_HITO", "QM_INS_HITO_RIREKI", "QM_UPD_HITO_RIREKI"}));
     runList();
     EXPECT_EQ(history(no), "20230401:1:20230401-20240331,20231001:1:20230401-20240331,"
@@ -115,15 +117,14 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     r.LoadedYYYYMMDD.clear();
     r.KEIYAKU_EYMD = QStringLiteral("20240630");
     r.KUBUN_NO = 3;
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("[2023/10/1]には既に雇用条件が登録されている")))
-        << error.toStdString();
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
+    EXPECT_TRUE(question.startsWith(QStringLiteral("[2023/10/1]には既に雇用条件が登録されている")))
+        << question.toStdString();
     EXPECT_EQ(keys(),
               (QStringList{"QM_UPD_HITO", "QM_UPD_HITO_RIREKI", "QM_BuildSqlDelInvalidKeiyakuKikan",
                            "QM_BuildeSqlInsertHitoRirekiKaitei", "QM_BuildSqlUpdKeiyakuKikan",
                            "QM_INS_HITO_RIREKI"}));
     runList();
-    error.clear();
     EXPECT_EQ(history(no), "20230401:1:20230401-20240630,20231001:1:20230401-20240630,"
                            "20240630:0:20230401-20240630");
     EXPECT_EQ(revision(no, "20231001").KUBUN_NO, 2);
@@ -134,14 +135,14 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     r = revision(no, "20231001");
     r.LoadedYYYYMMDD.clear();
     r.YYYYMMDD = QStringLiteral("20240401");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
     runList();
     r = revision(no, "20231001");
     r.LoadedYYYYMMDD.clear();
     r.YYYYMMDD = QStringLiteral("20231101");
     r.KEIYAKU_EYMD = QStringLiteral("20240101");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
-    EXPECT_TRUE(error.isEmpty());
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
+    EXPECT_TRUE(question.isEmpty());
     runList();
     EXPECT_EQ(history(no), "20230401:1:20230401-20240101,20231001:1:20230401-20240101,"
                            "20231101:1:20230401-20240101,20240101:0:20230401-20240101");
@@ -154,14 +155,14 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     second.LoadedYYYYMMDD.clear();
     second.LoadedKeiyakuSYMD.clear();
     second.LoadedKeiyakuEYMD.clear();
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoKeiyaku(second, error));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoKeiyaku(second, why));
     EXPECT_EQ(keys(), (QStringList{"QM_UPD_HITO", "QM_INS_HITO_RIREKI"}));
     runList();
     r = revision(no, "20240201");
     r.LoadedYYYYMMDD.clear();
     r.YYYYMMDD = QStringLiteral("20240601");
     r.KEIYAKU_EYMD = QStringLiteral("20241231");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
     EXPECT_EQ(buffer.SqlList[4].Values()[2], QVariant(QStringLiteral("99999999")))
         << "the previous end, open";
     runList();
@@ -173,22 +174,22 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 
     // Deleting a revision inside a contract removes that row alone.
-    QString question;
-    ASSERT_TRUE(buffer.BuildDeleteRireki(revision(no, "20231001"), question));
+    ASSERT_TRUE(buffer.BuildDeleteRireki(revision(no, "20231001"), question, why));
     EXPECT_EQ(question, QStringLiteral("氏名[山田 花子] (契約期間 2023/4/1～2024/1/1) の"
                                        "雇用条件改定日[2023/10/1] の\r\n登録を削除してもよろしい"
                                        "ですか?"));
     runList();
     // From its opening revision the whole second contract goes.
-    ASSERT_TRUE(buffer.BuildDeleteRireki(revision(no, "20240201"), question));
+    ASSERT_TRUE(buffer.BuildDeleteRireki(revision(no, "20240201"), question, why));
     EXPECT_EQ(question, QStringLiteral("氏名[山田 花子] (契約期間 2024/2/1～2024/12/31) の"
                                        "全ての登録を削除してもよろしいですか?"));
     runList();
     EXPECT_EQ(history(no), "20230401:1:20230401-20240101,20231101:1:20230401-20240101,"
                            "20240101:0:20230401-20240101");
     // The only contract left is refused, though it has three rows.
-    EXPECT_FALSE(buffer.BuildDeleteRireki(revision(no, "20230401"), question));
-    EXPECT_EQ(question,
+    EXPECT_FALSE(buffer.BuildDeleteRireki(revision(no, "20230401"), question, why));
+    EXPECT_FALSE(why.Failed);
+    EXPECT_EQ(why.Text,
               QStringLiteral("削除しようとしている登録は、氏名[山田 花子]の最後の雇用条件登録です。"
                              "\r\n最後の雇用条件登録を削除するためには、スタッフを削除してください"
                              "。"));
@@ -197,8 +198,8 @@ TEST_F(StaffSaves, OneMemberThroughContractsRevisionsAndDeletions)
     // Deleting the member: history and results go, the ledger stays, stamped.
     useNumber(QStringLiteral("M_HITO_DAITYO"), no, QStringLiteral("-"));
     useNumber(QStringLiteral("M_HITO_JISSEKI"), no);
-    ASSERT_TRUE(buffer.BuildDeleteHito(revision(no, "20230401"), question));
-    EXPECT_EQ(question, QStringLiteral("氏名[山田 花子]の登録を削除してもよろしいですか?"));
+    EXPECT_EQ(buffer.BuildDeleteHito(revision(no, "20230401")),
+              QStringLiteral("氏名[山田 花子]の登録を削除してもよろしいですか?"));
     runList();
     EXPECT_EQ(history(no), QString());
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM M_HITO")), "0");
@@ -212,13 +213,13 @@ TEST_F(StaffSaves, ContractPeriodsMayNotOverlap)
 {
     TMHito first = newStaff(-1);
     first.KEIYAKU_EYMD = QStringLiteral("20240331");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHito(first));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(first, why));
     runList();
     TMHito open = revision(1, "20230401");
     open.YYYYMMDD = open.KEIYAKU_SYMD = QStringLiteral("20240401");
     open.KEIYAKU_EYMD = QStringLiteral("99999999");
     open.LoadedYYYYMMDD.clear();
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoKeiyaku(open, error)) << "touching ends do not overlap";
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoKeiyaku(open, why)) << "touching ends do not overlap";
     runList();
 
     struct Case {
@@ -237,15 +238,15 @@ TEST_F(StaffSaves, ContractPeriodsMayNotOverlap)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.start) + "-" + c.end);
-        asked.clear();
+        why = {};
         TMHito h = revision(1, "20230401");
         h.KEIYAKU_SYMD = QLatin1String(c.start);
         h.KEIYAKU_EYMD = QLatin1String(c.end);
-        EXPECT_EQ(buffer.CheckMHitoDupKikan(h), c.passes);
-        EXPECT_EQ(asked.size(), c.passes ? 0 : 1);
+        EXPECT_EQ(buffer.CheckMHitoDupKikan(h, why), c.passes);
+        EXPECT_FALSE(why.Failed);
         if (!c.passes) {
             EXPECT_TRUE(
-                asked[0].startsWith(QStringLiteral("作成しようとしている契約期間[%1")
+                why.Text.startsWith(QStringLiteral("作成しようとしている契約期間[%1")
                                         .arg(TConfigHitoBuffer::GetDateText(h.KEIYAKU_SYMD))));
         }
     }
@@ -254,28 +255,31 @@ TEST_F(StaffSaves, ContractPeriodsMayNotOverlap)
     for (const auto &[end, passes] : {std::pair{"20240331", true}, std::pair{"20240401", false}}) {
         TMHito h = revision(1, "20230401");
         h.KEIYAKU_EYMD = QLatin1String(end);
-        error.clear();
-        EXPECT_EQ(buffer.CheckMHitoDupKikanExpand(error, h), passes) << end;
-        EXPECT_EQ(error.isEmpty(), passes);
+        why = {};
+        EXPECT_EQ(buffer.CheckMHitoDupKikanExpand(why, h), passes) << end;
+        EXPECT_EQ(why.Text.isEmpty(), passes);
     }
     // Extending into the next contract is refused with the text for the caller; nothing runs.
     TMHito h = revision(1, "20230401");
     h.LoadedYYYYMMDD.clear();
     h.YYYYMMDD = QStringLiteral("20231001");
     h.KEIYAKU_EYMD = QStringLiteral("20240501");
-    EXPECT_FALSE(buffer.BuildeSqlInsertHitoRirekiKaitei(h, error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("契約期間の延長により"))) << error.toStdString();
+    EXPECT_FALSE(buffer.BuildeSqlInsertHitoRirekiKaitei(h, question, why));
+    EXPECT_TRUE(why.Text.startsWith(QStringLiteral("契約期間の延長により")))
+        << why.Text.toStdString();
+    EXPECT_FALSE(why.Failed);
+    EXPECT_TRUE(buffer.SqlList.isEmpty()) << "no part of the refused batch is left to run";
 }
 
-TEST_F(StaffSaves, ADuplicateDateIsRefusedOnceInEveryMode)
+TEST_F(StaffSaves, ADuplicateDateIsRefusedInEveryMode)
 {
     TMHito h = newStaff(-1);
-    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why));
     runList();
     TMHito r = revision(1, "20230401");
     r.LoadedYYYYMMDD.clear();
     r.YYYYMMDD = QStringLiteral("20231001");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
     runList();
     const QString before = column(QStringLiteral("SELECT COUNT(*) FROM M_HITO_RIREKI"));
 
@@ -283,27 +287,27 @@ TEST_F(StaffSaves, ADuplicateDateIsRefusedOnceInEveryMode)
     r = revision(1, "20230401");
     r.LoadedYYYYMMDD.clear();
     r.YYYYMMDD = QStringLiteral("20231001");
-    EXPECT_FALSE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
-    EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(asked, QStringList{DupDate});
+    EXPECT_FALSE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
+    EXPECT_EQ(why.Text, DupDate);
+    EXPECT_FALSE(why.Failed);
 
     // A correction moved onto another revision's date; its own date passes.
-    asked.clear();
+    why = {};
     r = revision(1, "20230401");
-    EXPECT_TRUE(buffer.CheckMHitoDupYmd(error, r));
+    EXPECT_TRUE(buffer.CheckMHitoDupYmd(why, r));
     r.YYYYMMDD = QStringLiteral("20231001");
-    EXPECT_FALSE(buffer.BuildeSqlUpdateHitoRireki(r, error));
-    EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(asked, QStringList{DupDate});
+    EXPECT_FALSE(buffer.BuildeSqlUpdateHitoRireki(r, why));
+    EXPECT_EQ(why.Text, DupDate);
 
-    // A new contract from a date the member has: refused once, as an overlap.
-    asked.clear();
+    // A new contract from a date the member has: refused as an overlap.
+    why = {};
     r = revision(1, "20231001");
     r.KEIYAKU_SYMD = r.YYYYMMDD;
     r.LoadedYYYYMMDD.clear();
-    EXPECT_FALSE(buffer.BuildeSqlInsertHitoKeiyaku(r, error));
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_FALSE(buffer.BuildeSqlInsertHitoKeiyaku(r, why));
+    EXPECT_TRUE(why.Text.startsWith(QStringLiteral("作成しようとしている契約期間")));
+    // The buffer tells; it shows nothing itself.
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM M_HITO_RIREKI")), before);
 }
 
@@ -311,19 +315,19 @@ TEST_F(StaffSaves, ManagementNumbersAreUniqueUnlessEmpty)
 {
     for (int i = 0; i < 2; ++i) {
         TMHito h = newStaff(-1);
-        ASSERT_TRUE(buffer.BuildeSqlInsertHito(h)) << "empty management numbers never clash";
+        ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why)) << "empty management numbers never clash";
         runList();
     }
     TMHito h = revision(1, "20230401");
     h.KANRI_NO = QStringLiteral("A-1");
-    ASSERT_TRUE(buffer.BuildeSqlUpdateHitoRireki(h, error));
+    ASSERT_TRUE(buffer.BuildeSqlUpdateHitoRireki(h, why));
     runList();
-    EXPECT_TRUE(buffer.CheckMHitoDupKanriNo(h)) << "its own number";
+    EXPECT_TRUE(buffer.CheckMHitoDupKanriNo(h, why)) << "its own number";
     TMHito other = revision(2, "20230401");
     other.KANRI_NO = QStringLiteral("A-1");
-    EXPECT_FALSE(buffer.BuildeSqlUpdateHitoRireki(other, error));
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("[A-1]は、既存のスタッフの管理番号として")));
+    EXPECT_FALSE(buffer.BuildeSqlUpdateHitoRireki(other, why));
+    EXPECT_FALSE(why.Failed);
+    EXPECT_TRUE(why.Text.startsWith(QStringLiteral("[A-1]は、既存のスタッフの管理番号として")));
     EXPECT_TRUE(buffer.SqlList.isEmpty());
 }
 
@@ -386,7 +390,7 @@ TEST_F(StaffSaves, QuestionsBeforeSaving)
         c.setUp(h);
         answer = c.answer;
         asked.clear();
-        EXPECT_EQ(buffer.BuildeSqlInsertHito(h), c.passes);
+        EXPECT_EQ(buffer.BuildeSqlInsertHito(h, why), c.passes);
         c.expect(h);
         EXPECT_LE(asked.size(), 1);
         if (!c.passes) {
@@ -406,10 +410,10 @@ TEST_F(StaffSaves, StaffListKanaRowsAndDepartments)
         TMHito h = newStaff(-1);
         h.FURIGANA = QString::fromUtf8(p[0]);
         h.SYOZOKU = QString::fromUtf8(p[1]);
-        ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+        ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why));
         runList();
     }
-    buffer.LoadPreviewList();
+    ASSERT_TRUE(buffer.LoadPreviewList(error)) << error.toStdString();
     EXPECT_EQ(buffer.GetAllPreviewCount(), 5);
     EXPECT_EQ(buffer.SyozokuList, (QStringList{"事務", "倉庫", "売場"}));
 
@@ -455,7 +459,7 @@ TEST_F(StaffSaves, RevisionListRefreshesTheStaffLineFromItsFirstValidRow)
     TMHito h = newStaff(-1);
     h.VALID = false;
     h.KEIYAKU_EYMD = QStringLiteral("20240331");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why));
     runList();
     TMHito r = revision(1, "20230401");
     r.LoadedYYYYMMDD.clear();
@@ -463,13 +467,13 @@ TEST_F(StaffSaves, RevisionListRefreshesTheStaffLineFromItsFirstValidRow)
     r.VALID = true;
     r.SYOZOKU = QStringLiteral("十月から");
     r.HITO_NAME = QStringLiteral("新しい名前");
-    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, error));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHitoRirekiKaitei(r, question, why));
     runList();
 
-    buffer.LoadPreviewList();
+    ASSERT_TRUE(buffer.LoadPreviewList(error)) << error.toStdString();
     ASSERT_EQ(buffer.FilterPreviewList(11), 1);
     buffer.GetPreview(0)->SYOZOKU = QStringLiteral("as listed");
-    buffer.LoadRirekiList(0);
+    ASSERT_TRUE(buffer.LoadRirekiList(0, error)) << error.toStdString();
     ASSERT_EQ(buffer.GetRirekiCount(), 3);
     // Newest first: the closing row leads, the current revision follows it.
     EXPECT_EQ(buffer.GetRireki(0)->YYYYMMDD, QStringLiteral("20240331"));
@@ -479,12 +483,12 @@ TEST_F(StaffSaves, RevisionListRefreshesTheStaffLineFromItsFirstValidRow)
     buffer.DeleteRireki(0);
     EXPECT_EQ(buffer.GetRirekiCount(), 2);
 
-    // A row that cannot be read leaves no partial history, and says so once.
+    // A row that cannot be read leaves no partial history, and says why.
     exec(QStringLiteral("UPDATE M_HITO_RIREKI SET KUBUN_NO = 'x' WHERE YYYYMMDD = '20231001'"));
-    asked.clear();
-    buffer.LoadRirekiList(0);
+    error.clear();
+    EXPECT_FALSE(buffer.LoadRirekiList(0, error));
     EXPECT_EQ(buffer.GetRirekiCount(), 0);
-    EXPECT_EQ(asked.size(), 1);
+    EXPECT_FALSE(error.isEmpty());
     buffer.ClearRirekiList();
     EXPECT_EQ(buffer.GetRirekiCount(), 0);
 }
@@ -492,13 +496,13 @@ TEST_F(StaffSaves, RevisionListRefreshesTheStaffLineFromItsFirstValidRow)
 TEST_F(StaffSaves, ANewOpenEndedMemberOnAReusedNumberClearsItFirst)
 {
     TMHito h = newStaff(-1);
-    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why));
     EXPECT_EQ(keys(), (QStringList{"QM_INS_HITO", "QM_INS_HITO_RIREKI", "QM_BuildeSqlInsertHito"}));
 
     staffRange(1, 2);
     staffRange(30000, 30000);
     h = newStaff(-1);
-    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h));
+    ASSERT_TRUE(buffer.BuildeSqlInsertHito(h, why));
     EXPECT_EQ(h.HITO_NO, 3);
     EXPECT_EQ(keys(), (QStringList{"QM_DEL_HITO_FOR_INS", "QM_INS_HITO", "QM_INS_HITO_RIREKI",
                                    "QM_BuildeSqlInsertHito"}));

@@ -376,7 +376,9 @@ TEST_F(StaffBuffer, OpeningAgainStartsFromNothing)
     EXPECT_FALSE(buffer.Active);
     EXPECT_FALSE(buffer.RecordSet);
     int no = 0;
-    EXPECT_FALSE(buffer.GetNewHitoNo(no, error));
+    THitoRefusal why;
+    EXPECT_FALSE(buffer.GetNewHitoNo(no, why));
+    EXPECT_TRUE(why.Failed);
     EXPECT_FALSE(buffer.LoadMasters(error));
 }
 
@@ -440,11 +442,12 @@ TEST_F(StaffBuffer, NewStaffNumbers)
         c.fixture();
         buffer.SqlList << TSqlStatement("QM_DEL_HITO", {1}); // left from an earlier action
         int no = -1;
-        error.clear();
-        const bool found = buffer.GetNewHitoNo(no, error);
+        THitoRefusal why;
+        const bool found = buffer.GetNewHitoNo(no, why);
         EXPECT_EQ(found, c.number != 0);
         if (!found) {
-            EXPECT_EQ(error, CannotAdd);
+            EXPECT_EQ(why.Text, CannotAdd);
+            EXPECT_FALSE(why.Failed) << "the shop's limit, not a failure";
             EXPECT_TRUE(buffer.SqlList.isEmpty());
             continue;
         }

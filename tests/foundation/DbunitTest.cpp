@@ -22,11 +22,10 @@ protected:
     {
         Dbunit::InitDatabase(home.Dat() + QStringLiteral("kelmora.bin"));
         fired = 0;
-        OnOpenDatabase = [this] { ++fired; };
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, [this] { ++fired; });
     }
     void TearDown() override
     {
-        OnOpenDatabase = nullptr;
         Dbunit::FreeDatabase();
     }
     QString bin() const { return home.Dat() + QStringLiteral("kelmora.bin"); }
@@ -125,7 +124,7 @@ TEST_F(PackedDatabase, RecordSetOpenRefusals)
     EXPECT_TRUE(empty.IsEOF());
 }
 
-TEST_F(PackedDatabase, OnOpenDatabaseFiresOnlyForRealConnects)
+TEST_F(PackedDatabase, OnlyRealConnectsAreSignalledAsFreshOpens)
 {
     ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase());
     EXPECT_EQ(fired, 1);

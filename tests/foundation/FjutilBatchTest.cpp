@@ -4,7 +4,11 @@
 #include "platform/Exception.h"
 #include "tests/common/TestStartup.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -21,13 +25,27 @@ protected:
         ASSERT_TRUE(startup.Start(TestStartup::Libraries));
     }
 
+    // A statement of the probe table as the SQL library would hold it: the
+    // program's library has no key for a table of the tests.
+    static TSqlStatement probe(const QString &sql, QVariantList values = {})
+    {
+        TResourceQuery library(QStringLiteral("PROBE=%1").arg(sql).toUtf8());
+        TResourceQuery *const programs = std::exchange(RSQ, &library);
+        const auto restore = qScopeGuard([programs] { RSQ = programs; });
+        return TSqlStatement("PROBE", std::move(values));
+    }
+    static TSqlStatement insert(int n)
+    {
+        return probe(QStringLiteral("INSERT INTO T_PROBE VALUES (?)"), {n});
+    }
+
     int count(const QString &where = QString())
     {
         TRecordSet rs(Database);
         int n = -1;
         QString error;
-        EXPECT_TRUE(Fjutil::SelectInt(rs, QStringLiteral("SELECT COUNT(*) FROM T_PROBE ") + where,
-                                      n, error))
+        EXPECT_TRUE(Fjutil::SelectInt(
+            rs, probe(QStringLiteral("SELECT COUNT(*) FROM T_PROBE ") + where), n, error))
             << error.toStdString();
         return n;
     }
@@ -39,9 +57,8 @@ protected:
 
 TEST_F(StatementBatch, AFailingStatementTakesBackTheWholeBatch)
 {
-    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"),
-                        QStringLiteral("INSERT INTO T_NOWHERE VALUES (2)"),
-                        QStringLiteral("INSERT INTO T_PROBE VALUES (3)")};
+    TSqlStatements list = {insert(1), probe(QStringLiteral("INSERT INTO T_NOWHERE VALUES (2)")),
+                           insert(3)};
     QString error;
     EXPECT_FALSE(Fjutil::ExecuteSQLListTrans(list, error));
     EXPECT_TRUE(error.endsWith(QStringLiteral("INSERT INTO T_NOWHERE VALUES (2)")))
@@ -50,25 +67,16 @@ TEST_F(StatementBatch, AFailingStatementTakesBackTheWholeBatch)
     EXPECT_FALSE(Database->InTransaction());
     EXPECT_EQ(count(), 0);
 
-    list = {QStringLiteral("INSERT INTO T_PROBE VALUES (4)")};
+    list = {insert(4)};
     EXPECT_TRUE(Fjutil::ExecuteSQLListTrans(list, error));
     EXPECT_EQ(count(), 1);
-}
-
-TEST_F(StatementBatch, AnEmptyStatementFailsTheBatchInsteadOfBeingSkipped)
-{
-    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"), QString(),
-                        QStringLiteral("INSERT INTO T_PROBE VALUES (3)")};
-    QString error;
-    EXPECT_FALSE(Fjutil::ExecuteSQLListTrans(list, error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(StatementBatch, KeyedStatementsBindTheirValuesAndFailAsOne)
 {
     // A text with quotes, a NUL and what looks like SQL is stored as it is.
-    const QString odd = QStringLiteral("x'); DROP TABLE M_HOLIDAY; --") + QChar(0) + QStringLiteral("end");
+    const QString odd =
+        QStringLiteral("x'); DROP TABLE M_HOLIDAY; --") + QChar(0) + QStringLiteral("end");
     TSqlStatements list = {TSqlStatement("QM_INS_HOLIDAY", {QStringLiteral("20240101")}),
                            TSqlStatement("QM_INS_HOLIDAY", {odd})};
     QString error;
@@ -90,7 +98,8 @@ TEST_F(StatementBatch, KeyedStatementsBindTheirValuesAndFailAsOne)
     EXPECT_TRUE(error.endsWith(TSqlStatement("QM_INS_HOLIDAY").Sql())) << error.toStdString();
     int n = -1;
     ASSERT_TRUE(Fjutil::SelectInt(
-        rs, QStringLiteral("SELECT COUNT(*) FROM M_HOLIDAY WHERE YYYYMMDD = '20240202'"), n, error));
+        rs, probe(QStringLiteral("SELECT COUNT(*) FROM M_HOLIDAY WHERE YYYYMMDD = '20240202'")), n,
+        error));
     EXPECT_EQ(n, 0);
 
     // A value left out is an error, never a NULL that deletes nothing.
@@ -117,13 +126,12 @@ TEST_F(StatementBatch, AFailedCommitIsRolledBackAndNotCommittedByTheNextBatch)
         Database->Execute(QStringLiteral("CREATE TABLE T_CHILD (P INTEGER REFERENCES T_PROBE(N) "
                                          "DEFERRABLE INITIALLY DEFERRED)"),
                           error));
-    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"),
-                        QStringLiteral("INSERT INTO T_CHILD VALUES (99)")};
+    TSqlStatements list = {insert(1), probe(QStringLiteral("INSERT INTO T_CHILD VALUES (99)"))};
     EXPECT_FALSE(Fjutil::ExecuteSQLListTrans(list, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(Database->InTransaction());
 
-    list = {QStringLiteral("INSERT INTO T_PROBE VALUES (2)")};
+    list = {insert(2)};
     ASSERT_TRUE(Fjutil::ExecuteSQLListTrans(list, error)) << error.toStdString();
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(count(QStringLiteral("WHERE N=1")), 0);
@@ -131,7 +139,7 @@ TEST_F(StatementBatch, AFailedCommitIsRolledBackAndNotCommittedByTheNextBatch)
 
 TEST_F(StatementBatch, AnEmptyBatchSucceeds)
 {
-    QStringList list;
+    TSqlStatements list;
     QString error;
     EXPECT_TRUE(Fjutil::ExecuteSQLListTrans(list, error));
     EXPECT_FALSE(Database->InTransaction());
@@ -139,12 +147,10 @@ TEST_F(StatementBatch, AnEmptyBatchSucceeds)
 
 TEST_F(StatementBatch, WithoutATransactionTheStatementsBeforeAFailureStay)
 {
-    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (1)"),
-                        QStringLiteral("INSERT INTO T_PROBE VALUES (1)"),
-                        QStringLiteral("INSERT INTO T_PROBE VALUES (3)")};
+    TSqlStatements list = {insert(1), insert(1), insert(3)};
     QString error;
     EXPECT_FALSE(Fjutil::ExecuteSQLList(list, error));
-    EXPECT_TRUE(error.endsWith(QStringLiteral("INSERT INTO T_PROBE VALUES (1)")));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("INSERT INTO T_PROBE VALUES (?)")));
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(count(), 1);
 }
@@ -152,12 +158,13 @@ TEST_F(StatementBatch, WithoutATransactionTheStatementsBeforeAFailureStay)
 TEST_F(StatementBatch, SelectIntNeedsARowWithANumber)
 {
     QString error;
-    QStringList list = {QStringLiteral("INSERT INTO T_PROBE VALUES (7)")};
+    TSqlStatements list = {insert(7)};
     ASSERT_TRUE(Fjutil::ExecuteSQLListTrans(list, error));
 
     TRecordSet rs(Database);
     int value = -1;
-    EXPECT_TRUE(Fjutil::SelectInt(rs, QStringLiteral("SELECT MAX(N) FROM T_PROBE"), value, error));
+    EXPECT_TRUE(
+        Fjutil::SelectInt(rs, probe(QStringLiteral("SELECT MAX(N) FROM T_PROBE")), value, error));
     EXPECT_EQ(value, 7);
     EXPECT_FALSE(rs.IsOpen());
 
@@ -172,7 +179,7 @@ TEST_F(StatementBatch, SelectIntNeedsARowWithANumber)
         SCOPED_TRACE(c.sql);
         value = -1;
         error.clear();
-        EXPECT_FALSE(Fjutil::SelectInt(rs, QString::fromLatin1(c.sql), value, error));
+        EXPECT_FALSE(Fjutil::SelectInt(rs, probe(QString::fromLatin1(c.sql)), value, error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(value, -1);
         EXPECT_FALSE(rs.IsOpen());

@@ -156,24 +156,13 @@ protected:
         ConfigHitoBuffer->Close();
         MastersTest::TearDown();
     }
-    void store(const TMHito &h, const std::vector<TMHito> &more = {})
+    static void store(const TMHito &h, const std::vector<TMHito> &more = {})
     {
-        TSqlStatements list{TConfigHitoBuffer::BuildSqlInsHito(h),
-                            TConfigHitoBuffer::BuildSqlInsRireki(h)};
-        for (const TMHito &m : more)
-            list << TConfigHitoBuffer::BuildSqlInsRireki(m);
-        QString error;
-        ASSERT_TRUE(Fjutil::ExecuteSQLListTrans(list, error)) << error.toStdString();
+        StoreStaff(h, more);
     }
     static TMHito staff(int no, const char *name, const char *reading)
     {
-        TMHito h;
-        TConfigHitoBuffer::ClearHito(h);
-        h.HITO_NO = no;
-        h.HITO_NAME = QString::fromUtf8(name);
-        h.FURIGANA = QString::fromUtf8(reading);
-        h.YYYYMMDD = h.KEIYAKU_SYMD = u"20230401"_qs;
-        return h;
+        return StaffRecord(no, name, reading);
     }
     void open()
     {
@@ -737,6 +726,11 @@ TEST_F(StaffEditing, RevisionCorrectionAndContract)
     u->DTpickKeiyakuSYMD->setDate(QDate(2022, 1, 1));
     messages.clear();
     EXPECT_FALSE(form->BtnSaveClick());
+    // The overlap is a rule of the shop, told as a notice after the question.
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[1].kind, Seams::MessageKind::Info);
+    EXPECT_TRUE(messages[1].text.startsWith(u"作成しようとしている契約期間[2022/1/1～ ]は"_qs))
+        << messages[1].text.toStdString();
     EXPECT_EQ(form->EditMode, TconfhitoForm::TEditMode::NewContract);
     QTest::mouseClick(u->BtnCancel, Qt::LeftButton);
     EXPECT_EQ(rirekiRows(1), 2);

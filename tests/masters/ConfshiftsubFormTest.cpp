@@ -223,8 +223,9 @@ TEST_F(ShiftPatternDialog, HeadingsFitTheirCellsInTheGridsFont)
         SCOPED_TRACE(heading.toStdString());
         EXPECT_LE(fm.horizontalAdvance(heading), grid->ColWidths(col));
         // From the first rest on a heading stands in one half of the row:
-        // the number above, 休憩開始 and 休憩終了 below.
-        EXPECT_GE(col >= 4 ? height / 2 : height, fm.height());
+        // the number above, 休憩開始 and 休憩終了 below, and the rule three
+        // pixels above the row's bottom must not run through the text.
+        EXPECT_GE((col >= 4 ? height - height / 2 : height) - 3, fm.height());
     }
     // The heading and the row of times both show in full.
     EXPECT_GE(grid->viewport()->height(), height + grid->RowHeights(1));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/Confcomm.h"
+#include "foundation/Confhitobuf.h"
 #include "foundation/Confkoyomi.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -55,6 +56,31 @@ protected:
     }
     int changes() { return value(QStringLiteral("SELECT total_changes()")).toInt(); }
 };
+
+// A staff member on an open-ended contract from 1 April 2023, every other
+// field a new member's default.
+inline TMHito StaffRecord(int no, const char *name, const char *reading)
+{
+    TMHito h;
+    TConfigHitoBuffer::ClearHito(h);
+    h.HITO_NO = no;
+    h.HITO_NAME = QString::fromUtf8(name);
+    h.FURIGANA = QString::fromUtf8(reading);
+    h.YYYYMMDD = h.KEIYAKU_SYMD = QStringLiteral("20230401");
+    return h;
+}
+
+// Stores the member's personal row, the record's revision and more history
+// rows in one batch.
+inline void StoreStaff(const TMHito &h, const std::vector<TMHito> &more = {})
+{
+    TSqlStatements list{TConfigHitoBuffer::BuildSqlInsHito(h),
+                        TConfigHitoBuffer::BuildSqlInsRireki(h)};
+    for (const TMHito &m : more)
+        list << TConfigHitoBuffer::BuildSqlInsRireki(m);
+    QString error;
+    ASSERT_TRUE(Fjutil::ExecuteSQLListTrans(list, error)) << error.toStdString();
+}
 
 // With KELMORA_SHOT_DIR set, the window's picture is saved there to be looked at.
 inline void SaveShot(QWidget *window, const QString &name)

@@ -1,6 +1,8 @@
 #include "PlanFixture.h"
 
 #include "foundation/Confcomm.h"
+#include "foundation/Extgrids.h"
+#include "planning/Planview.h"
 
 #include <QImage>
 #include <QPainter>
@@ -99,4 +101,108 @@ TEST(CellHelpers, FramedCellsShowTheirStateColourFrameAndAlignedText)
     }
     EXPECT_EQ(image.pixel(0, 0), QColor(0xC0, 0xC0, 0xC0).rgb()); // silver around the input
     EXPECT_EQ(image.pixel(20, 15), rgb(ColorSettings.InputColor));
+}
+
+TEST(CellHelpers, TextCellPicturesShowWhatTheGridsTextHelpersDraw)
+{
+    // The daily plan copies pictures of its count, minute and name cells;
+    // each must look exactly as the grid's own fill and text helpers draw
+    // it, and cells that differ only in ink, place, alignment or cutting
+    // must not be served one another's picture.
+    const QString minutes = QStringLiteral("8時間0分");
+    const QString name = QStringLiteral("山田 はなこ（長い名前の見本）");
+    struct Case {
+        QString text;
+        QColor back, ink;
+        QMargins inset; // of the text within the cell
+        int flags;
+        bool elide;
+    };
+    const Case cases[] = {
+        {minutes,
+         QColor(0xFF, 0xFF, 0xF0),
+         Qt::black,
+         {0, 0, 3, 0},
+         Qt::AlignRight | Qt::AlignVCenter,
+         false},
+        {minutes,
+         QColor(0xFF, 0xFF, 0xF0),
+         Qt::red,
+         {0, 0, 3, 0},
+         Qt::AlignRight | Qt::AlignVCenter,
+         false},
+        {minutes, QColor(0xFF, 0xFF, 0xF0), Qt::black, {}, Qt::AlignCenter, false},
+        {QStringLiteral("12"), QColor(0xC0, 0xFF, 0xC0), Qt::black, {}, Qt::AlignCenter, false},
+        {name,
+         QColor(0xFF, 0x80, 0x00),
+         Qt::white,
+         {4, 2, 3, 3},
+         Qt::AlignLeft | Qt::AlignVCenter,
+         true},
+        {name,
+         QColor(0xFF, 0x80, 0x00),
+         Qt::white,
+         {4, 2, 3, 3},
+         Qt::AlignLeft | Qt::AlignVCenter,
+         false},
+        {QString(), Qt::yellow, Qt::black, {}, Qt::AlignCenter, false},
+    };
+    const int count = int(std::size(cases));
+    const auto paint = [&](bool pictured) {
+        TMoreStringGrid grid;
+        grid.SetColCount(count);
+        grid.SetRowCount(1);
+        grid.SetFixedCols(0);
+        grid.SetFixedRows(0);
+        grid.SetLeftCol(0);
+        grid.SetTopRow(0);
+        for (int c = 0; c < count; ++c)
+            grid.SetColWidths(c, 90);
+        grid.SetRowHeights(0, 30);
+        grid.FullCustomDrawing = true;
+        grid.SetDefaultDrawing(false);
+        QObject::connect(&grid, &TStringGrid::OnDrawCell,
+                         [&](TStringGrid *, QPainter *p, int col, int, const QRect &rect,
+                             TStringGrid::DrawState) {
+                             const Case &c = cases[col];
+                             const QRect at = rect.marginsRemoved(c.inset);
+                             if (pictured) {
+                                 Planview::DrawTextCell(p, rect, c.back, at, c.flags, c.ink, c.text,
+                                                        c.elide);
+                                 return;
+                             }
+                             p->fillRect(rect, c.back);
+                             p->setPen(c.ink);
+                             if (c.elide)
+                                 grid.DrawLCE(at, c.text);
+                             else if (c.flags & Qt::AlignRight)
+                                 grid.DrawRC(at, c.text);
+                             else if (c.flags & Qt::AlignLeft)
+                                 grid.DrawLC(at, c.text);
+                             else
+                                 grid.DrawCC(at, c.text);
+                         });
+        grid.resize(count * 90 + 40, 60);
+        grid.show();
+        QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        // Twice: the second paint copies the pictures the first one drew.
+        QImage first;
+        for (int i = 0; i < 2; ++i) {
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            grid.viewport()->render(&painter);
+            painter.end();
+            if (i == 0)
+                first = image.copy();
+        }
+        EXPECT_EQ(first, image);
+        return image;
+    };
+    const QImage drawn = paint(false);
+    const QImage pictured = paint(true);
+    for (int c = 0; c < count; ++c) {
+        SCOPED_TRACE(c);
+        const QRect cell(c * 90, 0, 90, 30);
+        EXPECT_EQ(drawn.copy(cell), pictured.copy(cell));
+    }
 }

@@ -30,10 +30,9 @@ protected:
     {
         TRecordSet rs(Database);
         QString error;
-        int n = -1;
-        EXPECT_TRUE(
-            Fjutil::SelectInt(rs, QStringLiteral("SELECT COUNT(*) FROM TR_CAL_YOTEI"), n, error));
-        return n;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) FROM TR_CAL_YOTEI"), error))
+            << error.toStdString();
+        return rs.NotXOF() ? rs.Value(0).toInt() : -1;
     }
     // Staff 1 and 2 from 09:00 on day 3, staff 3 at night; on day 4 staff 1
     // rests and staff 2 works on a work type the month does not know.

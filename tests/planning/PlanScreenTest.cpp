@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <QScreen>
@@ -306,6 +307,51 @@ TEST_F(PlanScreen, PaletteMethodsDecideWhatItGivesAndShows)
     EXPECT_TRUE(ui->PnlSagyoBack->isVisible());
     EXPECT_EQ(ui->ShpSagyoWrite->palette().color(QPalette::Window), Fjutil::BgrToColor(0xFF8000));
     EXPECT_NE(ui->ShpShiftWrite->palette().color(QPalette::Window), Fjutil::BgrToColor(0xFF8000));
+}
+
+// The chosen palette method and the active plan tab show white text on their
+// shape's colour, also while the mouse is over the button, whose raised panel
+// would otherwise cover the colour.
+TEST_F(PlanScreen, ChosenMethodAndActiveTabKeepTheirColourUnderTheMouse)
+{
+    loadSeptember();
+    KHitoKeikakuForm->show();
+    auto *ui = palette();
+    QFrame tabShape;
+    auto *tab = new QToolButton(&tabShape);
+    tab->setText(QStringLiteral("日々予定計画"));
+    tab->setAutoRaise(true);
+    auto *tabLayout = new QVBoxLayout(&tabShape);
+    tabLayout->setContentsMargins(2, 2, 2, 2);
+    tabLayout->addWidget(tab);
+    tabShape.setObjectName(QStringLiteral("ShpTab"));
+    tabShape.show();
+    const struct {
+        const char *what;
+        QAbstractButton *button;
+        QFrame *shape;
+        std::function<void()> choose;
+    } cases[] = {
+        {"palette, shift assignment", ui->SbtnShiftWrite, ui->ShpShiftWrite,
+         [&] { ui->SbtnShiftWrite->click(); }},
+        {"palette, shift clearing", ui->SbtnShiftClear, ui->ShpShiftClear,
+         [&] { ui->SbtnShiftClear->click(); }},
+        {"plan tab", tab, &tabShape,
+         [&] { Sckeikaku::PaintTabLook(&tabShape, tab, true, Qt::lightGray); }},
+    };
+    const QColor chosen = Fjutil::BgrToColor(0xFF8000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        c.button->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage seen = c.shape->grab().toImage();
+        c.button->setAttribute(Qt::WA_UnderMouse, false);
+        int coloured = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                coloured += seen.pixelColor(x, y) == chosen;
+        EXPECT_GT(coloured, seen.width() * seen.height() / 2);
+    }
 }
 
 TEST_F(PlanScreen, OpeningOnTheMonthlyGridSwitchesToShiftAssignment)

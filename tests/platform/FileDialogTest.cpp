@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLibraryInfo>
+#include <QListView>
+#include <QLocale>
+#include <QTranslator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,4 +83,26 @@ TEST(FileDialog, ASaveStartsInTheProposedFilesFolderWithItsName)
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(dialog->selectedFiles()[0]).fileName(), u"20261212.qelb"_s);
+}
+
+// The places at the left (the computer, the home folder) read whole in the
+// Japanese the program speaks, whose コンピュータ is wider than the first
+// width of the dialog's splitter.
+TEST(FileDialog, PlacesShowTheirNamesWhole)
+{
+    QTranslator japanese;
+    ASSERT_TRUE(japanese.load(QLocale(QLocale::Japanese, QLocale::Japan), u"qtbase"_s, u"_"_s,
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&japanese);
+    std::unique_ptr<QFileDialog> dialog(Seams::NewFileDialog(
+        nullptr, {Seams::FileDialogKind::Open, u"復元"_s, QDir::homePath(), QString()}));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *places = dialog->findChild<QListView *>(u"sidebar"_s);
+    ASSERT_NE(places, nullptr);
+    ASSERT_GT(places->model()->rowCount(), 0);
+    // The widest place with its icon and margins, as the list lays it out.
+    EXPECT_GE(places->viewport()->width(), places->sizeHintForColumn(0));
+    dialog.reset();
+    QCoreApplication::removeTranslator(&japanese);
 }

@@ -383,3 +383,37 @@ TEST_F(ShownGrid, ScrollingMovesThePaintedCellsAndPaintsOnlyWhatComesIntoView)
         EXPECT_EQ(moved, shown());
     }
 }
+
+// A grid whose options leave the lines out still keeps their space between
+// the cells; the viewport paints opaque, so that space must be painted too or
+// it shows what stood there before a scroll.
+TEST_F(ShownGrid, SpacesOfLinesLeftOutTakeTheGridColourAfterEveryScroll)
+{
+    grid.SetOptions(TStringGrid::RowSelect);
+    grid.SetColor(Qt::white);
+    QObject::connect(
+        &grid, &TStringGrid::OnDrawCell,
+        [](TStringGrid *, QPainter *p, int, int row, const QRect &rect, TStringGrid::DrawState) {
+            p->fillRect(rect, QColor::fromHsv(row * 23 % 360, 255, 200));
+        });
+    for (int top : {1, 2, 3, 7, 6}) {
+        SCOPED_TRACE(top);
+        grid.SetTopRow(top);
+        QCoreApplication::processEvents();
+        const QImage shown =
+            grid.screen()
+                ->grabWindow(grid.winId())
+                .toImage()
+                .copy(QRect(grid.viewport()->mapTo(&grid, QPoint()), grid.viewport()->size()));
+        QRegion cells;
+        for (int r = 0; r < grid.RowCount(); ++r)
+            for (int c = 0; c < grid.ColCount(); ++c)
+                cells += grid.CellRect(c, r);
+        int stale = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!cells.contains(QPoint(x, y)) && shown.pixelColor(x, y) != QColor(Qt::white))
+                    ++stale;
+        EXPECT_EQ(stale, 0);
+    }
+}

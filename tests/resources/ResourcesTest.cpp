@@ -1,6 +1,7 @@
 #include "foundation/Captions.h"
 #include "foundation/Dbunit.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "foundation/Resmodule.h"
 #include "resources/Resourcelibs.h"
 #include "tests/common/TestStartup.h"

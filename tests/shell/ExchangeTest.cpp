@@ -141,7 +141,7 @@ protected:
         Startup::InitUnits();
         Startup::OpenProgramIni();
         Mkutil2::RSQCreate(u"QUERYSTR"_s, u"TEXT"_s);
-        Mkutil2::RSBCreate();
+        Resbitmap::RSBCreate();
         ASSERT_TRUE(TestFiles::WriteAll(second->Dat() + u"tenpo.bin"_s, name + "\r\n"));
         ASSERT_TRUE(openDatabase());
     }

@@ -31,7 +31,7 @@ protected:
         QString notice, error;
         if (!Startup::PrepareDataRoot(notice, error))
             return false;
-        OnOpenDatabase = &Startup::OnDatabaseOpened;
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &Startup::OnDatabaseOpened);
         return ShowLoginForm();
     }
     QList<Seams::Message> infos() const

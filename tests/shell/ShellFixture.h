@@ -4,6 +4,7 @@
 #include "foundation/Dbunit.h"
 #include "foundation/Mkcomm.h"
 #include "foundation/Mkutil2.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Sctodo.h"
 #include "platform/Seams.h"
 #include "shell/Helpchm.h"
@@ -33,7 +34,7 @@ protected:
         Startup::InitUnits();
         Startup::OpenProgramIni();
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkutil2::RSBCreate();
+        Resbitmap::RSBCreate();
     }
     void TearDown() override
     {

@@ -24,7 +24,7 @@ protected:
     {
         Startup::OpenProgramIni();
         Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-        Mkutil2::RSBCreate();
+        Resbitmap::RSBCreate();
         ASSERT_TRUE(openDatabase());
         // Time stamps of the file system move in steps of a few ms; a run
         // of the program takes longer than that.

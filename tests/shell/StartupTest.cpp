@@ -126,7 +126,7 @@ TEST_F(ShellTest, ArchiveIsUnpackedOnlyWhenTheDatabaseIsMissing)
     EXPECT_EQ(TestFiles::ReadAll(home.Dat() + QStringLiteral("kelmora.bin")), packed);
     Startup::OpenProgramIni();
     Mkutil2::RSQCreate(QStringLiteral("QUERYSTR"), QStringLiteral("TEXT"));
-    Mkutil2::RSBCreate();
+    Resbitmap::RSBCreate();
 }
 
 TEST_F(ShellTest, F1OpensTheTopicOfTheActiveForm)

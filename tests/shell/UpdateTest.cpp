@@ -1,7 +1,8 @@
-#include "shell/Supdate200509.h"
+#include "results/Supdate200509.h"
 
 #include "foundation/Confbuf.h"
 #include "foundation/Fjutil.h"
+#include "results/Dbupdate200509.h"
 #include "results/Hitodaityo.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        Supdate200509::SetStepFault(nullptr);
+        Dbupdate200509::SetStepFault(nullptr);
         Supdate200509::SetPauseMs(1000);
         ShellTest::TearDown();
     }
@@ -57,10 +58,9 @@ protected:
     int selectInt(const QString &sql)
     {
         TRecordSet rs(Database);
-        int n = -99;
         QString error;
-        EXPECT_TRUE(Fjutil::SelectInt(rs, sql, n, error)) << error.toStdString();
-        return n;
+        EXPECT_TRUE(rs.Open(sql, error)) << error.toStdString();
+        return rs.NotXOF() ? rs.Value(0).toInt() : -99;
     }
 
     void addStaff(int no, const QString &furigana, int kubun, int tsukibarai, const char *from)
@@ -245,7 +245,7 @@ TEST_F(OldDatabase, AFailedStepLeavesTheDatabaseAsItWasAndIsAskedAgain)
         SCOPED_TRACE(step);
         const QStringList before = snapshot();
         messages.clear();
-        Supdate200509::SetStepFault(
+        Dbupdate200509::SetStepFault(
             [step](int s) { return s == step ? QStringLiteral("故障 %1").arg(s) : QString(); });
         answers = {Seams::IdCancel};
         EXPECT_FALSE(RunDatabaseUpdate20050901(nullptr));
@@ -258,7 +258,7 @@ TEST_F(OldDatabase, AFailedStepLeavesTheDatabaseAsItWasAndIsAskedAgain)
         // The next open asks again; Retry succeeds once the fault is gone.
         messages.clear();
         int runs = 0;
-        Supdate200509::SetStepFault([step, &runs](int s) {
+        Dbupdate200509::SetStepFault([step, &runs](int s) {
             if (s == 1)
                 ++runs;
             return s == step && runs == 1 ? QStringLiteral("故障") : QString();
@@ -271,7 +271,7 @@ TEST_F(OldDatabase, AFailedStepLeavesTheDatabaseAsItWasAndIsAskedAgain)
         EXPECT_EQ(selectInt(QStringLiteral("SELECT COUNT(*) FROM M_HITO_DAITYO WHERE YYYYMM = "
                                            "'202503'")),
                   2);
-        Supdate200509::SetStepFault(nullptr);
+        Dbupdate200509::SetStepFault(nullptr);
         makeOld();
     }
 }
@@ -313,9 +313,10 @@ TEST_F(OldDatabase, ALedgerTableWithoutTheColumnsIsKept)
 TEST_F(OldDatabase, EveryFreshOpenOfAnOldDatabaseRunsTheUpdate)
 {
     ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
-    OnOpenDatabase = &Startup::OnDatabaseOpened;
+    const auto hook =
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &Startup::OnDatabaseOpened);
     ASSERT_TRUE(openDatabase());
-    OnOpenDatabase = nullptr;
+    QObject::disconnect(hook);
     EXPECT_TRUE(updated());
     EXPECT_EQ(selectInt(QStringLiteral("SELECT COUNT(*) FROM M_HITO_DAITYO")), 0);
     EXPECT_EQ(texts(), QStringList());
@@ -333,9 +334,10 @@ TEST_F(OldDatabase, TheLedgerIndexIsAddedToADatabaseWithoutItAtEveryOpen)
     // Updated by a version that made no index: the next open adds it.
     exec("DROP INDEX IX_HITO_JISSEKI_SIKYUBI");
     ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase());
-    OnOpenDatabase = &Startup::OnDatabaseOpened;
+    const auto hook =
+        QObject::connect(Database, &TQelDatabase::freshlyOpened, &Startup::OnDatabaseOpened);
     ASSERT_TRUE(openDatabase());
-    OnOpenDatabase = nullptr;
+    QObject::disconnect(hook);
     EXPECT_EQ(selectInt(indexCount), 1);
     EXPECT_EQ(texts(), QStringList());
 

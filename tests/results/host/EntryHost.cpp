@@ -7,8 +7,8 @@
 
 #include "foundation/Captions.h"
 #include "foundation/Confcomm.h"
-#include "foundation/Mkutil2.h"
 #include "foundation/Progini.h"
+#include "foundation/Resbitmap.h"
 #include "planning/Schitom.h"
 #include "results/Scjissekim.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     host.start();
     Confcomm::DefaultColorSettings(ColorSettings);
     Mkcommc::InitIniFileControl();
-    Mkutil2::RSBCreate();
+    Resbitmap::RSBCreate();
     Mkcommc::LoadCommonCaptions();
     int result = 0;
     {
