@@ -1,9 +1,10 @@
 // The annual labour-cost view for a year of 300 staff: every month planned
 // and saved, a result row for every staff member and day, a budget for every
-// month. Computing and drawing the year against the twelve plain month loads
-// whose data it reads: the month cache and the day files of each month, as the
-// view reads them, without the undo history a month load for the plan screens
-// starts.
+// month. Computing and drawing the year against the plain reads of the data
+// it counts: the twelve month loads (the month cache and the day files of
+// each month, as the view reads them into a cache and buffer of their own,
+// without the undo history a month load for the plan screens starts) and the
+// results rows of the year.
 
 #include "bench/PlanBench.h"
 #include "foundation/Extgrids.h"
@@ -12,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -69,18 +72,40 @@ int main(int argc, char **argv)
     planYear();
     Bench::Must(LoadPlanMonth(Year, 6), "LoadPlanMonth");
 
-    TConfigBuffer cache;
-    const auto plan = Databuf::NewMonthBuffer();
+    // A month cache and schedule buffer of their own for each year, as the
+    // view makes them for each computation.
+    QDate yearFirst, yearLast;
     const double loadsMs = Bench::BestMs(3, [&] {
+        TConfigBuffer cache;
+        const auto plan = Databuf::NewMonthBuffer();
         for (int m = 1; m <= 12; ++m) {
             QString error;
             Bench::Must(cache.SetMonth(quint16(Year), quint16(m), error, plan.get()), "SetMonth");
+            if (m == 1)
+                yearFirst = cache.PeriodStart;
             for (int i = 0; i <= cache.DayCount; ++i) {
                 const QDate date = cache.PeriodStart.addDays(i);
                 if (date >= cache.FirstEditDate)
                     Bench::Must(plan->LoadDay(i + 1, Scmonthdlg::DayFilePath(date)), "LoadDay");
             }
         }
+        yearLast = cache.PeriodEnd;
+    });
+    // The results rows of the twelve periods in one plain query, every
+    // value read: the actual cost of each month is counted from them.
+    const double resultsMs = Bench::BestMs(3, [&] {
+        QSqlQuery q(Database->Connection());
+        q.setForwardOnly(true);
+        Bench::Must(q.prepare(TSqlStatement("QR_SEL_JISSEKI_PERIOD").Sql()), "prepare");
+        q.addBindValue(yearFirst.toString(u"yyyyMMdd"));
+        q.addBindValue(yearLast.toString(u"yyyyMMdd"));
+        Bench::Must(q.exec(), "results");
+        const int columns = q.record().count();
+        qsizetype cells = 0;
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                cells += q.value(c).isValid();
+        Bench::Must(cells > 0, "results rows");
     });
     TFrmNenkan view;
     view.resize(1200, 760);
@@ -92,7 +117,10 @@ int main(int argc, char **argv)
     });
     std::printf("year: %d staff, budget %.0f, planned %.0f, actual %.0f\n", StaffCount,
                 NenkanCounter->SumYosan, NenkanCounter->SumYotei, NenkanCounter->SumJisseki);
-    Bench::Report("SpbShowClick (year)", viewMs, "12 month loads", loadsMs, 1.2);
+    Bench::Report("SpbShowClick (year)", viewMs, "12 month loads + results", loadsMs + resultsMs,
+                  1.2);
+    std::printf("  of which the 12 month loads %.2f ms, the results rows %.2f ms\n", loadsMs,
+                resultsMs);
 
     Scnenkan::FreeNenkanCounter();
     Bench::StopPlanning();

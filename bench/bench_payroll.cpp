@@ -147,13 +147,12 @@ int main(int argc, char **argv)
         [&] {
             for (int hito = 1; hito <= StaffCount; ++hito) {
                 Database->BeginTrans();
-                for (QDate d = First; d <= Last; d = d.addDays(1))
-                    Bench::Must(
-                        Database->Execute(TSqlStatement("KYS_UPD_STATE",
-                                                        {5, 45000, 1, hito,
-                                                         d.toString(QStringLiteral("yyyyMMdd"))}),
-                                          error),
-                        "state");
+                Bench::Must(
+                    Database->Execute(TSqlStatement("KYS_UPD_STATE",
+                                                    {5, 45000, 1, hito, First.toString(u"yyyyMMdd"),
+                                                     Last.toString(u"yyyyMMdd")}),
+                                      error),
+                    "state");
                 Database->CommitTrans();
             }
         },
@@ -189,27 +188,63 @@ int main(int argc, char **argv)
     // A year of committed daily slips: each day's pay month by its day.
     execute(QStringLiteral("UPDATE M_HITO_JISSEKI SET TSUKIBARAI = 0, JFLAG = 5, SIKYUBI_Y = 37, "
                            "SIKYUBI_M = (CAST(substr(YYYYMMDD, 7, 2) AS INTEGER) % 12) + 1"));
-    const double groupedMs = Bench::BestMs(3, [&] {
-        QSqlQuery q(Database->Connection());
+    // The least a rebuild can do: the year's sums in one grouped read, then
+    // the same number of ledger rows (a row per member and month, three sums
+    // per member) written by the library's prepared INSERT in one transaction.
+    const auto groupedSum = [](QSqlQuery &q) {
         q.setForwardOnly(true);
         Bench::Must(q.exec(QStringLiteral("SELECT HITO_NO, SIKYUBI_M, ") +
                            THitoDaityoBuf::GetSumColumns() +
                            QStringLiteral(" FROM M_HITO_JISSEKI WHERE SIKYUBI_Y = 37 AND "
                                           "TSUKIBARAI IN (0, 1) GROUP BY HITO_NO, SIKYUBI_M")),
                     "grouped sum");
+    };
+    const double readOnlyMs = Bench::BestMs(3, [&] {
+        QSqlQuery q(Database->Connection());
+        groupedSum(q);
         readAll(q);
     });
+    const double groupedMs = Bench::BestMs(3, [&] {
+        QSqlQuery q(Database->Connection());
+        groupedSum(q);
+        std::vector<QVariantList> sums;
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row << q.value(c);
+            sums.push_back(std::move(row));
+        }
+        q.finish();
+        Database->BeginTrans();
+        execute(QStringLiteral("DELETE FROM M_HITO_DAITYO WHERE substr(YYYYMM, 1, 4) = '2025'"));
+        const auto write = [&](int hito, const QString &yyyymm, const QVariantList &sum) {
+            QVariantList values{hito, yyyymm, QStringLiteral("-")};
+            values.reserve(60);
+            for (int c = 0; c < THitoDaityo::HourCount + THitoDaityo::AmountCount; ++c)
+                values << sum.value(c, 0);
+            for (int c = 0; c < THitoDaityo::NameCount; ++c)
+                values << QStringLiteral(" ");
+            Bench::Must(Database->Execute(TSqlStatement("DTY_INS_ROW", values), error), "insert");
+        };
+        for (const QVariantList &row : sums)
+            write(row.at(0).toInt(),
+                  QStringLiteral("2025%1").arg(row.at(1).toInt(), 2, 10, QChar(u'0')), row.mid(2));
+        for (int hito = 1; hito <= StaffCount; ++hito)
+            for (const char *key : {"S1", "S2", "SS"})
+                write(hito, QStringLiteral("2025") + QLatin1StringView(key), {});
+        Database->CommitTrans();
+    });
     // The whole year in one batch, as a rebuild of every member's ledger runs.
+    std::vector<THitoDaityoBuf::TMonthKey> keys;
+    for (int hito = 1; hito <= StaffCount; ++hito)
+        for (int month = 1; month <= 12; ++month)
+            keys.push_back({hito, 37, month});
     const double rebuildMs = Bench::BestMs(3, [&] {
         TSqlStatements list;
-        TRecordSet rs(Database);
-        for (int hito = 1; hito <= StaffCount; ++hito) {
-            for (int month = 1; month <= 12; ++month)
-                Bench::Must(
-                    ledger.RebuildMonth(hito, QStringLiteral("-"), error, list, rs, month, 37),
-                    "rebuild");
+        Bench::Must(ledger.RebuildMonths(keys, QStringLiteral("-"), error, list), "rebuild");
+        for (int hito = 1; hito <= StaffCount; ++hito)
             ledger.CalcHalfYearSums(hito, QStringLiteral("-"), list, 2025);
-        }
         Bench::Must(Fjutil::ExecuteSQLListTrans(list, error), "rebuild batch");
     });
 
@@ -218,7 +253,9 @@ int main(int argc, char **argv)
     Bench::Report("commit slips", commitMs, "state updates only", plainCommitMs, 2.0);
     Bench::Report("LoadYear of every member", loadYearMs, "plain read of the rows", plainYearMs,
                   2.0);
-    Bench::Report("rebuild a year", rebuildMs, "one grouped SUM", groupedMs, 3.0);
+    Bench::Report("rebuild a year", rebuildMs, "grouped SUM + rows written", groupedMs, 3.0);
+    std::printf("  the grouped SUM alone %.2f ms (rebuild %.2f times it)\n", readOnlyMs,
+                rebuildMs / readOnlyMs);
     Bench::CloseSeedDatabase();
     return 0;
 }

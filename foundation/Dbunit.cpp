@@ -325,8 +325,11 @@ bool TDatabase::OpenConnection(QString &error)
     }
     QSqlQuery q(db);
     // A rollback journal keeps every change inside the one file that is packed.
+    // Temporary tables and statement journals stay in memory: a statement
+    // that reads the table it writes, as the ledger's sums do, would
+    // otherwise create and remove a file on every run.
     for (const char *pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
-                               "SELECT count(*) FROM sqlite_master"}) {
+                               "PRAGMA temp_store=MEMORY", "SELECT count(*) FROM sqlite_master"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             error = q.lastError().text();
             q.finish();

@@ -3,9 +3,47 @@
 #include "foundation/Confbuf.h"
 #include "foundation/Databuf.h"
 #include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
+
 namespace Mkcommc {
+
+namespace {
+
+// A stored day text of eight digits as its number, which orders as the text
+// does and gives it back; 0 for any other text, which is then kept as text.
+int dayKey(const QString &day)
+{
+    if (day.size() != 8 || day.front() == u'0')
+        return 0;
+    int key = 0;
+    for (const QChar c : day) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        key = key * 10 + (c.unicode() - u'0');
+    }
+    return key;
+}
+
+// The stored text of a row's day.
+QString dayText(const TJissekiCostRow &row)
+{
+    return row.DayKey ? QString::number(row.DayKey) : row.Day;
+}
+
+bool dayBefore(const TJissekiCostRow &row, int key, const QString &day)
+{
+    return row.DayKey && key ? row.DayKey < key : dayText(row) < day;
+}
+
+bool dayAfter(const TJissekiCostRow &row, int key, const QString &day)
+{
+    return row.DayKey && key ? row.DayKey > key : dayText(row) > day;
+}
+
+} // namespace
 
 void CalcPlanCost(const TConfigBuffer &cb, const TQelDataBuffer &plan, int hitoNo, double &cost,
                   int &minutes)
@@ -46,9 +84,15 @@ void CalcPlanCost(const TConfigBuffer &cb, const TQelDataBuffer &plan, int hitoN
                 leave += h.YUKYU_KIN;
                 quarters += leaveQuarters;
             } else if (cb.IsWorkShift(pattern)) {
+                // The day rows read in place: the year's view counts twelve
+                // months of every member's slots. A row the plan does not
+                // hold reads as the buffer's getter has it, -1 in every slot.
+                const qint32 *today = plan.HitoSagyoRow(s, d);
+                const qint32 *next = plan.HitoSagyoRow(s, d + 1);
+                const auto slot = [](const qint32 *row, int t) { return row ? row[t] : -1; };
                 bool dayWorked = false;
                 for (int t = 1; t <= 96; ++t) {
-                    if (plan.GetHitoSagyo(s, d, t) > 0) {
+                    if (slot(today, t) > 0) {
                         ++quarters;
                         wage += h.JikyuSlot[type][t - 1];
                         dayWorked = true;
@@ -57,7 +101,7 @@ void CalcPlanCost(const TConfigBuffer &cb, const TQelDataBuffer &plan, int hitoN
                 // The part of the shift that runs on past midnight, paid at
                 // the rates of the second planning day.
                 for (int t = 1; t <= 96; ++t) {
-                    if (plan.GetHitoSagyo(s, d + 1, t) < 0) {
+                    if (slot(next, t) < 0) {
                         ++quarters;
                         wage += h.JikyuSlot[type][96 + t - 1];
                         dayWorked = true;
@@ -89,58 +133,89 @@ void CalcPlanCost(int hitoNo, double &cost, int &minutes)
         CalcPlanCost(*ConfigBuffer, *QelDataBuffer, hitoNo, cost, minutes);
 }
 
-bool CalcJissekiCost(const TConfigBuffer &cb, int /*hitoNo*/, double &cost, int &minutes,
-                     QString &error)
+bool ReadJissekiCostRows(const QDate &first, const QDate &last, std::vector<TJissekiCostRow> &rows,
+                         QString &error)
 {
-    cost = 0;
-    minutes = 0;
-    // Ordered by staff member, so that each staff member's rows form one run
-    // and a monthly-paid one counts exactly once.
+    rows.clear();
     const QString format = QStringLiteral("yyyyMMdd");
     TRecordSet rs(Database);
+    bool ok = true;
     try {
-        if (!rs.Open(TSqlStatement("QR_SEL_JISSEKI_PERIOD", {cb.PeriodStart.toString(format),
-                                                             cb.PeriodEnd.toString(format)}),
+        if (!rs.Open(TSqlStatement("QR_SEL_JISSEKI_PERIOD",
+                                   {first.toString(format), last.toString(format)}),
                      error))
             return false;
-    } catch (const Exception &e) {
-        error = e.Message();
-        return false;
-    }
-
-    bool ok = true;
-    double total = 0;
-    int quarters = 0;
-    try {
-        int previous = -1;
-        bool firstTaken = false;
         for (; rs.NotXOF(); rs.MoveNext()) {
-            const int hito = rs.NVLAsInt(QStringLiteral("HITO_NO"), 0);
-            if (hito != previous)
-                firstTaken = false;
-            const int d =
-                cb.DateToDay(Fjutil::YYYYMMDDToDate(rs.NVLValue(QStringLiteral("YYYYMMDD"))));
-            bool counts = false;
-            if (const THito *h = cb.FindHito(d, hito)) {
-                counts = h->TSUKIBARAI == 0 || !firstTaken;
-                if (h->TSUKIBARAI != 0)
-                    firstTaken = true;
-            }
-            if (counts) {
-                quarters = int(quarters + rs.NVLAsDouble(QStringLiteral("KINTAI_HEI"), 0) +
-                               rs.NVLAsDouble(QStringLiteral("KINTAI_KYU1"), 0) +
-                               rs.NVLAsDouble(QStringLiteral("KINTAI_KYU2"), 0) +
-                               rs.NVLAsDouble(QStringLiteral("KINTAI_YUKYU"), 0));
-                total += rs.NVLAsInt(QStringLiteral("SASIHIKISIKYU"), 0);
-            }
-            previous = hito;
+            TJissekiCostRow row;
+            row.HitoNo = rs.NVLAsInt(QStringLiteral("HITO_NO"), 0);
+            const QString day = rs.NVLValue(QStringLiteral("YYYYMMDD"));
+            row.DayKey = dayKey(day);
+            if (!row.DayKey)
+                row.Day = day;
+            row.Hours = {rs.NVLAsDouble(QStringLiteral("KINTAI_HEI"), 0),
+                         rs.NVLAsDouble(QStringLiteral("KINTAI_KYU1"), 0),
+                         rs.NVLAsDouble(QStringLiteral("KINTAI_KYU2"), 0),
+                         rs.NVLAsDouble(QStringLiteral("KINTAI_YUKYU"), 0)};
+            row.Pay = rs.NVLAsInt(QStringLiteral("SASIHIKISIKYU"), 0);
+            rows.push_back(row);
         }
     } catch (const Exception &e) {
         error = e.Message();
         ok = false;
     }
+    // Read in the table's own order, which walks its pages once, and put in
+    // order here: following the key's order would look up every row apart.
+    std::sort(rows.begin(), rows.end(), [](const TJissekiCostRow &a, const TJissekiCostRow &b) {
+        if (a.HitoNo != b.HitoNo)
+            return a.HitoNo < b.HitoNo;
+        return a.DayKey && b.DayKey ? a.DayKey < b.DayKey : dayText(a) < dayText(b);
+    });
+    return ok;
+}
+
+void CountJissekiCost(const TConfigBuffer &cb, const std::vector<TJissekiCostRow> &rows,
+                      double &cost, int &minutes)
+{
+    // Each staff member's rows form one run, so that a monthly-paid one
+    // counts exactly once.
+    const QString format = QStringLiteral("yyyyMMdd");
+    const QString first = cb.PeriodStart.toString(format), last = cb.PeriodEnd.toString(format);
+    const int firstKey = dayKey(first), lastKey = dayKey(last);
+    double total = 0;
+    int quarters = 0;
+    int previous = -1;
+    bool firstTaken = false;
+    for (const TJissekiCostRow &row : rows) {
+        if (dayBefore(row, firstKey, first) || dayAfter(row, lastKey, last))
+            continue; // the same bounds as the period's query
+        if (row.HitoNo != previous)
+            firstTaken = false;
+        bool counts = false;
+        const QDate date = row.DayKey
+                               ? QDate(row.DayKey / 10000, row.DayKey / 100 % 100, row.DayKey % 100)
+                               : Fjutil::YYYYMMDDToDate(row.Day);
+        if (const THito *h = cb.FindHito(cb.DateToDay(date), row.HitoNo)) {
+            counts = h->TSUKIBARAI == 0 || !firstTaken;
+            if (h->TSUKIBARAI != 0)
+                firstTaken = true;
+        }
+        if (counts) {
+            quarters = int(quarters + row.Hours[0] + row.Hours[1] + row.Hours[2] + row.Hours[3]);
+            total += row.Pay;
+        }
+        previous = row.HitoNo;
+    }
     cost = total;
     minutes = quarters * 15;
+}
+
+bool CalcJissekiCost(const TConfigBuffer &cb, int /*hitoNo*/, double &cost, int &minutes,
+                     QString &error)
+{
+    // The rows read before a failure still count.
+    std::vector<TJissekiCostRow> rows;
+    const bool ok = ReadJissekiCostRows(cb.PeriodStart, cb.PeriodEnd, rows, error);
+    CountJissekiCost(cb, rows, cost, minutes);
     return ok;
 }
 

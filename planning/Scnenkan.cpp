@@ -237,8 +237,23 @@ bool TNenkanMonthReader::Read(int year, int month, TMonthFigures &figures, QStri
     double yotei = 0, jisseki = 0;
     int minutes = 0;
     Mkcommc::CalcPlanCost(cache, *m_plan, -1, yotei, minutes);
-    if (!Mkcommc::CalcJissekiCost(cache, -1, jisseki, minutes, error))
-        return false;
+    // One read of the results serves this month and the eleven after it.
+    if (m_rowsFirst.isNull() || cache.PeriodStart < m_rowsFirst || cache.PeriodEnd > m_rowsLast) {
+        const QDate eleventh = QDate(year, month, 1).addMonths(11);
+        QDate unused, last;
+        int days = 0;
+        Fjutil::GetClosingPeriod(eleventh.year(), eleventh.month(), cache.ClosingDay,
+                                 cache.MonthBase, unused, last, days);
+        last = std::max(last, cache.PeriodEnd);
+        m_rowsFirst = QDate();
+        // About a row per member and day; the read keeps what it is given.
+        m_rows.reserve(size_t(cache.PeriodStart.daysTo(last) + 1) * size_t(cache.HitoList.size()));
+        if (!Mkcommc::ReadJissekiCostRows(cache.PeriodStart, last, m_rows, error))
+            return false;
+        m_rowsFirst = cache.PeriodStart;
+        m_rowsLast = last;
+    }
+    Mkcommc::CountJissekiCost(cache, m_rows, jisseki, minutes);
     figures = {double(cache.Yosan), yotei, jisseki};
     if (!damaged.isEmpty())
         error = QStringLiteral("次の予定ファイルを読み込めなかったため、その日の予定はないものと"

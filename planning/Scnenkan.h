@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "foundation/Laborcost.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +92,10 @@ public:
 private:
     std::unique_ptr<TConfigBuffer> m_cache;
     std::unique_ptr<TQelDataBuffer> m_plan;
+    // The results rows of twelve pay periods from the first month read: the
+    // year's months take their actual cost from one read.
+    std::vector<Mkcommc::TJissekiCostRow> m_rows;
+    QDate m_rowsFirst, m_rowsLast;
 };
 
 // The branch name the view shows beside its heading; the shell sets it to

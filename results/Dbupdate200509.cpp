@@ -225,19 +225,22 @@ bool BuildDaityoRows(TSqlStatements &list, QString &error)
     QStringList keys;
     if (!ListCommittedPayMonths(rs, keys, error))
         return false;
-    // The same rows and sums a commit of the slip makes.
+    // The same rows and sums a commit of the slip makes, every pay month
+    // read from one pass over its pay year's slips.
     const THitoDaityoBuf ledger;
+    std::vector<THitoDaityoBuf::TMonthKey> months;
     QList<std::pair<int, int>> years; // staff member, year
     for (const QString &key : std::as_const(keys)) {
         const int hitoNo = key.mid(0, 10).toInt();
         const int payYear = key.mid(10, 2).toInt();
         const int payMonth = key.mid(12, 2).toInt();
-        if (!ledger.RebuildMonth(hitoNo, QStringLiteral("-"), error, list, rs, payMonth, payYear))
-            return false;
+        months.push_back({hitoNo, payYear, payMonth});
         const std::pair year(hitoNo, Payyear::GregorianYear(payYear));
         if (!years.contains(year))
             years << year;
     }
+    if (!ledger.RebuildMonths(months, QStringLiteral("-"), error, list))
+        return false;
     for (const auto &[hitoNo, year] : std::as_const(years))
         ledger.CalcHalfYearSums(hitoNo, QStringLiteral("-"), list, year);
     return true;

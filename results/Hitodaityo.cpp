@@ -10,6 +10,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 THitoDaityoBuf *HitoDaityoBuf = nullptr;
 
@@ -46,6 +49,29 @@ template <size_t N> int indexOf(const std::array<const char *, N> &columns, cons
 QString alias(const char *column)
 {
     return u'F' + QLatin1StringView(column);
+}
+
+// The names the sums and names are read by, made once: a rebuild reads them
+// for every month of every member.
+struct TAliases {
+    std::array<QString, THitoDaityo::HourCount> Hours;
+    std::array<QString, THitoDaityo::AmountCount> Amounts;
+    std::array<QString, THitoDaityo::NameCount> Names;
+};
+
+const TAliases &aliases()
+{
+    static const TAliases made = [] {
+        TAliases a;
+        for (int i = 0; i < THitoDaityo::HourCount; ++i)
+            a.Hours[i] = alias(THitoDaityo::HourColumns[i]);
+        for (int i = 0; i < THitoDaityo::AmountCount; ++i)
+            a.Amounts[i] = alias(THitoDaityo::AmountColumns[i]);
+        for (int i = 0; i < THitoDaityo::NameCount; ++i)
+            a.Names[i] = QLatin1StringView(THitoDaityo::NameColumns[i]);
+        return a;
+    }();
+    return made;
 }
 
 // A row of the year's query by position: the key, the 36 numbers, the 21
@@ -158,8 +184,10 @@ QString THitoDaityoBuf::GetAllColumns()
 
 void THitoDaityoBuf::AddInsertSql(const THitoDaityo &row, TSqlStatements &list) const
 {
-    QVariantList values{row.HITO_NO, Hitodaityo::LedgerText(row.YYYYMM),
-                        Hitodaityo::LedgerText(row.DELETEHITODATE)};
+    QVariantList values;
+    values.reserve(3 + THitoDaityo::HourCount + THitoDaityo::AmountCount + THitoDaityo::NameCount);
+    values << row.HITO_NO << Hitodaityo::LedgerText(row.YYYYMM)
+           << Hitodaityo::LedgerText(row.DELETEHITODATE);
     for (double h : row.Hours)
         values << QString::number(h, 'f', 2);
     for (qint64 a : row.Amounts)
@@ -171,16 +199,18 @@ void THitoDaityoBuf::AddInsertSql(const THitoDaityo &row, TSqlStatements &list) 
 
 void THitoDaityoBuf::AddSums(const TRecordSet &recordSet, THitoDaityo &row) const
 {
+    const TAliases &a = aliases();
     for (int i = 0; i < THitoDaityo::HourCount; ++i)
-        row.Hours[i] += recordSet.NVLAsDouble(alias(THitoDaityo::HourColumns[i]), 0.0);
+        row.Hours[i] += recordSet.NVLAsDouble(a.Hours[i], 0.0);
     for (int i = 0; i < THitoDaityo::AmountCount; ++i)
-        row.Amounts[i] += recordSet.Value(alias(THitoDaityo::AmountColumns[i])).toLongLong();
+        row.Amounts[i] += recordSet.Value(a.Amounts[i]).toLongLong();
 }
 
 void THitoDaityoBuf::ReadNames(const TRecordSet &recordSet, THitoDaityo &row) const
 {
+    const TAliases &a = aliases();
     for (int i = 0; i < THitoDaityo::NameCount; ++i)
-        row.Names[i] = recordSet.NVLValue(QLatin1StringView(THitoDaityo::NameColumns[i]));
+        row.Names[i] = recordSet.NVLValue(a.Names[i]);
 }
 
 void THitoDaityoBuf::ReadRow(const TRecordSet &recordSet, THitoDaityo &row) const
@@ -195,28 +225,62 @@ void THitoDaityoBuf::ReadRow(const TRecordSet &recordSet, THitoDaityo &row) cons
 
 // ----- month, sums and year ------------------------------------------------------
 
+namespace {
+
+// A pay month's row as the slips give it, with the number of daily and of
+// monthly slip days behind it.
+struct TMonthSums {
+    THitoDaityo Row;
+    int Daily = 0;
+    int Monthly = 0;
+};
+
+TMonthSums blankMonth(int hitoNo, int storedPayYear, int payMonth, const QString &deleteHitoDate)
+{
+    TMonthSums month;
+    month.Row.HITO_NO = hitoNo;
+    month.Row.YYYYMM =
+        QString::asprintf("%4.4d%2.2d", Payyear::GregorianYear(storedPayYear), payMonth);
+    month.Row.DELETEHITODATE = deleteHitoDate;
+    return month;
+}
+
+// The counts, the daily slips' sums and the names of the latest slip from
+// the current row of a month sum query; the names only when any slip counts.
+void readMonthSums(const THitoDaityoBuf &buf, const TRecordSet &rs, TMonthSums &month)
+{
+    month.Daily = rs.NVLAsInt(QStringLiteral("DAILY"), 0);
+    month.Monthly = rs.NVLAsInt(QStringLiteral("MONTHLY"), 0);
+    if (month.Daily > 0)
+        buf.AddSums(rs, month.Row);
+    if (month.Daily + month.Monthly > 0)
+        buf.ReadNames(rs, month.Row);
+}
+
+// The month row's delete, then its insert when slips remain.
+void appendMonth(const THitoDaityoBuf &buf, const TMonthSums &month, TSqlStatements &list)
+{
+    list.append(TSqlStatement("DTY_DEL_MONTH",
+                              {month.Row.HITO_NO, month.Row.YYYYMM, month.Row.DELETEHITODATE}));
+    if (month.Daily + month.Monthly > 0)
+        buf.AddInsertSql(month.Row, list);
+}
+
+} // namespace
+
 bool THitoDaityoBuf::RebuildMonth(int hitoNo, const QString &deleteHitoDate, QString &error,
                                   TSqlStatements &list, TRecordSet &recordSet, int payMonth,
                                   int storedPayYear) const
 {
-    THitoDaityo row;
-    row.HITO_NO = hitoNo;
-    row.YYYYMM = QString::asprintf("%4.4d%2.2d", Payyear::GregorianYear(storedPayYear), payMonth);
-    row.DELETEHITODATE = deleteHitoDate;
+    TMonthSums month = blankMonth(hitoNo, storedPayYear, payMonth, deleteHitoDate);
 
     // One pass over the member's committed slips of the pay month gives both
     // counts, the daily slips' sums and the names of the latest slip.
-    const QVariantList month{hitoNo, storedPayYear, payMonth};
-    if (!recordSet.Open(TSqlStatement("DTY_SUM_MONTH", month), error))
+    const QVariantList key{hitoNo, storedPayYear, payMonth};
+    if (!recordSet.Open(TSqlStatement("DTY_SUM_MONTH", key), error))
         return false;
-    int daily = 0, monthly = 0;
     try {
-        daily = recordSet.NVLAsInt(QStringLiteral("DAILY"), 0);
-        monthly = recordSet.NVLAsInt(QStringLiteral("MONTHLY"), 0);
-        if (daily > 0)
-            AddSums(recordSet, row);
-        if (daily + monthly > 0)
-            ReadNames(recordSet, row);
+        readMonthSums(*this, recordSet, month);
     } catch (const Exception &e) {
         recordSet.Close();
         error = e.Message();
@@ -224,18 +288,62 @@ bool THitoDaityoBuf::RebuildMonth(int hitoNo, const QString &deleteHitoDate, QSt
     }
     recordSet.Close();
 
-    list.append(TSqlStatement("DTY_DEL_MONTH", {hitoNo, row.YYYYMM, deleteHitoDate}));
-    if (daily + monthly == 0)
-        return true;
-
-    if (monthly > 0) {
-        if (!recordSet.Open(TSqlStatement("DTY_SEL_MONTHLY", month), error))
+    if (month.Monthly > 0) {
+        if (!recordSet.Open(TSqlStatement("DTY_SEL_MONTHLY", key), error))
             return false;
         for (; !recordSet.IsEOF(); recordSet.MoveNext())
-            AddSums(recordSet, row);
+            AddSums(recordSet, month.Row);
         recordSet.Close();
     }
-    AddInsertSql(row, list);
+    appendMonth(*this, month, list);
+    return true;
+}
+
+bool THitoDaityoBuf::RebuildMonths(const std::vector<TMonthKey> &keys,
+                                   const QString &deleteHitoDate, QString &error,
+                                   TSqlStatements &list) const
+{
+    // Only the asked months are kept; a month without slips stays blank.
+    std::map<std::tuple<int, int, int>, TMonthSums> months;
+    std::set<int> years; // stored pay years
+    for (const TMonthKey &k : keys) {
+        months[{k.StoredPayYear, k.HitoNo, k.PayMonth}] =
+            blankMonth(k.HitoNo, k.StoredPayYear, k.PayMonth, deleteHitoDate);
+        years.insert(k.StoredPayYear);
+    }
+    const auto find = [&](int year, const TRecordSet &rs) -> TMonthSums * {
+        const auto it = months.find({year, rs.NVLAsInt(QStringLiteral("HITO_NO"), 0),
+                                     rs.NVLAsInt(QStringLiteral("SIKYUBI_M"), 0)});
+        return it == months.end() ? nullptr : &it->second;
+    };
+    TRecordSet rs(Database);
+    try {
+        for (const int year : years) {
+            bool anyMonthly = false;
+            if (!rs.Open(TSqlStatement("DTY_SUM_MONTHS", {year}), error))
+                return false;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                if (TMonthSums *month = find(year, rs)) {
+                    readMonthSums(*this, rs, *month);
+                    anyMonthly = anyMonthly || month->Monthly > 0;
+                }
+            rs.Close();
+            if (!anyMonthly)
+                continue;
+            if (!rs.Open(TSqlStatement("DTY_SEL_MONTHLYS", {year}), error))
+                return false;
+            for (; !rs.IsEOF(); rs.MoveNext())
+                if (TMonthSums *month = find(year, rs); month && month->Monthly > 0)
+                    AddSums(rs, month->Row);
+            rs.Close();
+        }
+    } catch (const Exception &e) {
+        rs.Close();
+        error = e.Message();
+        return false;
+    }
+    for (const TMonthKey &k : keys)
+        appendMonth(*this, months.at({k.StoredPayYear, k.HitoNo, k.PayMonth}), list);
     return true;
 }
 

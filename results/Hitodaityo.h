@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class TRecordSet;
 class TSqlStatement;
@@ -58,6 +59,19 @@ public:
     [[nodiscard]] bool RebuildMonth(int hitoNo, const QString &deleteHitoDate, QString &error,
                                     TSqlStatements &list, TRecordSet &recordSet, int payMonth,
                                     int storedPayYear) const;
+    // A staff member's pay month: stored pay year and month.
+    struct TMonthKey {
+        int HitoNo = 0;
+        int StoredPayYear = 0;
+        int PayMonth = 0;
+    };
+    // The statements of RebuildMonth for every key, in the order of the keys,
+    // reading the slips of each pay year once for all staff members instead
+    // of once per member and month. Reads through record sets of its own;
+    // runs nothing.
+    [[nodiscard]] bool RebuildMonths(const std::vector<TMonthKey> &keys,
+                                     const QString &deleteHitoDate, QString &error,
+                                     TSqlStatements &list) const;
     // The statements that recompute S1, S2 and SS of a year in SQL from the
     // rows present when they run; a year without pay months keeps none.
     void CalcHalfYearSums(int hitoNo, const QString &deleteHitoDate, TSqlStatements &list,

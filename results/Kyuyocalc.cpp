@@ -1,6 +1,7 @@
 #include "results/Kyuyocalc.h"
 
 #include "foundation/Dbunit.h"
+#include "foundation/Fjutil.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "results/Kyuyoclass.h"
@@ -244,8 +245,7 @@ TSlipResult CalculateSlip(const TConfigBuffer &cache, TKyuyoClass &keys, TKyuyoC
     int workedDays = 0;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         TResultDay day;
-        day.Date =
-            QDate::fromString(rs.NVLValue(QStringLiteral("YYYYMMDD")), QStringLiteral("yyyyMMdd"));
+        day.Date = Fjutil::YYYYMMDDToDate(rs.NVLValue(QStringLiteral("YYYYMMDD")));
         day.Kubun = rs.NVLAsInt(QStringLiteral("JKUBUN"), 0);
         day.JikyuType = rs.NVLAsInt(QStringLiteral("JJIKYUTYPE"), 0);
         day.SlotText = rs.NVLValue(QStringLiteral("JKINMUTIME"));

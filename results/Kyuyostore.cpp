@@ -19,32 +19,51 @@ QString dayText(const QDate &date)
     return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
-// The days of the period whose rows the slip covers, with their versions.
-std::vector<std::pair<QDate, TSlipStaff>> coveredDays(const TSlipPeriod &period,
-                                                      const TStaffOfDay &staffOf)
+// A run of consecutive days whose rows the slip covers, with the version
+// values they share: one statement writes the run's date range.
+struct TDayRun {
+    QDate First;
+    QDate Last;
+    TSlipStaff Staff;
+};
+
+// The days of the period whose rows the slip covers, in runs.
+std::vector<TDayRun> coveredRuns(const TSlipPeriod &period, const TStaffOfDay &staffOf)
 {
-    std::vector<std::pair<QDate, TSlipStaff>> days;
+    std::vector<TDayRun> runs;
     if (!period.Monthly) {
-        days.emplace_back(period.First, staffOf(period.First));
-        return days;
+        runs.push_back({period.First, period.First, staffOf(period.First)});
+        return runs;
     }
     for (QDate d = period.First; d.isValid() && d <= period.Last; d = d.addDays(1)) {
         TSlipStaff staff = staffOf(d);
-        if (staff.Valid && staff.Monthly)
-            days.emplace_back(d, std::move(staff));
+        if (!staff.Valid || !staff.Monthly)
+            continue;
+        if (!runs.empty() && runs.back().Last.addDays(1) == d &&
+            runs.back().Staff.Furigana == staff.Furigana &&
+            runs.back().Staff.Koyokeitai == staff.Koyokeitai)
+            runs.back().Last = d;
+        else
+            runs.push_back({d, d, std::move(staff)});
     }
-    return days;
+    return runs;
 }
 
 // The pay date and every number of the slip must be fit to store.
 [[nodiscard]] bool checkSlip(const TKyuyoClass &slip, QString &error)
 {
     // The statement binds the slip's fields in name order.
-    TKyuyoClass reference;
-    Kyuyoclass::BuildSlipSet(reference);
-    bool same = slip.Count() == reference.Count();
+    static const QStringList names = [] {
+        TKyuyoClass reference;
+        Kyuyoclass::BuildSlipSet(reference);
+        QStringList list;
+        for (int i = 0; i < reference.Count(); ++i)
+            list << reference.Item(i)->Name;
+        return list;
+    }();
+    bool same = slip.Count() == names.size();
     for (int i = 0; same && i < slip.Count(); ++i)
-        same = slip.Item(i)->Name == reference.Item(i)->Name;
+        same = slip.Item(i)->Name == names.at(i);
     if (!same) {
         error = QStringLiteral("給与明細の項目がそろっていません。");
         return false;
@@ -141,17 +160,18 @@ bool SaveSlip(const TKyuyoClass &keys, const TKyuyoClass &slip, const TSlipPerio
         common << slip.Item(i)->BindValue();
     const QString yyyymm =
         QString::asprintf("%4.4d%2.2d", period.BusinessYear, period.BusinessMonth);
-    const auto days = coveredDays(period, staffOf);
+    const auto runs = coveredRuns(period, staffOf);
     return runInTransaction(
         [&](QString &err) {
-            for (const auto &[day, staff] : days) {
+            for (const TDayRun &run : runs) {
                 QVariantList values = common;
                 // Neither column may hold NULL: an empty reading is '', a
                 // missing employment type the placeholder.
                 values << (period.Monthly ? 1 : 0)
-                       << (staff.Furigana.isEmpty() ? QStringLiteral("") : staff.Furigana)
-                       << (staff.Koyokeitai.isEmpty() ? QStringLiteral("－") : staff.Koyokeitai)
-                       << yyyymm << hitoNo << dayText(day);
+                       << (run.Staff.Furigana.isEmpty() ? QStringLiteral("") : run.Staff.Furigana)
+                       << (run.Staff.Koyokeitai.isEmpty() ? QStringLiteral("－")
+                                                          : run.Staff.Koyokeitai)
+                       << yyyymm << hitoNo << dayText(run.First) << dayText(run.Last);
                 if (!Database->Execute(TSqlStatement("KYS_UPD_SLIP", values), err))
                     return false;
             }
@@ -169,14 +189,14 @@ bool SetCommitState(int hitoNo, int newJflag, const TKyuyoClass &slip, const TSl
     const int tsukibarai = commit ? (period.Monthly ? 1 : 0) : -1;
     const int payYear = slip.Find(QStringLiteral("SIKYUBI_Y"))->AsInt();
     const int payMonth = slip.Find(QStringLiteral("SIKYUBI_M"))->AsInt();
-    const auto days = coveredDays(period, staffOf);
+    const auto runs = coveredRuns(period, staffOf);
     const int today = Clock::TodayNumber();
     return runInTransaction(
         [&](QString &err) {
-            for (const auto &entry : days)
+            for (const TDayRun &run : runs)
                 if (!Database->Execute(
-                        TSqlStatement("KYS_UPD_STATE",
-                                      {newJflag, today, tsukibarai, hitoNo, dayText(entry.first)}),
+                        TSqlStatement("KYS_UPD_STATE", {newJflag, today, tsukibarai, hitoNo,
+                                                        dayText(run.First), dayText(run.Last)}),
                         err))
                     return false;
             // The ledger reads the new state inside this transaction.

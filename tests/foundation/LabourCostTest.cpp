@@ -1,3 +1,5 @@
+#include "foundation/Confbuf.h"
+#include "foundation/Databuf.h"
 #include "foundation/Laborcost.h"
 #include "tests/foundation/MonthCacheFixture.h"
 
@@ -124,6 +126,44 @@ TEST_F(LabourCost, ActualCostCountsAMonthlyPaidStaffMemberOnce)
     // a row of 7.5; the monthly-paid staff member counts his first row only.
     EXPECT_DOUBLE_EQ(cost, 20 * 8000 + 250000);
     EXPECT_EQ(minutes, (20 * 7 + 30) * 15);
+}
+
+TEST_F(LabourCost, OneReadOfTwoMonthsCountsEachMonthAsItsOwnReadWould)
+{
+    // In turns again; the monthly-paid member has a slip in each month.
+    for (int i = 0; i < 40; ++i) {
+        const QDate day = QDate(2024, 4, 11).addDays(i);
+        result(4, qPrintable(day.toString(QStringLiteral("yyyyMMdd"))), 1, 30,
+               day.month() == 4 ? 250000 : 260000);
+        result(1, qPrintable(day.toString(QStringLiteral("yyyyMMdd"))), 1, 7.5, 8000);
+    }
+    result(1, "20240601", 1, 30, 99999); // after both periods
+    TConfigBuffer may;
+    TQelDataBuffer mayPlan(home.Path(QStringLiteral("tmp/may")));
+    QString error;
+    ASSERT_TRUE(may.SetMonth(2024, 5, error, &mayPlan)) << error.toStdString();
+
+    std::vector<Mkcommc::TJissekiCostRow> rows;
+    ASSERT_TRUE(Mkcommc::ReadJissekiCostRows(ConfigBuffer->PeriodStart, may.PeriodEnd, rows, error))
+        << error.toStdString();
+    EXPECT_EQ(rows.size(), 80u);
+    struct Case {
+        const TConfigBuffer *month;
+        double cost;
+        int quarters;
+    };
+    for (const Case &c : {Case{ConfigBuffer, 20 * 8000 + 250000, 20 * 7 + 30},
+                          Case{&may, 20 * 8000 + 260000, 20 * 7 + 30}}) {
+        SCOPED_TRACE(c.month->Month);
+        double cost = -1, alone = -1;
+        int minutes = -1, aloneMinutes = -1;
+        Mkcommc::CountJissekiCost(*c.month, rows, cost, minutes);
+        EXPECT_DOUBLE_EQ(cost, c.cost);
+        EXPECT_EQ(minutes, c.quarters * 15);
+        ASSERT_TRUE(Mkcommc::CalcJissekiCost(*c.month, -1, alone, aloneMinutes, error));
+        EXPECT_DOUBLE_EQ(alone, cost);
+        EXPECT_EQ(aloneMinutes, minutes);
+    }
 }
 
 TEST_F(LabourCost, ActualCostReportsResultsThatCannotBeRead)

@@ -155,6 +155,55 @@ TEST_F(Ledger, AMonthOfDailyAndMonthlySlipsAddsBothAndTakesTheNamesOfTheLatestCo
     EXPECT_FALSE(ledger(3).contains(QStringLiteral("202505")));
 }
 
+TEST_F(Ledger, RebuildingManyMonthsAtOnceWritesTheRowsOfOneMonthAtATime)
+{
+    // Daily, monthly and mixed months, uncommitted and unpaid days, two pay
+    // years, another member's slips that nobody asks for, and a stale row
+    // of a month whose slips are gone.
+    for (int d = 1; d <= 4; ++d)
+        addSlips({{1, qPrintable(QStringLiteral("2025030%1").arg(d)), 1, 5, 37, 4, "202503", 200000,
+                   0.0, "月払"},
+                  {1, qPrintable(QStringLiteral("2025040%1").arg(d)), 1, 5, 37, 5, "202504", 210000,
+                   0.0, "月払"}});
+    addSlips({{1, "20250310", 0, 5, 37, 4, "202503", 5000, 5.5, "日払"},
+              {1, "20250311", 0, 1, 37, 4, "202503", 999, 9.0, "未確定"},
+              {2, "20250401", 0, 5, 37, 4, "202504", 8000, 8.25, "山田"},
+              {2, "20250402", 0, 5, 37, 5, "202504", 6000, 6.5, "山田"},
+              {2, "20250403", -1, 0, 37, 5, "000000", 0, 0.0, "なし"},
+              {2, "20241225", 0, 5, 36, 12, "202412", 7000, 7.0, "山田"},
+              {3, "20250401", 0, 5, 37, 4, "202504", 4000, 4.0, "別人"}});
+    addLedgerRow(2, QStringLiteral("202506"), 123);
+    const std::vector<THitoDaityoBuf::TMonthKey> keys{
+        {1, 37, 4}, {1, 37, 5}, {2, 37, 4}, {2, 37, 5}, {2, 37, 6}, {2, 36, 12}, {1, 37, 4}};
+
+    TSqlStatements single, batch;
+    TRecordSet rs(Database);
+    QString error;
+    for (const auto &k : keys)
+        ASSERT_TRUE(buf.RebuildMonth(k.HitoNo, QStringLiteral("-"), error, single, rs, k.PayMonth,
+                                     k.StoredPayYear))
+            << error.toStdString();
+    ASSERT_TRUE(buf.RebuildMonths(keys, QStringLiteral("-"), error, batch)) << error.toStdString();
+
+    ASSERT_EQ(batch.size(), single.size());
+    for (qsizetype i = 0; i < single.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(batch.at(i).Key(), single.at(i).Key());
+        EXPECT_EQ(batch.at(i).Values(), single.at(i).Values());
+    }
+    run(batch);
+    const auto rows = ledger(1);
+    EXPECT_EQ(rows.value(QStringLiteral("202504")), 205000);
+    EXPECT_EQ(rows.value(QStringLiteral("202505")), 210000);
+    EXPECT_EQ(ledgerText(1, QStringLiteral("202504"), QStringLiteral("SIMEI")),
+              QStringLiteral("日払"));
+    EXPECT_EQ(ledger(2).keys(), (QList<QString>{QStringLiteral("202412"), QStringLiteral("202504"),
+                                                QStringLiteral("202505")}));
+    EXPECT_EQ(ledgerText(2, QStringLiteral("202504"), QStringLiteral("KINTAI_HEI")).toDouble(),
+              8.25);
+    EXPECT_TRUE(ledger(3).isEmpty());
+}
+
 TEST_F(Ledger, PayYearsOnBothSidesOfTheEraChangeLandInTheirOwnYear)
 {
     addSlips({{1, "20190425", 0, 5, 31, 4, "201904", 100, 1.0, "a"},

@@ -53,26 +53,32 @@ protected:
         slip.SetInt(QStringLiteral("SIKYUBI_D"), payDay);
     }
 
-    // Day -> "JFLAG TSUKIBARAI NEED_SAIKEISAN SIMEI SIKYU_KIHON" of member 1.
-    QMap<int, QString> rows()
+    // Day -> the given columns of member 1's rows, joined by blanks.
+    QMap<int, QString> byDay(const QString &columns)
     {
         QMap<int, QString> out;
         TRecordSet rs(Database);
         QString error;
-        EXPECT_TRUE(
-            rs.Open(QStringLiteral("SELECT YYYYMMDD, JFLAG, TSUKIBARAI, NEED_SAIKEISAN, "
-                                   "COALESCE(SIMEI, 'NULL') AS S, SIKYU_KIHON, FURIGANA, "
-                                   "KOYOKEITAI, YYYYMM FROM M_HITO_JISSEKI WHERE HITO_NO = 1"),
-                    error));
-        for (; rs.IsOpen() && !rs.IsEOF(); rs.MoveNext())
-            out.insert(rs.NVLValue(QStringLiteral("YYYYMMDD")).right(2).toInt(),
-                       QStringList{rs.NVLValue(QStringLiteral("JFLAG")),
-                                   rs.NVLValue(QStringLiteral("TSUKIBARAI")),
-                                   rs.NVLValue(QStringLiteral("NEED_SAIKEISAN")),
-                                   rs.NVLValue(QStringLiteral("S")),
-                                   rs.NVLValue(QStringLiteral("SIKYU_KIHON"))}
-                           .join(u' '));
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT YYYYMMDD, %1 FROM M_HITO_JISSEKI WHERE "
+                                           "HITO_NO = 1")
+                                .arg(columns),
+                            error));
+        for (; rs.IsOpen() && !rs.IsEOF(); rs.MoveNext()) {
+            QStringList cells;
+            for (int c = 1; c < rs.FieldCount(); ++c) {
+                const QVariant v = rs.Value(c);
+                cells << (v.isNull() ? QString() : v.toString());
+            }
+            out.insert(rs.NVLValue(QStringLiteral("YYYYMMDD")).right(2).toInt(), cells.join(u' '));
+        }
         return out;
+    }
+
+    // Day -> "JFLAG TSUKIBARAI NEED_SAIKEISAN SIMEI SIKYU_KIHON" of member 1.
+    QMap<int, QString> rows()
+    {
+        return byDay(QStringLiteral(
+            "JFLAG, TSUKIBARAI, NEED_SAIKEISAN, COALESCE(SIMEI, 'NULL'), SIKYU_KIHON"));
     }
 
     QMap<QString, qint64> ledger()
@@ -202,4 +208,38 @@ TEST_F(SlipStorage, AMonthHoldingOnlyDailySlipsHasNoStoredMonthlySlip)
     EXPECT_EQ(slip2.Find(QStringLiteral("SIKYU_KIHON"))->Value, QStringLiteral("0"));
     EXPECT_EQ(LoadSavedSlip(keys2, slip2, 1, march25, staffOf, error), TLoadResult::Stored);
     EXPECT_EQ(slip2.Find(QStringLiteral("SIKYU_KIHON"))->Value, QStringLiteral("8000"));
+}
+
+TEST_F(SlipStorage, EachCoveredDayTakesItsOwnVersionsValuesAndOtherDaysStayAsTheyWere)
+{
+    // Paid monthly on days 1-10 and 15-31; a new version from the 20th
+    // changes the reading and the employment type; the 31st has no version.
+    const auto changing = [](const QDate &day) {
+        TSlipStaff s;
+        s.Valid = day.day() != 31;
+        s.Monthly = day.day() <= 10 || day.day() >= 15;
+        s.Furigana = day.day() < 20 ? QStringLiteral("やまだ") : QStringLiteral("やまの");
+        s.Koyokeitai = day.day() < 20 ? QString() : QStringLiteral("社員");
+        return s;
+    };
+    const auto days = [this] {
+        return byDay(QStringLiteral("JFLAG, TSUKIBARAI, SIKYU_KIHON, COALESCE(FURIGANA, 'NULL'), "
+                                    "COALESCE(KOYOKEITAI, 'NULL')"));
+    };
+    const QMap<int, QString> before = days();
+    QString error;
+    fillSlip(150000, 4, 25);
+    ASSERT_TRUE(SaveSlip(keys, slip, march, true, changing, error)) << error.toStdString();
+    ASSERT_TRUE(SetCommitState(1, 5, slip, march, changing, error)) << error.toStdString();
+    const QMap<int, QString> after = days();
+    for (int d = 1; d <= 31; ++d) {
+        SCOPED_TRACE(d);
+        if ((d >= 11 && d <= 14) || d == 31)
+            EXPECT_EQ(after.value(d), before.value(d));
+        else if (d < 20)
+            EXPECT_EQ(after.value(d), QStringLiteral("5 1 150000 やまだ －"));
+        else
+            EXPECT_EQ(after.value(d), QStringLiteral("5 1 150000 やまの 社員"));
+    }
+    EXPECT_EQ(ledger().value(QStringLiteral("202504")), 150000);
 }
