@@ -410,9 +410,11 @@ int TFrmShift::countAt(const TMoreStringGrid *grid, int col, int row) const
     return grid->Cells(col, row).toInt();
 }
 
-void TFrmShift::addCount(TMoreStringGrid *grid, int col, int row)
+void TFrmShift::addCount(TMoreStringGrid *grid, int col, int row, int delta)
 {
-    grid->SetCells(col, row, QString::number(grid->Cells(col, row).toInt() + 1));
+    // A count back at nothing is an empty cell, as a full recount leaves it.
+    const int n = grid->Cells(col, row).toInt() + delta;
+    grid->SetCells(col, row, n == 0 ? QString() : QString::number(n));
 }
 
 TFrmShift::DayCell &TFrmShift::dayCell(int row, int day)
@@ -444,84 +446,77 @@ const QString &TFrmShift::dayCellText(int row, int day)
     return cell.text;
 }
 
-void TFrmShift::countCell(int row, int day, bool right, bool bottom)
+// Every count of the screen is the sum of what each shown day cell adds: its
+// pattern's line at the right and below (only on days the staff member is
+// available, only for listed patterns) and the day's head count (any working
+// pattern). A full recount adds every cell; a changed row takes back what its
+// cells added before and adds what they add now, so both agree.
+void TFrmShift::tally(int row, int day, int sign)
 {
     const DayCell &cell = dayCell(row, day);
+    const auto look = m_shiftLook.constFind(cell.state);
+    if (look != m_shiftLook.constEnd() && look->working)
+        m_dayHeads[std::size_t(day)] += sign;
     const int pos = m_position.value(cell.state, -1);
-    // Days the staff member is not available, and days without a listed
-    // pattern, count nowhere.
     if (pos < 0 || !cell.valid)
         return;
-    if (right)
-        addCount(ui->MSRight, pos, row);
-    if (bottom)
-        addCount(ui->MSBottom, day, pos + 1);
+    addCount(ui->MSRight, pos, row, sign);
+    addCount(ui->MSBottom, day, pos + 1, sign);
 }
 
 void TFrmShift::RecountAll()
 {
     const int days = Kkeikakucomm::LastDay();
+    const int kept = std::min(days, m_dayStride - 1); // days the cells were made for
     TMoreStringGrid *bottom = ui->MSBottom;
     for (int r = 1; r < bottom->RowCount(); ++r)
         for (int d = 1; d <= days; ++d)
             bottom->SetCells(d, r, QString());
+    std::fill(m_dayHeads.begin(), m_dayHeads.end(), 0);
     for (int r = 1; r <= m_shownCount; ++r) {
         for (int c = 0; c < ui->MSRight->ColCount(); ++c)
             ui->MSRight->SetCells(c, r, QString());
-        for (int d = 1; d <= days; ++d) {
+        for (int d = 1; d <= kept; ++d) {
             refreshCell(d, r);
-            countCell(r, d, true, true);
+            tally(r, d, 1);
         }
     }
     if (m_empty)
         for (int d = 1; d <= days; ++d)
             ui->MSMain->SetCells(d, 1, QString());
-    recountHeads();
     repaintCounts();
 }
 
-void TFrmShift::recountHeads()
+void TFrmShift::RecountRows(int top, int bottom)
 {
-    std::fill(m_dayHeads.begin(), m_dayHeads.end(), 0);
-    if (m_empty)
-        return;
+    // The palette writes the current row only, but a day it writes can change
+    // the days around it (a shift past midnight reaches the next day; the day
+    // before may lose what it carried over), so each changed row is taken
+    // whole. Other rows keep their cells, texts and counts, and only what
+    // changed is repainted.
     const int days = std::min(Kkeikakucomm::LastDay(), m_dayStride - 1);
-    for (int r = 1; r <= m_shownCount; ++r)
+    top = std::max(top, 1);
+    bottom = std::min(bottom, m_shownCount);
+    std::vector<int> heads(m_dayHeads);
+    std::vector<bool> dayChanged(std::size_t(days) + 1, false);
+    for (int r = top; r <= bottom; ++r) {
         for (int d = 1; d <= days; ++d) {
-            const auto it = m_shiftLook.constFind(dayCell(r, d).state);
-            if (it != m_shiftLook.constEnd() && it->working)
-                ++m_dayHeads[std::size_t(d)];
-        }
-}
-
-void TFrmShift::RecountColumns(int left, int right, int top, int bottom)
-{
-    const int days = Kkeikakucomm::LastDay();
-    left = std::max(left, 1);
-    // A shift past midnight changes what the next day carries over.
-    right = std::min(right + 1, days);
-    // The day before shows whether its own shift still matches what it
-    // carries into the first changed day.
-    for (int r = 1; r <= m_shownCount && left > 1; ++r)
-        dayCell(r, left - 1).textKnown = false;
-    for (int d = left; d <= right; ++d) {
-        for (int r = 1; r < ui->MSBottom->RowCount(); ++r)
-            ui->MSBottom->SetCells(d, r, QString());
-        for (int r = 1; r <= m_shownCount; ++r) {
+            const DayCell before = dayCell(r, d);
+            tally(r, d, -1);
             refreshCell(d, r);
-            countCell(r, d, false, true);
+            tally(r, d, 1);
+            const DayCell &after = dayCell(r, d);
+            if (after.state != before.state || after.valid != before.valid)
+                dayChanged[std::size_t(d)] = true;
         }
+        ui->MSMain->InvalidateRow(r);
+        ui->MSRight->InvalidateRow(r);
     }
-    for (int r = std::max(top, 1); r <= std::min(bottom, m_shownCount); ++r) {
-        for (int c = 0; c < ui->MSRight->ColCount(); ++c)
-            ui->MSRight->SetCells(c, r, QString());
-        for (int d = 1; d <= days; ++d) {
-            refreshCell(d, r);
-            countCell(r, d, true, false);
-        }
-    }
-    recountHeads();
-    repaintCounts();
+    if (heads != m_dayHeads)
+        ui->MSMain->InvalidateRow(0);
+    for (int d = 1; d <= days; ++d)
+        if (dayChanged[std::size_t(d)])
+            ui->MSBottom->InvalidateCol(d);
 }
 
 void TFrmShift::repaintCounts()
@@ -870,8 +865,9 @@ void TFrmShift::MSMainMouseUp(TStringGrid *, QMouseEvent *event)
 void TFrmShift::MSMainKickByOther(TMoreStringGrid *)
 {
     const TGridRect sel = ui->MSMain->Selection();
-    RecountColumns(std::min(sel.Left, sel.Right), std::max(sel.Left, sel.Right),
-                   std::min(sel.Top, sel.Bottom), std::max(sel.Top, sel.Bottom));
+    // The palette writes the current row, which a selection normally holds.
+    const int row = ui->MSMain->Row();
+    RecountRows(std::min({sel.Top, sel.Bottom, row}), std::max({sel.Top, sel.Bottom, row}));
 }
 
 void TFrmShift::MSBottomMouseDown(TStringGrid *, QMouseEvent *event)

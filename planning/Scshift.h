@@ -55,10 +55,9 @@ public:
     // counts, and the remembered cell again.
     void Rebuild(int n);
     void RecountAll();
-    // The counts after the palette changed the current row: the selection's
-    // days (and the day after them, which a shift past midnight reaches),
-    // and the selection's rows.
-    void RecountColumns(int left, int right, int top, int bottom);
+    // The counts after the palette changed the rows top to bottom, each row
+    // taken whole; the same counts a full recount gives.
+    void RecountRows(int top, int bottom);
     void SetWideColumns(bool wide);
     // Widths of the grid that hold their texts in the grid's font: the two
     // squares of the name column (each at least the row height, the header
@@ -141,14 +140,14 @@ private:
     };
     DayCell &dayCell(int row, int day);
     const QString &dayCellText(int row, int day);
-    void recountHeads();
     void fitWidths();
     // The category caption of the first square's header.
     QString categoryCaption() const;
     void FormCreate();
     void cacheLooks();
-    void countCell(int row, int day, bool right, bool bottom);
-    void addCount(TMoreStringGrid *grid, int col, int row);
+    // Adds (sign 1) or takes back (sign -1) what the day cell counts.
+    void tally(int row, int day, int sign);
+    void addCount(TMoreStringGrid *grid, int col, int row, int delta);
     void refreshCell(int day, int row);
     void repaintCounts();
     void showStaffInfo();

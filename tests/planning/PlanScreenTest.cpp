@@ -478,6 +478,73 @@ TEST_F(PlanScreen, PartialRecountAfterPaintsEqualsAFullRecount)
     EXPECT_EQ(gridTexts(view->Form()->MSBottom), bottom);
 }
 
+// A paint recounts only the row it changed; after every paint the screen
+// shows what a full recount of the same plan shows: the cells, the pattern
+// counts at the right and below, and the day head counts.
+TEST_F(PlanScreen, CountsAfterEachPaintAgreeWithAFullRecount)
+{
+    for (int h = 10; h < 14; ++h) {
+        addHito(h, QStringLiteral("社員%1").arg(h), QStringLiteral("シャイン"));
+        addRireki({.hitoNo = h, .ymd = QStringLiteral("20050101"),
+                   .mySagyo = h % 2 == 0 ? Regi : Shina});
+    }
+    struct Case {
+        const char *what;
+        unsigned seed;
+        std::vector<int> patterns; // 0: the palette's clear mode
+        int paints;
+        bool wholeRows; // days 1 to 30, as the month row from the palette
+        int filter;     // the work type shown; 0 all staff
+    };
+    const Case cases[] = {
+        {"short runs of every kind", 3, {Night, Day, Late, Long, Rest, PaidLeave, 0}, 30, false, 0},
+        {"whole rows", 5, {Day, Night, Rest, 0}, 12, true, 0},
+        {"shifts past midnight and clearing", 9, {Long, Night, Early, 0}, 30, false, 0},
+        {"the staff of one work type shown", 13, {Day, Long, Rest, 0}, 20, false, Regi},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = shiftView();
+        TFrmShift reference;
+        reference.EnterView(1, 0);
+        if (c.filter != 0) {
+            for (TFrmShift *v : {view.get(), &reference}) {
+                v->Form()->CmbSelect->setCurrentIndex(v->Form()->CmbSelect->findData(c.filter));
+                v->CmbSelectChange();
+            }
+            ASSERT_LT(view->ShownCount(), int(ConfigBuffer->HitoList.size()));
+        }
+        ASSERT_EQ(reference.ShownCount(), view->ShownCount());
+        std::mt19937 random(c.seed);
+        for (int i = 0; i < c.paints; ++i) {
+            const int shift = c.patterns[random() % c.patterns.size()];
+            if (shift == 0)
+                palette()->SbtnShiftClear->click();
+            else
+                choosePattern(shift);
+            const int row = 1 + int(random() % unsigned(view->ShownCount()));
+            const int first = c.wholeRows ? 1 : 1 + int(random() % 30);
+            const int last = c.wholeRows ? 30 : std::min(30, first + int(random() % 4));
+            paint(*view, row, first, last);
+            reference.RecountAll();
+            SCOPED_TRACE(QStringLiteral("paint %1: pattern %2 on row %3, days %4-%5")
+                             .arg(i)
+                             .arg(shift)
+                             .arg(row)
+                             .arg(first)
+                             .arg(last)
+                             .toStdString());
+            EXPECT_EQ(gridTexts(view->Form()->MSMain), gridTexts(reference.Form()->MSMain));
+            EXPECT_EQ(gridTexts(view->Form()->MSRight), gridTexts(reference.Form()->MSRight));
+            EXPECT_EQ(gridTexts(view->Form()->MSBottom), gridTexts(reference.Form()->MSBottom));
+            for (int d = 1; d <= 30; ++d)
+                EXPECT_EQ(view->DayHeadCount(d), reference.DayHeadCount(d)) << "day " << d;
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
 // The day texts are kept between repaints; after any paint, undo or switch
 // of the display they are what the plan says now, including the mark of a
 // day whose shift no longer matches what it carries into the next.
