@@ -105,7 +105,6 @@ int main(int argc, char **argv)
             QApplication::processEvents();
         });
         Bench::Report("repaint of the three grids", fullMs, "cell texts only", textMs, 3.0);
-        Bench::Report("one-row scroll", scrollMs, "cell texts only", textMs, ScrollGoalMs / FullGoalMs);
         Bench::Goal("full repaint", fullMs, FullGoalMs);
         Bench::Goal("one-row scroll", scrollMs, ScrollGoalMs);
 
