@@ -125,6 +125,9 @@ TEST(Usezlib, RefusesDamagedContainers)
         {"huge stated length", packed(0x7fffffff, "abcde")},
         {"truncated stream", good.left(good.size() - 3)},
         {"damaged stream", good.left(6) + QByteArray("\xff\xff\xff\xff\xff\xff", 6)},
+        {"wrong check", good.left(good.size() - 1) + char(good.back() ^ 1)},
+        {"not deflate", good.left(4) + char(0x79) + good.mid(5)},
+        {"preset dictionary", good.left(4) + QByteArray("\x78\xbb", 2) + good.mid(6)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
