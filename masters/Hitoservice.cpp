@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <QScopeGuard>
+
 TMHito THitoService::NewStaff(const TMHito &shown, bool copy)
 {
     TMHito record = shown;
@@ -55,7 +57,10 @@ THitoService::TResult refused(const THitoRefusal &why)
 
 THitoService::TResult THitoService::BuildSave(THitoEditMode mode, TMHito &record)
 {
+    // The answerer serves this build only: the buffer keeps no hold on a
+    // screen that may close.
     m_buffer->AskYes = m_ask;
+    const auto forget = qScopeGuard([this] { m_buffer->AskYes = {}; });
     THitoRefusal why;
     QString question;
     bool ok = false;
