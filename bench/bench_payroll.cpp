@@ -188,9 +188,10 @@ int main(int argc, char **argv)
     // A year of committed daily slips: each day's pay month by its day.
     execute(QStringLiteral("UPDATE M_HITO_JISSEKI SET TSUKIBARAI = 0, JFLAG = 5, SIKYUBI_Y = 37, "
                            "SIKYUBI_M = (CAST(substr(YYYYMMDD, 7, 2) AS INTEGER) % 12) + 1"));
-    // The least a rebuild can do: the year's sums in one grouped read, then
-    // the same number of ledger rows (a row per member and month, three sums
-    // per member) written by the library's prepared INSERT in one transaction.
+    // The rebuild's baseline: the year's sums in one grouped read. Beside it,
+    // the least a rebuild can do: that read, then the same number of ledger
+    // rows (a row per member and month, three sums per member) written by
+    // the library's prepared INSERT in one transaction.
     const auto groupedSum = [](QSqlQuery &q) {
         q.setForwardOnly(true);
         Bench::Must(q.exec(QStringLiteral("SELECT HITO_NO, SIKYUBI_M, ") +
@@ -253,9 +254,9 @@ int main(int argc, char **argv)
     Bench::Report("commit slips", commitMs, "state updates only", plainCommitMs, 2.0);
     Bench::Report("LoadYear of every member", loadYearMs, "plain read of the rows", plainYearMs,
                   2.0);
-    Bench::Report("rebuild a year", rebuildMs, "grouped SUM + rows written", groupedMs, 3.0);
-    std::printf("  the grouped SUM alone %.2f ms (rebuild %.2f times it)\n", readOnlyMs,
-                rebuildMs / readOnlyMs);
+    Bench::Report("rebuild a year", rebuildMs, "one grouped SUM", readOnlyMs, 3.0);
+    std::printf("  the grouped SUM and the rows written %.2f ms (rebuild %.2f times it)\n",
+                groupedMs, rebuildMs / groupedMs);
     Bench::CloseSeedDatabase();
     return 0;
 }

@@ -22,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 TQelDatabase *Database = nullptr;
@@ -94,11 +95,13 @@ bool isNullValue(const QVariant &v)
 {
     if (v.isNull())
         return true;
+    // Texts and bytes are looked at in place: a batch asks this of every
+    // value it binds.
     switch (v.typeId()) {
     case QMetaType::QString:
-        return v.toString().isNull();
+        return static_cast<const QString *>(v.constData())->isNull();
     case QMetaType::QByteArray:
-        return v.toByteArray().isNull();
+        return static_cast<const QByteArray *>(v.constData())->isNull();
     case QMetaType::QDate:
         return v.toDate().isNull();
     case QMetaType::QTime:
@@ -339,6 +342,7 @@ bool TDatabase::OpenConnection(QString &error)
         q.finish();
     }
     m_open = true;
+    m_handle = sqliteHandle(db);
     return true;
 }
 
@@ -355,6 +359,7 @@ void TDatabase::CloseConnection()
     }
     m_inTransaction = false;
     m_open = false;
+    m_handle = nullptr;
 }
 
 bool TDatabase::OpenDatabase()
@@ -447,7 +452,7 @@ bool TDatabase::execute(const QString &sql, const QVariantList &values, bool lib
     // Always prepared, so that a statement given fewer values than it has
     // marks fails instead of running with NULL in their place.
     if (library)
-        if (sqlite3 *connection = sqliteHandle(Connection()))
+        if (sqlite3 *connection = m_handle)
             return executeDirect(connection, sql, values, error);
     std::unique_ptr<QSqlQuery> q = prepared(sql, values, library, error);
     if (!q)
@@ -563,6 +568,16 @@ TSqlStatement::TSqlStatement(const QString &key, QVariantList values)
 // ---------------------------------------------------------------------------
 // TStatementCache
 
+size_t TStatementCache::TTextHash::operator()(const QString &sql) const noexcept
+{
+    const qsizetype size = sql.size();
+    const qsizetype step = std::max<qsizetype>(1, size / 16);
+    size_t hash = size_t(size);
+    for (qsizetype i = 0; i < size; i += step)
+        hash = hash * 131 + sql.at(i).unicode();
+    return hash;
+}
+
 std::unique_ptr<QSqlQuery> TStatementCache::Take(const QString &sql, qsizetype valueCount)
 {
     const auto found = m_statements.find(sql);
@@ -611,12 +626,57 @@ void TStatementCache::DropWrite(const QString &sql)
     m_writes.erase(found);
 }
 
+sqlite3_stmt *TStatementCache::TakeRead(sqlite3 *connection, const QString &sql,
+                                        TDirectRecordSet *reader, QString &error)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (const auto found = m_reads.find(sql); found != m_reads.end()) {
+        statement = found->second;
+        m_reads.erase(found);
+    } else {
+        const int rc =
+            sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                 SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK || !statement) {
+            error = driverError(connection, "Unable to execute statement");
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
+    }
+    m_taken[reader] = statement;
+    return statement;
+}
+
+void TStatementCache::GiveRead(const QString &sql, TDirectRecordSet *reader, bool failed)
+{
+    const auto taken = m_taken.find(reader);
+    if (taken == m_taken.end())
+        return;
+    sqlite3_stmt *statement = taken->second;
+    m_taken.erase(taken);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (failed || m_reads.count(sql))
+        sqlite3_finalize(statement);
+    else
+        m_reads.emplace(sql, statement);
+}
+
 void TStatementCache::Clear()
 {
     m_statements.clear();
     for (const auto &entry : m_writes)
         sqlite3_finalize(entry.second);
     m_writes.clear();
+    for (const auto &entry : m_reads)
+        sqlite3_finalize(entry.second);
+    m_reads.clear();
+    for (const auto &[reader, statement] : m_taken) {
+        sqlite3_finalize(statement);
+        reader->m_statement = nullptr;
+        reader->m_eof = true;
+    }
+    m_taken.clear();
     ++m_generation;
 }
 
@@ -837,6 +897,163 @@ double TRecordSet::NVLAsDouble(const QString &column, double defaultValue) const
     if (!ok)
         throw Exception(QStringLiteral("'%1' は数値ではありません。").arg(v.toString()));
     return d;
+}
+
+// ---------------------------------------------------------------------------
+// TDirectRecordSet
+
+TDirectRecordSet::TDirectRecordSet(TDatabase *database) : m_database(database) {}
+
+TDirectRecordSet::~TDirectRecordSet()
+{
+    Close();
+}
+
+bool TDirectRecordSet::Open(const TSqlStatement &statement, QString &error)
+{
+    if (m_statement) {
+        error = QStringLiteral("レコードセットは既に開かれています。");
+        return false;
+    }
+    sqlite3 *connection = m_database && m_database->IsOpen() ? m_database->m_handle : nullptr;
+    if (!connection) {
+        error = QStringLiteral("データベースが開かれていません。");
+        return false;
+    }
+    m_sql = statement.Sql();
+    m_values = statement.Values();
+    m_cache = m_database->m_statements;
+    m_failed = false;
+    m_statement = m_database->m_statements->TakeRead(connection, m_sql, this, error);
+    const auto fail = [&](const QString &message) {
+        error = sqlError(message, m_sql);
+        logFailure(error, m_values);
+        m_failed = true;
+        Close();
+        return false;
+    };
+    if (!m_statement)
+        return fail(error);
+    if (sqlite3_bind_parameter_count(m_statement) != m_values.size())
+        return fail(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < m_values.size(); ++i)
+        if (bindDirect(m_statement, i + 1, m_values.at(i)) != SQLITE_OK)
+            return fail(driverError(connection, "Unable to bind parameters"));
+    const int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return fail(driverError(connection, "Unable to fetch row"));
+    m_eof = rc == SQLITE_DONE;
+    error.clear();
+    return true;
+}
+
+void TDirectRecordSet::Close()
+{
+    m_lastTexts.clear();
+    if (m_statement)
+        if (const std::shared_ptr<TStatementCache> cache = m_cache.lock())
+            cache->GiveRead(m_sql, this, m_failed);
+    m_statement = nullptr;
+    m_eof = true;
+}
+
+sqlite3_stmt *TDirectRecordSet::row() const
+{
+    if (!m_statement)
+        throw Exception(QStringLiteral("レコードセットが開かれていません。"));
+    if (m_eof)
+        throw Exception(QStringLiteral("現在のレコードがありません。"));
+    return m_statement;
+}
+
+void TDirectRecordSet::MoveNext()
+{
+    if (!m_statement || m_eof)
+        throw Exception(QStringLiteral("現在のレコードがありません。"));
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return;
+    m_eof = true;
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        const QString error =
+            sqlError(driverError(sqlite3_db_handle(m_statement), "Unable to fetch row"), m_sql);
+        logFailure(error, m_values);
+        throw Exception(error);
+    }
+}
+
+int TDirectRecordSet::Column(const QString &name) const
+{
+    if (!m_statement)
+        throw Exception(QStringLiteral("レコードセットが開かれていません。"));
+    for (int i = 0, count = sqlite3_column_count(m_statement); i < count; ++i) {
+        const auto *text = static_cast<const char16_t *>(sqlite3_column_name16(m_statement, i));
+        if (text && QStringView(text).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    throw Exception(QStringLiteral("項目 %1 がありません。").arg(name));
+}
+
+bool TDirectRecordSet::IsNull(int column) const
+{
+    return sqlite3_column_type(row(), column) == SQLITE_NULL;
+}
+
+qint64 TDirectRecordSet::Integer(int column) const
+{
+    sqlite3_stmt *st = row();
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(st, column);
+    case SQLITE_FLOAT:
+        return qRound64(sqlite3_column_double(st, column));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return Text(column).toLongLong();
+    }
+}
+
+double TDirectRecordSet::Real(int column) const
+{
+    sqlite3_stmt *st = row();
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    case SQLITE_NULL:
+        return 0.0;
+    default: {
+        const QString text = Text(column);
+        bool ok = false;
+        const double d = text.trimmed().toDouble(&ok);
+        if (!ok)
+            throw Exception(QStringLiteral("'%1' は数値ではありません。").arg(text));
+        return d;
+    }
+    }
+}
+
+QString TDirectRecordSet::Text(int column) const
+{
+    sqlite3_stmt *st = row();
+    if (sqlite3_column_type(st, column) == SQLITE_NULL)
+        return QString();
+    // Texts are stored as UTF-8; a column that repeats the text of the row
+    // before (a member's names month after month) gives back that text.
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+    const QByteArrayView text(bytes, sqlite3_column_bytes(st, column));
+    if (text.isEmpty())
+        return QStringLiteral(""); // empty, not null, as the provider reads it
+    if (column >= int(m_lastTexts.size()))
+        m_lastTexts.resize(size_t(column) + 1);
+    TLastText &last = m_lastTexts[size_t(column)];
+    if (!last.Bytes.isNull() && last.Bytes == text)
+        return last.Text;
+    last.Bytes = text.toByteArray();
+    last.Text = QString::fromUtf8(text);
+    return last.Text;
 }
 
 // ---------------------------------------------------------------------------

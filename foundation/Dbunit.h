@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QDateTime;
 
@@ -64,6 +65,7 @@ private:
 using TSqlStatements = QList<TSqlStatement>;
 
 class TRecordSet;
+class TDirectRecordSet;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -74,6 +76,14 @@ struct sqlite3_stmt;
 // closes: a statement taken before a close is dropped when it comes back.
 class TStatementCache {
 public:
+    // Statement texts are long and shared with the SQL library: their hash
+    // reads the length and a few characters spread over the text, and a
+    // shared text compares equal by its address, so a batch of thousands of
+    // statements never hashes a whole text.
+    struct TTextHash {
+        size_t operator()(const QString &sql) const noexcept;
+    };
+
     // A cached statement prepared for that many values, or nothing.
     std::unique_ptr<QSqlQuery> Take(const QString &sql, qsizetype valueCount);
     // Keeps a statement that just ran successfully with valueCount values on
@@ -85,6 +95,15 @@ public:
     sqlite3_stmt *Write(sqlite3 *connection, const QString &sql, QString &error);
     // Finalises a statement of Write that failed, so the next use starts anew.
     void DropWrite(const QString &sql);
+    // A kept statement for a direct read, taken out while the reader uses
+    // it; prepared on the connection when none is kept. Nothing with the
+    // error when it does not prepare. A close of the connection finalises a
+    // taken statement and leaves its reader closed.
+    sqlite3_stmt *TakeRead(sqlite3 *connection, const QString &sql, TDirectRecordSet *reader,
+                           QString &error);
+    // Keeps a reader's statement, reset, for the next read of that text; the
+    // statement of a failed read is finalised.
+    void GiveRead(const QString &sql, TDirectRecordSet *reader, bool failed);
     // Finalises every kept statement and starts a new generation.
     void Clear();
 
@@ -93,15 +112,20 @@ public:
     TStatementCache(const TStatementCache &) = delete;
     TStatementCache &operator=(const TStatementCache &) = delete;
     quint64 Generation() const { return m_generation; }
-    qsizetype Count() const { return qsizetype(m_statements.size() + m_writes.size()); }
+    qsizetype Count() const
+    {
+        return qsizetype(m_statements.size() + m_writes.size() + m_reads.size());
+    }
 
 private:
     struct TEntry {
         std::unique_ptr<QSqlQuery> Query;
         qsizetype ValueCount = 0;
     };
-    std::unordered_map<QString, TEntry> m_statements;
-    std::unordered_map<QString, sqlite3_stmt *> m_writes;
+    std::unordered_map<QString, TEntry, TTextHash> m_statements;
+    std::unordered_map<QString, sqlite3_stmt *, TTextHash> m_writes;
+    std::unordered_map<QString, sqlite3_stmt *, TTextHash> m_reads;
+    std::unordered_map<TDirectRecordSet *, sqlite3_stmt *> m_taken;
     quint64 m_generation = 0;
 };
 
@@ -147,9 +171,13 @@ protected:
     QString m_connectionName;
     bool m_open = false;
     bool m_inTransaction = false;
+    // The SQLite connection under the open provider connection, looked up
+    // once per open: batches run thousands of statements on it.
+    sqlite3 *m_handle = nullptr;
 
 private:
     friend class TRecordSet;
+    friend class TDirectRecordSet;
     [[nodiscard]] bool execute(const QString &sql, const QVariantList &values, bool library,
                                QString &error);
     [[nodiscard]] bool executeDirect(sqlite3 *connection, const QString &sql,
@@ -218,6 +246,59 @@ private:
     bool m_open = false;
     bool m_bof = true;
     bool m_eof = true;
+};
+
+// A forward read of one statement of the SQL library straight on the
+// connection, for the batch reads that walk thousands of rows: the columns
+// are found by name once and read by position, without the provider's copy
+// of every row into variants. It holds a statement of its own, so it lives
+// within one routine and is closed before the database is.
+class TDirectRecordSet {
+public:
+    explicit TDirectRecordSet(TDatabase *database);
+    ~TDirectRecordSet();
+    TDirectRecordSet(const TDirectRecordSet &) = delete;
+    TDirectRecordSet &operator=(const TDirectRecordSet &) = delete;
+
+    // Runs the statement and stands on its first row; a failure gives false
+    // and the error text, as TRecordSet::Open does. Reading a closed set
+    // raises Exception.
+    [[nodiscard]] bool Open(const TSqlStatement &statement, QString &error);
+    void Close();
+    bool IsEOF() const { return m_eof; }
+    // Raises Exception when the next row cannot be read: a failed read is
+    // never taken for the end of the rows.
+    void MoveNext();
+
+    // The position of a column by its name; raises Exception when the
+    // statement has no such column.
+    int Column(const QString &name) const;
+    // The values of the current row read as a variant of TRecordSet would be:
+    // NULL as 0, 0.0 and the null text; a real rounded to a whole number; a
+    // text that is no number raises Exception for Real and is 0 for Integer.
+    bool IsNull(int column) const;
+    qint64 Integer(int column) const;
+    double Real(int column) const;
+    QString Text(int column) const;
+
+private:
+    friend class TStatementCache;
+    // The statement standing on a row; raises Exception when closed or at
+    // the end.
+    sqlite3_stmt *row() const;
+
+    TDatabase *m_database;
+    sqlite3_stmt *m_statement = nullptr;
+    std::weak_ptr<TStatementCache> m_cache; // where m_statement came from
+    bool m_failed = false;
+    QString m_sql;
+    QVariantList m_values; // bound without a copy, so kept while the statement runs
+    bool m_eof = true;
+    struct TLastText {
+        QByteArray Bytes;
+        QString Text;
+    };
+    mutable std::vector<TLastText> m_lastTexts; // per column, the last text read
 };
 
 // The database as it lives on disk: the packed file (kelmora.bin) and, while

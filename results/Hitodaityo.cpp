@@ -182,7 +182,10 @@ QString THitoDaityoBuf::GetAllColumns()
 
 // ----- rows --------------------------------------------------------------------
 
-void THitoDaityoBuf::AddInsertSql(const THitoDaityo &row, TSqlStatements &list) const
+namespace {
+
+// A ledger row's values in the column order of its insert.
+QVariantList rowValues(const THitoDaityo &row)
 {
     QVariantList values;
     values.reserve(3 + THitoDaityo::HourCount + THitoDaityo::AmountCount + THitoDaityo::NameCount);
@@ -194,33 +197,14 @@ void THitoDaityoBuf::AddInsertSql(const THitoDaityo &row, TSqlStatements &list) 
         values << a;
     for (const QString &n : row.Names)
         values << Hitodaityo::LedgerText(n);
-    list.append(TSqlStatement("DTY_INS_ROW", values));
+    return values;
 }
 
-void THitoDaityoBuf::AddSums(const TRecordSet &recordSet, THitoDaityo &row) const
-{
-    const TAliases &a = aliases();
-    for (int i = 0; i < THitoDaityo::HourCount; ++i)
-        row.Hours[i] += recordSet.NVLAsDouble(a.Hours[i], 0.0);
-    for (int i = 0; i < THitoDaityo::AmountCount; ++i)
-        row.Amounts[i] += recordSet.Value(a.Amounts[i]).toLongLong();
-}
+} // namespace
 
-void THitoDaityoBuf::ReadNames(const TRecordSet &recordSet, THitoDaityo &row) const
+void THitoDaityoBuf::AddInsertSql(const THitoDaityo &row, TSqlStatements &list) const
 {
-    const TAliases &a = aliases();
-    for (int i = 0; i < THitoDaityo::NameCount; ++i)
-        row.Names[i] = recordSet.NVLValue(a.Names[i]);
-}
-
-void THitoDaityoBuf::ReadRow(const TRecordSet &recordSet, THitoDaityo &row) const
-{
-    row = THitoDaityo();
-    row.HITO_NO = recordSet.NVLAsInt(QStringLiteral("HITO_NO"), 0);
-    row.YYYYMM = recordSet.NVLValue(QStringLiteral("YYYYMM"));
-    row.DELETEHITODATE = recordSet.NVLValue(QStringLiteral("DELETEHITODATE"));
-    ReadNames(recordSet, row);
-    AddSums(recordSet, row);
+    list.append(TSqlStatement("DTY_INS_ROW", rowValues(row)));
 }
 
 // ----- month, sums and year ------------------------------------------------------
@@ -228,11 +212,13 @@ void THitoDaityoBuf::ReadRow(const TRecordSet &recordSet, THitoDaityo &row) cons
 namespace {
 
 // A pay month's row as the slips give it, with the number of daily and of
-// monthly slip days behind it.
+// monthly slip days behind it and the day of the latest slip, whose names
+// the row carries.
 struct TMonthSums {
     THitoDaityo Row;
     int Daily = 0;
     int Monthly = 0;
+    QString LastDay;
 };
 
 TMonthSums blankMonth(int hitoNo, int storedPayYear, int payMonth, const QString &deleteHitoDate)
@@ -245,57 +231,118 @@ TMonthSums blankMonth(int hitoNo, int storedPayYear, int payMonth, const QString
     return month;
 }
 
-// The counts, the daily slips' sums and the names of the latest slip from
-// the current row of a month sum query; the names only when any slip counts.
-void readMonthSums(const THitoDaityoBuf &buf, const TRecordSet &rs, TMonthSums &month)
+// The positions of a month sum query's columns, found once per query: a
+// rebuild reads every month of every member by them. The key columns are
+// read only from the queries of all staff, the kind of slip, counts and
+// names only from the sum queries.
+struct TSumColumns {
+    int Hito = -1;
+    int Month = -1;
+    int Kind = -1;
+    int Slips = -1;
+    int LastDay = -1;
+    std::array<int, THitoDaityo::HourCount> Hours{};
+    std::array<int, THitoDaityo::AmountCount> Amounts{};
+    std::array<int, THitoDaityo::NameCount> Names{};
+};
+
+TSumColumns sumColumns(const TDirectRecordSet &rs, bool keyed, bool counted)
 {
-    month.Daily = rs.NVLAsInt(QStringLiteral("DAILY"), 0);
-    month.Monthly = rs.NVLAsInt(QStringLiteral("MONTHLY"), 0);
-    if (month.Daily > 0)
-        buf.AddSums(rs, month.Row);
-    if (month.Daily + month.Monthly > 0)
-        buf.ReadNames(rs, month.Row);
+    const TAliases &a = aliases();
+    TSumColumns c;
+    if (keyed) {
+        c.Hito = rs.Column(QStringLiteral("HITO_NO"));
+        c.Month = rs.Column(QStringLiteral("SIKYUBI_M"));
+    }
+    if (counted) {
+        c.Kind = rs.Column(QStringLiteral("TSUKIBARAI"));
+        c.Slips = rs.Column(QStringLiteral("SLIPS"));
+        c.LastDay = rs.Column(QStringLiteral("LASTDAY"));
+        for (int i = 0; i < THitoDaityo::NameCount; ++i)
+            c.Names[i] = rs.Column(a.Names[i]);
+    }
+    for (int i = 0; i < THitoDaityo::HourCount; ++i)
+        c.Hours[i] = rs.Column(a.Hours[i]);
+    for (int i = 0; i < THitoDaityo::AmountCount; ++i)
+        c.Amounts[i] = rs.Column(a.Amounts[i]);
+    return c;
 }
 
-// The month row's delete, then its insert when slips remain.
-void appendMonth(const THitoDaityoBuf &buf, const TMonthSums &month, TSqlStatements &list)
+// Adds the aliased sums (F + column) of the current row; NULL is 0.
+void addSums(const TDirectRecordSet &rs, const TSumColumns &c, THitoDaityo &row)
 {
-    list.append(TSqlStatement("DTY_DEL_MONTH",
-                              {month.Row.HITO_NO, month.Row.YYYYMM, month.Row.DELETEHITODATE}));
+    for (int i = 0; i < THitoDaityo::HourCount; ++i)
+        row.Hours[i] += rs.Real(c.Hours[i]);
+    for (int i = 0; i < THitoDaityo::AmountCount; ++i)
+        row.Amounts[i] += rs.Integer(c.Amounts[i]);
+}
+
+// One row of a month sum query: the daily (TSUKIBARAI 0) or the monthly
+// slips of a pay month, with their count, their sums and the names of their
+// latest slip. The month counts both kinds, takes the sums of the daily
+// slips only, and the names of the latest slip of either kind.
+void readMonthSums(const TDirectRecordSet &rs, const TSumColumns &c, TMonthSums &month)
+{
+    const int slips = int(rs.Integer(c.Slips));
+    if (slips <= 0)
+        return;
+    if (rs.Integer(c.Kind) == 0) {
+        month.Daily += slips;
+        addSums(rs, c, month.Row);
+    } else {
+        month.Monthly += slips;
+    }
+    const QString lastDay = rs.Text(c.LastDay);
+    if (!month.LastDay.isNull() && lastDay <= month.LastDay)
+        return;
+    month.LastDay = lastDay;
+    for (int i = 0; i < THitoDaityo::NameCount; ++i)
+        month.Row.Names[i] = rs.Text(c.Names[i]);
+}
+
+// The month row put in place of the stored one when slips remain, or the
+// stored one deleted: one statement a month, where a delete and an insert
+// would be two.
+void appendMonth(const TMonthSums &month, TSqlStatements &list)
+{
     if (month.Daily + month.Monthly > 0)
-        buf.AddInsertSql(month.Row, list);
+        list.append(TSqlStatement("DTY_PUT_ROW", rowValues(month.Row)));
+    else
+        list.append(TSqlStatement("DTY_DEL_MONTH",
+                                  {month.Row.HITO_NO, month.Row.YYYYMM, month.Row.DELETEHITODATE}));
 }
 
 } // namespace
 
 bool THitoDaityoBuf::RebuildMonth(int hitoNo, const QString &deleteHitoDate, QString &error,
-                                  TSqlStatements &list, TRecordSet &recordSet, int payMonth,
-                                  int storedPayYear) const
+                                  TSqlStatements &list, int payMonth, int storedPayYear) const
 {
     TMonthSums month = blankMonth(hitoNo, storedPayYear, payMonth, deleteHitoDate);
 
     // One pass over the member's committed slips of the pay month gives both
-    // counts, the daily slips' sums and the names of the latest slip.
+    // counts, the daily slips' sums and the names of the latest slip, a row
+    // for each kind of slip.
     const QVariantList key{hitoNo, storedPayYear, payMonth};
-    if (!recordSet.Open(TSqlStatement("DTY_SUM_MONTH", key), error))
-        return false;
+    TDirectRecordSet rs(Database);
     try {
-        readMonthSums(*this, recordSet, month);
+        if (!rs.Open(TSqlStatement("DTY_SUM_MONTH", key), error))
+            return false;
+        const TSumColumns c = sumColumns(rs, false, true);
+        for (; !rs.IsEOF(); rs.MoveNext())
+            readMonthSums(rs, c, month);
+        rs.Close();
+        if (month.Monthly > 0) {
+            if (!rs.Open(TSqlStatement("DTY_SEL_MONTHLY", key), error))
+                return false;
+            const TSumColumns c = sumColumns(rs, false, false);
+            for (; !rs.IsEOF(); rs.MoveNext())
+                addSums(rs, c, month.Row);
+        }
     } catch (const Exception &e) {
-        recordSet.Close();
         error = e.Message();
         return false;
     }
-    recordSet.Close();
-
-    if (month.Monthly > 0) {
-        if (!recordSet.Open(TSqlStatement("DTY_SEL_MONTHLY", key), error))
-            return false;
-        for (; !recordSet.IsEOF(); recordSet.MoveNext())
-            AddSums(recordSet, month.Row);
-        recordSet.Close();
-    }
-    appendMonth(*this, month, list);
+    appendMonth(month, list);
     return true;
 }
 
@@ -311,20 +358,21 @@ bool THitoDaityoBuf::RebuildMonths(const std::vector<TMonthKey> &keys,
             blankMonth(k.HitoNo, k.StoredPayYear, k.PayMonth, deleteHitoDate);
         years.insert(k.StoredPayYear);
     }
-    const auto find = [&](int year, const TRecordSet &rs) -> TMonthSums * {
-        const auto it = months.find({year, rs.NVLAsInt(QStringLiteral("HITO_NO"), 0),
-                                     rs.NVLAsInt(QStringLiteral("SIKYUBI_M"), 0)});
-        return it == months.end() ? nullptr : &it->second;
-    };
-    TRecordSet rs(Database);
+    TDirectRecordSet rs(Database);
     try {
         for (const int year : years) {
             bool anyMonthly = false;
             if (!rs.Open(TSqlStatement("DTY_SUM_MONTHS", {year}), error))
                 return false;
+            TSumColumns c = sumColumns(rs, true, true);
+            const auto find = [&]() -> TMonthSums * {
+                const auto it =
+                    months.find({year, int(rs.Integer(c.Hito)), int(rs.Integer(c.Month))});
+                return it == months.end() ? nullptr : &it->second;
+            };
             for (; !rs.IsEOF(); rs.MoveNext())
-                if (TMonthSums *month = find(year, rs)) {
-                    readMonthSums(*this, rs, *month);
+                if (TMonthSums *month = find()) {
+                    readMonthSums(rs, c, *month);
                     anyMonthly = anyMonthly || month->Monthly > 0;
                 }
             rs.Close();
@@ -332,18 +380,18 @@ bool THitoDaityoBuf::RebuildMonths(const std::vector<TMonthKey> &keys,
                 continue;
             if (!rs.Open(TSqlStatement("DTY_SEL_MONTHLYS", {year}), error))
                 return false;
+            c = sumColumns(rs, true, false);
             for (; !rs.IsEOF(); rs.MoveNext())
-                if (TMonthSums *month = find(year, rs); month && month->Monthly > 0)
-                    AddSums(rs, month->Row);
+                if (TMonthSums *month = find(); month && month->Monthly > 0)
+                    addSums(rs, c, month->Row);
             rs.Close();
         }
     } catch (const Exception &e) {
-        rs.Close();
         error = e.Message();
         return false;
     }
     for (const TMonthKey &k : keys)
-        appendMonth(*this, months.at({k.StoredPayYear, k.HitoNo, k.PayMonth}), list);
+        appendMonth(months.at({k.StoredPayYear, k.HitoNo, k.PayMonth}), list);
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <vector>
 
-class TRecordSet;
 class TSqlStatement;
 using TSqlStatements = QList<TSqlStatement>;
 
@@ -54,11 +53,11 @@ class THitoDaityoBuf {
 public:
     // The statements that rebuild a staff member's pay month from the
     // committed slips of that pay month (TSUKIBARAI 0 or 1 with the committed
-    // bit): the month row's delete, then its insert when such slips remain.
-    // Reads through the record set; runs nothing.
+    // bit): the month row put in place when such slips remain, else deleted.
+    // Reads inside the caller's transaction, so that it sees the states the
+    // caller just wrote; runs nothing.
     [[nodiscard]] bool RebuildMonth(int hitoNo, const QString &deleteHitoDate, QString &error,
-                                    TSqlStatements &list, TRecordSet &recordSet, int payMonth,
-                                    int storedPayYear) const;
+                                    TSqlStatements &list, int payMonth, int storedPayYear) const;
     // A staff member's pay month: stored pay year and month.
     struct TMonthKey {
         int HitoNo = 0;
@@ -82,10 +81,6 @@ public:
                                 THitoDaityoYear &rows, int year) const;
 
     void AddInsertSql(const THitoDaityo &row, TSqlStatements &list) const;
-    // Adds the aliased sums (F + column) of the current record; NULL is 0.
-    void AddSums(const TRecordSet &recordSet, THitoDaityo &row) const;
-    void ReadNames(const TRecordSet &recordSet, THitoDaityo &row) const;
-    void ReadRow(const TRecordSet &recordSet, THitoDaityo &row) const;
 
     static QString GetSumColumns();
     static QString GetValueColumns();

@@ -202,8 +202,7 @@ bool SetCommitState(int hitoNo, int newJflag, const TKyuyoClass &slip, const TSl
             // The ledger reads the new state inside this transaction.
             THitoDaityoBuf ledger;
             TSqlStatements list;
-            TRecordSet rs(Database);
-            if (!ledger.RebuildMonth(hitoNo, QStringLiteral("-"), err, list, rs, payMonth, payYear))
+            if (!ledger.RebuildMonth(hitoNo, QStringLiteral("-"), err, list, payMonth, payYear))
                 return false;
             ledger.CalcHalfYearSums(hitoNo, QStringLiteral("-"), list,
                                     Payyear::GregorianYear(payYear));

@@ -1,9 +1,10 @@
 // The prepared statements the database keeps for the SQL library: record sets
 // and batches that use the same statement, a close and open in between, and
-// failures on the way.
+// failures on the way; and the direct reads of batch work beside record sets.
 #include "foundation/Dbunit.h"
 #include "foundation/Fjutil.h"
 #include "foundation/Mkutil2.h"
+#include "platform/Exception.h"
 #include "tests/common/TestStartup.h"
 
 #include <QDate>
@@ -32,7 +33,10 @@ protected:
             QByteArrayLiteral("PROBE_INS=INSERT INTO T_PROBE (K, V) VALUES (?, ?)\n"
                               "PROBE_SEL=SELECT K, V, typeof(V) AS T FROM T_PROBE WHERE K BETWEEN "
                               "? AND ? ORDER BY K\n"
-                              "PROBE_DEL=DELETE FROM T_PROBE WHERE K = ?\n"));
+                              "PROBE_DEL=DELETE FROM T_PROBE WHERE K = ?\n"
+                              "PROBE_FAIL_AT=SELECT K, CASE WHEN K = ? THEN "
+                              "abs(-9223372036854775808) ELSE K END AS V FROM T_PROBE ORDER BY "
+                              "K\n"));
     }
     void TearDown() override
     {
@@ -184,4 +188,98 @@ TEST_F(LibraryStatements, ACloseFinalisesEveryStatementAndTheReopenedDatabaseWor
     EXPECT_EQ(Database->CachedStatementCount(), 0);
     insert(4, 4);
     EXPECT_EQ(keys(3, 9), (QList<int>{3, 4}));
+}
+
+TEST_F(LibraryStatements, ADirectReadGivesTheValuesARecordSetGives)
+{
+    // Every kind of stored value, and a text repeated row after row as a
+    // member's names are, read both ways.
+    const QVariant values[] = {QVariant(),
+                               QVariant(7),
+                               QVariant(qint64(1) << 40),
+                               QVariant(2.5),
+                               QVariant(-2.5),
+                               QVariant(1234.7),
+                               QVariant(QStringLiteral("12")),
+                               QVariant(QStringLiteral(" 3.5 ")),
+                               QVariant(QStringLiteral("abc")),
+                               QVariant(QStringLiteral("店舗")),
+                               QVariant(QStringLiteral("店舗")),
+                               QVariant(QStringLiteral("店")),
+                               Dbunit::TextValue(QString()),
+                               QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b"))};
+    for (int i = 0; i < int(std::size(values)); ++i)
+        insert(i, values[i]);
+    QString error;
+    TRecordSet rs(Database);
+    TDirectRecordSet direct(Database);
+    ASSERT_TRUE(rs.Open(TSqlStatement("PROBE_SEL", {0, 99}), error)) << error.toStdString();
+    ASSERT_TRUE(direct.Open(TSqlStatement("PROBE_SEL", {0, 99}), error)) << error.toStdString();
+    const int v = direct.Column(QStringLiteral("v"));
+    const QString name = QStringLiteral("V");
+    for (int i = 0; i < int(std::size(values)); ++i, rs.MoveNext(), direct.MoveNext()) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(rs.IsEOF() || direct.IsEOF());
+        EXPECT_EQ(direct.IsNull(v), rs.Value(name).isNull());
+        EXPECT_EQ(direct.Integer(v), rs.Value(name).toLongLong());
+        EXPECT_EQ(direct.Text(v), rs.NVLValue(name));
+        EXPECT_EQ(direct.Text(v).isNull(), rs.NVLValue(name).isNull());
+        double expected = 0;
+        bool number = true;
+        try {
+            expected = rs.NVLAsDouble(name, 0.0);
+        } catch (const Exception &) {
+            number = false;
+        }
+        if (number)
+            EXPECT_EQ(direct.Real(v), expected);
+        else
+            EXPECT_THROW(direct.Real(v), Exception);
+    }
+    EXPECT_TRUE(rs.IsEOF() && direct.IsEOF());
+    EXPECT_THROW(direct.Text(v), Exception) << "no row to read at the end";
+    EXPECT_THROW(direct.MoveNext(), Exception);
+    EXPECT_THROW(direct.Column(QStringLiteral("NOPE")), Exception);
+
+    // Too few values fail as they do for a record set.
+    direct.Close();
+    EXPECT_FALSE(direct.Open(TSqlStatement("PROBE_SEL", {0}), error));
+    EXPECT_TRUE(error.endsWith(TSqlStatement("PROBE_SEL").Sql())) << error.toStdString();
+}
+
+TEST_F(LibraryStatements, ADirectReadSeesItsTransactionAndEndsWithItsConnection)
+{
+    insert(1, 1);
+    QString error;
+    Database->BeginTrans();
+    insert(2, 2);
+    TDirectRecordSet direct(Database);
+    QList<qint64> seen;
+    ASSERT_TRUE(direct.Open(TSqlStatement("PROBE_SEL", {0, 9}), error)) << error.toStdString();
+    for (; !direct.IsEOF(); direct.MoveNext())
+        seen << direct.Integer(0);
+    EXPECT_EQ(seen, (QList<qint64>{1, 2})) << "the uncommitted row is read";
+    direct.Close();
+    Database->RollbackTrans();
+
+    // A row that fails to read is an error, never the end of the rows.
+    insert(3, 3);
+    ASSERT_TRUE(direct.Open(TSqlStatement("PROBE_FAIL_AT", {3}), error)) << error.toStdString();
+    EXPECT_EQ(direct.Integer(1), 1);
+    EXPECT_THROW(direct.MoveNext(), Exception);
+    EXPECT_TRUE(direct.IsEOF());
+    direct.Close();
+
+    // A close of the database while a direct read stands on a row ends the
+    // read: reading on raises instead of touching a finalised statement.
+    ASSERT_TRUE(direct.Open(TSqlStatement("PROBE_SEL", {0, 9}), error)) << error.toStdString();
+    ASSERT_TRUE(Dbunit::QelDatabaseCloseDatabase()) << Database->LastError().toStdString();
+    EXPECT_EQ(Database->CachedStatementCount(), 0);
+    EXPECT_TRUE(direct.IsEOF());
+    EXPECT_THROW(direct.Integer(0), Exception);
+    EXPECT_THROW(direct.MoveNext(), Exception);
+    direct.Close();
+    ASSERT_TRUE(Dbunit::QelDatabaseOpenDatabase()) << Database->LastError().toStdString();
+    ASSERT_TRUE(direct.Open(TSqlStatement("PROBE_SEL", {0, 9}), error)) << error.toStdString();
+    EXPECT_EQ(direct.Integer(0), 1);
 }

@@ -60,9 +60,8 @@ protected:
     void rebuild(int hito, int payYear, int payMonth)
     {
         TSqlStatements list;
-        TRecordSet rs(Database);
         QString error;
-        ASSERT_TRUE(buf.RebuildMonth(hito, QStringLiteral("-"), error, list, rs, payMonth, payYear))
+        ASSERT_TRUE(buf.RebuildMonth(hito, QStringLiteral("-"), error, list, payMonth, payYear))
             << error.toStdString();
         buf.CalcHalfYearSums(hito, QStringLiteral("-"), list, Payyear(payYear));
         run(list);
@@ -177,10 +176,9 @@ TEST_F(Ledger, RebuildingManyMonthsAtOnceWritesTheRowsOfOneMonthAtATime)
         {1, 37, 4}, {1, 37, 5}, {2, 37, 4}, {2, 37, 5}, {2, 37, 6}, {2, 36, 12}, {1, 37, 4}};
 
     TSqlStatements single, batch;
-    TRecordSet rs(Database);
     QString error;
     for (const auto &k : keys)
-        ASSERT_TRUE(buf.RebuildMonth(k.HitoNo, QStringLiteral("-"), error, single, rs, k.PayMonth,
+        ASSERT_TRUE(buf.RebuildMonth(k.HitoNo, QStringLiteral("-"), error, single, k.PayMonth,
                                      k.StoredPayYear))
             << error.toStdString();
     ASSERT_TRUE(buf.RebuildMonths(keys, QStringLiteral("-"), error, batch)) << error.toStdString();

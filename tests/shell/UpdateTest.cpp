@@ -223,9 +223,8 @@ TEST_F(OldDatabase, UpdateFillsTheCommittedResultsBuildsTheLedgerAndRunsOnce)
     exec("DELETE FROM M_HITO_DAITYO");
     const THitoDaityoBuf buf;
     TSqlStatements list;
-    TRecordSet rs(Database);
     for (const auto &[hito, month] : {std::pair(1, 3), {1, 4}, {2, 3}, {3, 3}, {3, 4}})
-        ASSERT_TRUE(buf.RebuildMonth(hito, QStringLiteral("-"), error, list, rs, month, 37));
+        ASSERT_TRUE(buf.RebuildMonth(hito, QStringLiteral("-"), error, list, month, 37));
     for (int hito : {1, 2, 3})
         buf.CalcHalfYearSums(hito, QStringLiteral("-"), list, 2025);
     ASSERT_TRUE(Fjutil::ExecuteSQLListTrans(list, error)) << error.toStdString();
