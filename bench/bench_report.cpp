@@ -168,8 +168,9 @@ int main(int argc, char **argv)
             plan.report.PrintPrepared(printer);
         });
         QString error;
-        const double mendMs =
-            Bench::BestMs(1, [&] { Report::MendPdfText(reportPdf, QStringLiteral("日"), error); });
+        const double mendMs = Bench::BestMs(1, [&] {
+            Bench::Must(Report::MendPdfText(reportPdf, QStringLiteral("日"), error), "mend");
+        });
         std::printf("prepare %.0f ms, print %.0f ms, mend again %.0f ms\n", prepareMs, printMs,
                     mendMs);
     }
