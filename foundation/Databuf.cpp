@@ -204,6 +204,8 @@ void writePacked(const QString &file, const QByteArray &bytes)
 }
 
 // The unpacked bytes of a packed file; false when the file does not exist.
+// They are inflated straight into the result: a snapshot of the whole month
+// is tens of megabytes, and each fresh copy of it costs a page fault a page.
 bool readPacked(const QString &file, QByteArray &bytes)
 {
     QFile in(file);
@@ -211,18 +213,10 @@ bool readPacked(const QString &file, QByteArray &bytes)
         return false;
     if (!in.open(QIODevice::ReadOnly))
         throw Exception(in.errorString());
-    // Room for the stated length, as far as the packed size can hold it
-    // (deflate packs at most about 1032 to 1), so a damaged length cannot ask
-    // for more memory than the file could ever give.
-    char stated[4];
-    if (in.peek(stated, 4) == 4) {
-        const qint64 bound = qMin<qint64>(qFromLittleEndian<qint32>(stated), in.size() * 1032);
-        if (bound > 0)
-            bytes.reserve(bound);
-    }
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    Usezlib::DeCompress(in, out);
+    const QByteArray packed = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw Exception(in.errorString());
+    bytes = Usezlib::DeCompressBytes(packed);
     return true;
 }
 
