@@ -147,7 +147,10 @@ TReader::TReader(QIODevice &source) : m_source(source), m_zs(std::make_unique<z_
         raise(QStringLiteral("圧縮データが壊れています（長さが不正です）。"));
     m_remaining = m_stated;
     *m_zs = z_stream{};
-    if (inflateInit(m_zs.get()) != Z_OK)
+    // The deflate data is inflated raw and its zlib header and Adler-32 are
+    // checked here: libdeflate sums the bytes several times faster than
+    // zlib, while they are still in the cache.
+    if (inflateInit2(m_zs.get(), -MAX_WBITS) != Z_OK)
         raise(QStringLiteral("展開を開始できません。"));
     m_in.resize(Chunk);
 }
@@ -168,9 +171,41 @@ void TReader::fill()
     m_zs->avail_in = static_cast<uInt>(got);
 }
 
+unsigned TReader::takeByte()
+{
+    if (m_zs->avail_in == 0)
+        fill();
+    --m_zs->avail_in;
+    return *m_zs->next_in++;
+}
+
+void TReader::readHeader()
+{
+    // What zlib's own reader refuses: a header whose check fails, another
+    // method than deflate, a window beyond 32 KB, or a preset dictionary,
+    // which no container of ours names.
+    const unsigned cmf = takeByte();
+    const unsigned flg = takeByte();
+    if ((cmf * 256 + flg) % 31 != 0 || (cmf & 0x0f) != Z_DEFLATED || (cmf >> 4) > 7 ||
+        (flg & 0x20) != 0)
+        raise(QStringLiteral("圧縮データが壊れています。"));
+    m_headerRead = true;
+}
+
+void TReader::checkTrailer()
+{
+    quint32 stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored = (stored << 8) | takeByte();
+    if (stored != m_adler)
+        raise(QStringLiteral("圧縮データが壊れています。"));
+}
+
 // One call of inflate into at most size bytes; returns how many came out.
 qint64 TReader::inflateInto(char *data, qint64 size)
 {
+    if (!m_headerRead)
+        readHeader();
     if (m_zs->avail_in == 0)
         fill();
     m_zs->next_out = reinterpret_cast<Bytef *>(data);
@@ -180,9 +215,11 @@ qint64 TReader::inflateInto(char *data, qint64 size)
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
         raise(QStringLiteral("圧縮データが壊れています。"));
     const qint64 produced = room - m_zs->avail_out;
-    if (rc == Z_STREAM_END)
+    m_adler = quint32(libdeflate_adler32(m_adler, data, size_t(produced)));
+    if (rc == Z_STREAM_END) {
+        checkTrailer();
         m_ended = true;
-    else if (rc == Z_BUF_ERROR && produced == 0 && m_zs->avail_in > 0)
+    } else if (rc == Z_BUF_ERROR && produced == 0 && m_zs->avail_in > 0)
         raise(QStringLiteral("圧縮データが壊れています。"));
     return produced;
 }

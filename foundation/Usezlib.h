@@ -52,6 +52,9 @@ public:
 
 private:
     void fill();
+    unsigned takeByte();
+    void readHeader();
+    void checkTrailer();
     qint64 inflateInto(char *data, qint64 size);
 
     QIODevice &m_source;
@@ -59,6 +62,8 @@ private:
     std::vector<char> m_in;
     qint64 m_stated = 0;
     qint64 m_remaining = 0;
+    quint32 m_adler = 1; // of the bytes inflated so far
+    bool m_headerRead = false;
     bool m_ended = false;
 };
 

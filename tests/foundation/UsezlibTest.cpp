@@ -6,6 +6,9 @@
 #include <QtEndian>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +40,29 @@ QByteArray fromFile(const QByteArray &container)
     Usezlib::DeCompress(file, out);
     return data;
 }
+
+// A stream that hands out its length header, then a byte per read: the
+// pieces of a large archive block reach its worker in reads of any length,
+// so the zlib header or the check may be split between two of them.
+class Trickle : public QIODevice {
+public:
+    explicit Trickle(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>({maxSize, m_at == 0 ? 4 : 1, m_bytes.size() - m_at});
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -143,4 +169,37 @@ TEST(Usezlib, StreamLongerThanStatedYieldsStatedBytes)
     EXPECT_EQ(Usezlib::DeCompressBytes(packed(3, "abcdef")), QByteArray("abc"));
     EXPECT_EQ(fromFile(packed(3, "abcdef")), QByteArray("abc"));
     EXPECT_EQ(fromFile(packed(6, "abcdef") + "trailing"), QByteArray("abcdef"));
+}
+
+TEST(Usezlib, AStreamArrivingAByteAtATimeIsCheckedAsAWholeOne)
+{
+    QByteArray data;
+    for (int i = 0; i < 20000; ++i)
+        data.append(char((i * 7) ^ (i >> 9)));
+    const QByteArray good = packed(data.size(), data);
+    auto inflate = [](const QByteArray &container) {
+        Trickle source(container);
+        QByteArray out;
+        QBuffer destination(&out);
+        destination.open(QIODevice::WriteOnly);
+        Usezlib::DeCompress(source, destination);
+        return out;
+    };
+    EXPECT_EQ(inflate(good), data);
+    EXPECT_EQ(inflate(packed(3, "abcdef")), QByteArray("abc"));
+
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"wrong check", good.left(good.size() - 1) + char(good.back() ^ 1)},
+        {"check cut short", good.left(good.size() - 2)},
+        {"preset dictionary", good.left(4) + QByteArray("\x78\xbb", 2) + good.mid(6)},
+        {"header check wrong", good.left(5) + char(good.at(5) ^ 1) + good.mid(6)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(inflate(c.bytes), Exception);
+    }
 }
