@@ -10,7 +10,11 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -133,6 +137,80 @@ const QByteArray *heldBytes(QIODevice &device)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// TBuffer
+
+namespace {
+
+constexpr qint64 HugePage = 2 << 20;
+
+} // namespace
+
+TBuffer::~TBuffer()
+{
+    if (m_mapped)
+        ::munmap(m_data, size_t(m_capacity));
+    else
+        std::free(m_data);
+}
+
+TBuffer::TBuffer(TBuffer &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_capacity(std::exchange(other.m_capacity, 0)),
+      m_mapped(std::exchange(other.m_mapped, false))
+{
+}
+
+TBuffer &TBuffer::operator=(TBuffer &&other) noexcept
+{
+    if (this != &other) {
+        TBuffer dropped(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_mapped = std::exchange(other.m_mapped, false);
+    }
+    return *this;
+}
+
+void TBuffer::Reserve(qint64 bytes, qint64 kept)
+{
+    if (bytes <= m_capacity)
+        return;
+    char *data = nullptr;
+    qint64 capacity = 0;
+    const bool mapped = bytes >= HugePage;
+    if (!mapped) {
+        // The allocator hands out again the memory of small buffers let go.
+        capacity = (bytes + 4095) / 4096 * 4096;
+        data = static_cast<char *>(std::malloc(size_t(capacity)));
+        if (!data)
+            throw std::bad_alloc();
+    } else {
+        // Whole huge pages from a boundary of one, so that every page of the
+        // buffer can be one.
+        capacity = (bytes + HugePage - 1) / HugePage * HugePage;
+        const qint64 span = capacity + HugePage;
+        void *map = ::mmap(nullptr, size_t(span), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            throw std::bad_alloc();
+        data = static_cast<char *>(map);
+        const auto at = reinterpret_cast<quintptr>(data);
+        char *aligned = data + ((HugePage - at % HugePage) % HugePage);
+        if (aligned > data)
+            ::munmap(data, size_t(aligned - data));
+        if (const qint64 tail = span - (aligned - data) - capacity; tail > 0)
+            ::munmap(aligned + capacity, size_t(tail));
+        data = aligned;
+        ::madvise(data, size_t(capacity), MADV_HUGEPAGE);
+    }
+    if (kept > 0 && m_data)
+        std::memcpy(data, m_data, size_t(std::min(kept, m_capacity)));
+    TBuffer dropped(std::move(*this));
+    m_data = data;
+    m_capacity = capacity;
+    m_mapped = mapped;
+}
 
 // ---------------------------------------------------------------------------
 // TReader
@@ -410,6 +488,24 @@ void DeCompress(QIODevice &source, QIODevice &destination)
         writeAll(destination, out.data(), n);
     }
     reader.Finish();
+}
+
+void DeCompressHeld(const char *packed, qint64 size, TBuffer &room, QIODevice &destination)
+{
+    const qint64 stated = wholeStated(packed, size);
+    if (stated >= 0) {
+        room.Reserve(stated);
+        if (inflateWhole(packed + 4, size - 4, room.Data(), stated)) {
+            writeAll(destination, room.Data(), stated);
+            return;
+        }
+    }
+    // Damage, or a container too large to inflate at once: the stream reader
+    // tells it, or writes it piece by piece.
+    QBuffer in;
+    in.setData(QByteArray::fromRawData(packed, qsizetype(size)));
+    in.open(QIODevice::ReadOnly);
+    DeCompress(in, destination);
 }
 
 QByteArray CompressBytes(const QByteArray &data)
