@@ -170,6 +170,55 @@ private:
     qint64 m_inFlight = 0;
 };
 
+// Buffers used again from file to file by the restore; those kept between
+// uses hold at most a bound of bytes, others are let go.
+class Spares {
+public:
+    explicit Spares(qint64 bound) : m_bound(bound) {}
+
+    // The smallest kept buffer with room for the bytes, else the largest,
+    // which the caller grows; else a new one.
+    Usezlib::TBuffer Take(qint64 bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_kept.empty())
+            return {};
+        auto chosen = m_kept.begin();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            const bool fits = it->Capacity() >= bytes;
+            const bool chosenFits = chosen->Capacity() >= bytes;
+            if (fits ? (!chosenFits || it->Capacity() < chosen->Capacity())
+                     : (!chosenFits && it->Capacity() > chosen->Capacity()))
+                chosen = it;
+        }
+        Usezlib::TBuffer buffer = std::move(*chosen);
+        m_kept.erase(chosen);
+        m_keptBytes -= buffer.Capacity();
+        return buffer;
+    }
+    void Give(Usezlib::TBuffer buffer)
+    {
+        const qint64 room = buffer.Capacity();
+        const std::lock_guard lock(m_mutex);
+        if (room == 0 || m_keptBytes + room > m_bound)
+            return;
+        m_keptBytes += room;
+        m_kept.push_back(std::move(buffer));
+    }
+
+private:
+    const qint64 m_bound;
+    std::mutex m_mutex;
+    std::vector<Usezlib::TBuffer> m_kept;
+    qint64 m_keptBytes = 0;
+};
+
+// The bytes of a block or of a piece of one, in a buffer of the restore.
+struct Held {
+    Usezlib::TBuffer room;
+    qint64 size = 0;
+};
+
 struct PackedFile {
     QByteArray block;
     QString error;
@@ -212,18 +261,22 @@ PackedFile packFile(const QString &path, qint64 size, const std::atomic_bool &st
 // the block takes stays small.
 class Pipe : public QIODevice {
 public:
-    Pipe() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    // Pieces read go back to the spares.
+    explicit Pipe(Spares &spares) : m_spares(spares)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     bool isSequential() const override { return true; }
 
     // Waits for room, then adds a piece; a piece that the worker no longer
     // wants is dropped.
-    void Push(QByteArray piece)
+    void Push(Held piece)
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_closed || m_held < PipeHeld; });
         if (m_closed)
             return;
-        m_held += piece.size();
+        m_held += piece.size;
         m_pieces.push_back(std::move(piece));
         m_changed.notify_all();
     }
@@ -257,12 +310,13 @@ protected:
         m_changed.wait(lock, [&] { return !m_pieces.empty() || m_ended; });
         if (m_pieces.empty())
             return m_whole ? 0 : -1;
-        QByteArray &front = m_pieces.front();
-        const qint64 n = std::min<qint64>(maxSize, front.size() - m_at);
-        std::memcpy(data, front.constData() + m_at, size_t(n));
+        Held &front = m_pieces.front();
+        const qint64 n = std::min<qint64>(maxSize, front.size - m_at);
+        std::memcpy(data, front.room.Data() + m_at, size_t(n));
         m_at += n;
-        if (m_at == front.size()) {
-            m_held -= front.size();
+        if (m_at == front.size) {
+            m_held -= front.size;
+            m_spares.Give(std::move(front.room));
             m_pieces.pop_front();
             m_at = 0;
             m_changed.notify_all();
@@ -276,7 +330,8 @@ private:
     static constexpr qint64 PipeHeld = 4 << 20;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QByteArray> m_pieces;
+    Spares &m_spares;
+    std::deque<Held> m_pieces;
     qint64 m_at = 0; // read of the front piece
     qint64 m_held = 0;
     bool m_ended = false;
@@ -290,13 +345,14 @@ private:
 // and a damaged block never leaves a half-written file under the real name.
 // The bytes are handed to the disk at once, and are known to be on it only
 // after the restore's one flush.
-QString restoreToTemporary(const QString &folder, const QString &name, QIODevice &block)
+QString restoreToTemporary(const QString &folder, const QString &name,
+                           const std::function<void(QFile &)> &fill)
 {
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral("~restore-XXXXXX.tmp")));
     if (!temp.open())
         throw Exception(QStringLiteral("ファイル %1 を作成できません。%2")
                             .arg(nativePath(folder, name), temp.errorString()));
-    Usezlib::DeCompress(block, temp);
+    fill(temp);
     if (!temp.flush())
         throw Exception(QStringLiteral("ファイル %1 を書き込めません。%2")
                             .arg(nativePath(folder, name), temp.errorString()));
@@ -330,16 +386,25 @@ public:
         SafeFile::SyncFolder(m_folder);
     }
 
-    // The block held in memory goes to a worker.
-    void Hand(int index, QByteArray block)
+    // A buffer for the next block or piece, from those the workers gave back.
+    Usezlib::TBuffer Buffer(qint64 bytes) { return m_blocks.Take(bytes); }
+
+    // The block held in memory goes to a worker, which inflates it whole
+    // into a buffer of its own and writes the file in one call.
+    void Hand(int index, Held block)
     {
-        const qint64 bytes = block.size();
+        const qint64 bytes = block.size;
         m_budget.Take(bytes);
-        m_pool.start([this, index, block = std::move(block), bytes] {
-            QBuffer source;
-            source.setData(block);
-            source.open(QIODevice::ReadOnly);
-            restore(index, source);
+        // Shared, since a pool's work must be copyable.
+        auto held = std::make_shared<Held>(std::move(block));
+        m_pool.start([this, index, held, bytes] {
+            const qint64 stated = bytes >= 4 ? qFromLittleEndian<qint32>(held->room.Data()) : 0;
+            Usezlib::TBuffer out = m_outputs.Take(stated);
+            restore(index, [&](QFile &temp) {
+                Usezlib::DeCompressHeld(held->room.Data(), bytes, out, temp);
+            });
+            m_outputs.Give(std::move(out));
+            m_blocks.Give(std::move(held->room));
             m_budget.Give(bytes);
         });
     }
@@ -347,9 +412,10 @@ public:
     // A worker inflates the block as its pieces come through the pipe.
     std::shared_ptr<Pipe> Stream(int index)
     {
-        auto pipe = std::make_shared<Pipe>();
+        auto pipe = std::make_shared<Pipe>(m_blocks);
         m_pool.start([this, index, pipe] {
-            restore(index, *pipe, pipe.get());
+            const auto inflate = [&](QFile &temp) { Usezlib::DeCompress(*pipe, temp); };
+            restore(index, inflate, pipe.get());
             pipe->Close();
         });
         return pipe;
@@ -396,12 +462,12 @@ private:
 
     // A worker's restore of one file into its slot. A block whose reading
     // failed leaves its slot open: the reading's own error is the one told.
-    void restore(int index, QIODevice &source, Pipe *pipe = nullptr)
+    void restore(int index, const std::function<void(QFile &)> &fill, Pipe *pipe = nullptr)
     {
         Slot result;
         if (!m_stop) {
             try {
-                result.temp = restoreToTemporary(m_folder, m_names.at(index), source);
+                result.temp = restoreToTemporary(m_folder, m_names.at(index), fill);
             } catch (const Exception &e) {
                 result.error = e.Message();
             } catch (const std::exception &e) {
@@ -428,6 +494,11 @@ private:
     std::atomic_bool m_stop = false;
     std::atomic_bool m_failed = false;
     Budget m_budget;
+    // Blocks and pieces come back from the workers to be filled again, and
+    // the memory files are inflated into goes from worker to worker; what
+    // waits between uses stays within a bound.
+    Spares m_blocks{InFlightBudget / 2};
+    Spares m_outputs{InFlightBudget};
     QThreadPool m_pool;
 };
 
@@ -602,24 +673,24 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
         return length;
     };
     // Memory grows with the bytes that really arrive, never with a length
-    // that only claims them.
-    auto readBlock = [&](qint64 length) {
-        QByteArray bytes;
-        bytes.reserve(qsizetype(std::min(length, Piece)));
-        while (bytes.size() < length) {
-            const qint64 n = std::min<qint64>(length - bytes.size(), Piece);
-            const qsizetype at = bytes.size();
+    // that only claims them. The room is one the restore gives again from
+    // file to file.
+    auto readHeld = [&](qint64 length, Usezlib::TBuffer room) {
+        for (qint64 at = 0; at < length;) {
+            const qint64 n = std::min(length - at, Piece);
             // Doubling the room keeps a large block from being copied at every piece.
-            if (at + n > bytes.capacity())
-                bytes.reserve(qsizetype(std::min(length, std::max<qint64>(at + n, 2 * at))));
-            bytes.resize(at + qsizetype(n));
-            container.Read(bytes.data() + at, n);
+            if (at + n > room.Capacity())
+                room.Reserve(std::min(length, std::max(at + n, 2 * at)), at);
+            container.Read(room.Data() + at, n);
+            at += n;
         }
-        return bytes;
+        return Held{std::move(room), length};
     };
 
     const qint64 listLength = takeLength(QStringLiteral("ファイル名一覧"));
-    const QStringList names = splitNames(readBlock(listLength));
+    const Held list = readHeld(listLength, {});
+    const QStringList names =
+        splitNames(QByteArray::fromRawData(list.room.Data(), qsizetype(list.size)));
 
     const int count = int(names.size());
     if (progress)
@@ -633,7 +704,7 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
                 restore.Commit(); // raises the first failure in order
             const qint64 length = takeLength(names.at(i));
             if (length <= LargeBlock) {
-                restore.Hand(i, readBlock(length));
+                restore.Hand(i, readHeld(length, restore.Buffer(length)));
                 continue;
             }
             const std::shared_ptr<Pipe> pipe = restore.Stream(i);
@@ -641,9 +712,7 @@ void Unpack(const QString &containerFile, const QString &folder, const Progress 
             const auto ended = qScopeGuard([&] { pipe->End(whole); });
             for (qint64 left = length; left > 0;) {
                 const qint64 n = std::min(left, Piece);
-                QByteArray piece(qsizetype(n), Qt::Uninitialized);
-                container.Read(piece.data(), n);
-                pipe->Push(std::move(piece));
+                pipe->Push(readHeld(n, restore.Buffer(n)));
                 left -= n;
             }
             whole = true;

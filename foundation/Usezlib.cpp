@@ -10,7 +10,11 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -135,6 +139,80 @@ const QByteArray *heldBytes(QIODevice &device)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// TBuffer
+
+namespace {
+
+constexpr qint64 HugePage = 2 << 20;
+
+} // namespace
+
+TBuffer::~TBuffer()
+{
+    if (m_mapped)
+        ::munmap(m_data, size_t(m_capacity));
+    else
+        std::free(m_data);
+}
+
+TBuffer::TBuffer(TBuffer &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_capacity(std::exchange(other.m_capacity, 0)),
+      m_mapped(std::exchange(other.m_mapped, false))
+{
+}
+
+TBuffer &TBuffer::operator=(TBuffer &&other) noexcept
+{
+    if (this != &other) {
+        TBuffer dropped(std::move(*this));
+        m_data = std::exchange(other.m_data, nullptr);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_mapped = std::exchange(other.m_mapped, false);
+    }
+    return *this;
+}
+
+void TBuffer::Reserve(qint64 bytes, qint64 kept)
+{
+    if (bytes <= m_capacity)
+        return;
+    char *data = nullptr;
+    qint64 capacity = 0;
+    const bool mapped = bytes >= HugePage;
+    if (!mapped) {
+        // The allocator hands out again the memory of small buffers let go.
+        capacity = (bytes + 4095) / 4096 * 4096;
+        data = static_cast<char *>(std::malloc(size_t(capacity)));
+        if (!data)
+            throw std::bad_alloc();
+    } else {
+        // Whole huge pages from a boundary of one, so that every page of the
+        // buffer can be one.
+        capacity = (bytes + HugePage - 1) / HugePage * HugePage;
+        const qint64 span = capacity + HugePage;
+        void *map = ::mmap(nullptr, size_t(span), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            throw std::bad_alloc();
+        data = static_cast<char *>(map);
+        const auto at = reinterpret_cast<quintptr>(data);
+        char *aligned = data + ((HugePage - at % HugePage) % HugePage);
+        if (aligned > data)
+            ::munmap(data, size_t(aligned - data));
+        if (const qint64 tail = span - (aligned - data) - capacity; tail > 0)
+            ::munmap(aligned + capacity, size_t(tail));
+        data = aligned;
+        ::madvise(data, size_t(capacity), MADV_HUGEPAGE);
+    }
+    if (kept > 0 && m_data)
+        std::memcpy(data, m_data, size_t(std::min(kept, m_capacity)));
+    TBuffer dropped(std::move(*this));
+    m_data = data;
+    m_capacity = capacity;
+    m_mapped = mapped;
+}
+
+// ---------------------------------------------------------------------------
 // TReader
 
 TReader::TReader(QIODevice &source) : m_source(source), m_zs(std::make_unique<z_stream_s>())
@@ -147,7 +225,10 @@ TReader::TReader(QIODevice &source) : m_source(source), m_zs(std::make_unique<z_
         raise(QStringLiteral("圧縮データが壊れています（長さが不正です）。"));
     m_remaining = m_stated;
     *m_zs = z_stream{};
-    if (inflateInit(m_zs.get()) != Z_OK)
+    // The deflate data is inflated raw and its zlib header and Adler-32 are
+    // checked here: libdeflate sums the bytes several times faster than
+    // zlib, while they are still in the cache.
+    if (inflateInit2(m_zs.get(), -MAX_WBITS) != Z_OK)
         raise(QStringLiteral("展開を開始できません。"));
     m_in.resize(Chunk);
 }
@@ -168,9 +249,41 @@ void TReader::fill()
     m_zs->avail_in = static_cast<uInt>(got);
 }
 
+unsigned TReader::takeByte()
+{
+    if (m_zs->avail_in == 0)
+        fill();
+    --m_zs->avail_in;
+    return *m_zs->next_in++;
+}
+
+void TReader::readHeader()
+{
+    // What zlib's own reader refuses: a header whose check fails, another
+    // method than deflate, a window beyond 32 KB, or a preset dictionary,
+    // which no container of ours names.
+    const unsigned cmf = takeByte();
+    const unsigned flg = takeByte();
+    if ((cmf * 256 + flg) % 31 != 0 || (cmf & 0x0f) != Z_DEFLATED || (cmf >> 4) > 7 ||
+        (flg & 0x20) != 0)
+        raise(QStringLiteral("圧縮データが壊れています。"));
+    m_headerRead = true;
+}
+
+void TReader::checkTrailer()
+{
+    quint32 stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored = (stored << 8) | takeByte();
+    if (stored != m_adler)
+        raise(QStringLiteral("圧縮データが壊れています。"));
+}
+
 // One call of inflate into at most size bytes; returns how many came out.
 qint64 TReader::inflateInto(char *data, qint64 size)
 {
+    if (!m_headerRead)
+        readHeader();
     if (m_zs->avail_in == 0)
         fill();
     m_zs->next_out = reinterpret_cast<Bytef *>(data);
@@ -180,9 +293,11 @@ qint64 TReader::inflateInto(char *data, qint64 size)
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
         raise(QStringLiteral("圧縮データが壊れています。"));
     const qint64 produced = room - m_zs->avail_out;
-    if (rc == Z_STREAM_END)
+    m_adler = quint32(libdeflate_adler32(m_adler, data, size_t(produced)));
+    if (rc == Z_STREAM_END) {
+        checkTrailer();
         m_ended = true;
-    else if (rc == Z_BUF_ERROR && produced == 0 && m_zs->avail_in > 0)
+    } else if (rc == Z_BUF_ERROR && produced == 0 && m_zs->avail_in > 0)
         raise(QStringLiteral("圧縮データが壊れています。"));
     return produced;
 }
@@ -373,6 +488,24 @@ void DeCompress(QIODevice &source, QIODevice &destination)
         writeAll(destination, out.data(), n);
     }
     reader.Finish();
+}
+
+void DeCompressHeld(const char *packed, qint64 size, TBuffer &room, QIODevice &destination)
+{
+    const qint64 stated = wholeStated(packed, size);
+    if (stated >= 0) {
+        room.Reserve(stated);
+        if (inflateWhole(packed + 4, size - 4, room.Data(), stated)) {
+            writeAll(destination, room.Data(), stated);
+            return;
+        }
+    }
+    // Damage, or a container too large to inflate at once: the stream reader
+    // tells it, or writes it piece by piece.
+    QBuffer in;
+    in.setData(QByteArray::fromRawData(packed, qsizetype(size)));
+    in.open(QIODevice::ReadOnly);
+    DeCompress(in, destination);
 }
 
 QByteArray CompressBytes(const QByteArray &data)

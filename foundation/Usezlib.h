@@ -27,6 +27,35 @@ void DeCompress(QIODevice &source, QIODevice &destination);
 QByteArray CompressBytes(const QByteArray &data);
 QByteArray DeCompressBytes(const QByteArray &packed);
 
+// Memory to inflate files into, used again from file to file. Memory taken
+// fresh faults in page by page on its first touch, which for the megabytes of
+// a large file costs more than inflating them: a buffer is kept, and one of
+// a few megabytes is laid out in huge pages where the system gives them.
+class TBuffer {
+public:
+    TBuffer() = default;
+    ~TBuffer();
+    TBuffer(TBuffer &&other) noexcept;
+    TBuffer &operator=(TBuffer &&other) noexcept;
+    TBuffer(const TBuffer &) = delete;
+    TBuffer &operator=(const TBuffer &) = delete;
+
+    char *Data() const { return m_data; }
+    qint64 Capacity() const { return m_capacity; }
+    // Room for at least bytes, with the first kept bytes as they were.
+    void Reserve(qint64 bytes, qint64 kept = 0);
+
+private:
+    char *m_data = nullptr;
+    qint64 m_capacity = 0;
+    bool m_mapped = false; // else from the allocator
+};
+
+// Unpacks a container of size bytes held in memory to the destination's
+// position: inflated whole into the room where it can be, so that it reaches
+// the destination in one write. Raises as DeCompress does.
+void DeCompressHeld(const char *packed, qint64 size, TBuffer &room, QIODevice &destination);
+
 // Reads the data of a container piece by piece, so that a large container
 // never has to be held whole. The source is read in pieces and may be read
 // beyond the end of the zlib stream.
@@ -52,6 +81,9 @@ public:
 
 private:
     void fill();
+    unsigned takeByte();
+    void readHeader();
+    void checkTrailer();
     qint64 inflateInto(char *data, qint64 size);
 
     QIODevice &m_source;
@@ -59,6 +91,8 @@ private:
     std::vector<char> m_in;
     qint64 m_stated = 0;
     qint64 m_remaining = 0;
+    quint32 m_adler = 1; // of the bytes inflated so far
+    bool m_headerRead = false;
     bool m_ended = false;
 };
 

@@ -407,6 +407,45 @@ TEST_F(ContainerTest, ManyFilesAndOneLargerThanABlockInMemoryRoundTrip)
     EXPECT_EQ(TestFiles::ReadAll(out + u"D039.bin"_s), QByteArray(1000 + 39 * 300, 'n'));
 }
 
+TEST_F(ContainerTest, FilesOfEverySizeInAnyOrderRestoreExactly)
+{
+    // The restore uses its buffers again from file to file: a small file
+    // after a large one, a block held whole after a block that came through
+    // in pieces, must each come out with their own bytes and length.
+    const QString src = dir(u"src"_s);
+    QByteArray noise(10 << 20, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    auto text = [](qsizetype size, int seed) {
+        QByteArray out(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = char('a' + (i * seed / 64 + i % 7) % 26);
+        return out;
+    };
+    const QList<QPair<QString, QByteArray>> files = {
+        {u"large.txt"_s, text(6 << 20, 3)},      {u"one.txt"_s, "1"},
+        {u"noise3.bin"_s, noise.left(3 << 20)}, {u"empty.dat"_s, {}},
+        {u"noise10.bin"_s, noise},              {u"medium.ini"_s, text(300000, 5)},
+        {u"noise9.bin"_s, noise.mid(1 << 20)},  {u"small.ini"_s, text(5000, 7)},
+        {u"large2.txt"_s, text(5 << 20, 11)},
+    };
+    QStringList names;
+    for (const auto &[name, bytes] : files) {
+        TestFiles::WriteAll(src + name, bytes);
+        names.append(name);
+    }
+    Container::Pack(src, names, file(u"mixed.qelb"_s));
+
+    const QString out = dir(u"out"_s);
+    Container::Unpack(file(u"mixed.qelb"_s), out);
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(TestFiles::FilesIn(out), sorted);
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(qPrintable(name));
+        EXPECT_TRUE(TestFiles::ReadAll(out + name) == bytes);
+    }
+}
+
 TEST_F(ContainerTest, DamagedFileStopsTheRestoreInListOrder)
 {
     // Workers finish in any order; the files after the damaged one are never
