@@ -331,11 +331,12 @@ bool TDatabase::OpenConnection(QString &error)
     // Temporary tables and statement journals stay in memory: a statement
     // that reads the table it writes, as the ledger's sums do, would
     // otherwise create and remove a file on every run. The page cache holds
-    // 16 MB: SQLite's 2 MB cannot hold a year of results, which the ledger's
-    // grouped read goes through and sorts.
+    // 8 MB: SQLite's 2 MB cannot hold a year of results, which the ledger's
+    // grouped read goes through and sorts, and a larger one was measured to
+    // slow the annual view.
     for (const char *pragma :
          {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", "PRAGMA temp_store=MEMORY",
-          "PRAGMA cache_size=-16384", "SELECT count(*) FROM sqlite_master"}) {
+          "PRAGMA cache_size=-8192", "SELECT count(*) FROM sqlite_master"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             error = q.lastError().text();
             q.finish();
