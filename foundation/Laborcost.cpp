@@ -138,25 +138,32 @@ bool ReadJissekiCostRows(const QDate &first, const QDate &last, std::vector<TJis
 {
     rows.clear();
     const QString format = QStringLiteral("yyyyMMdd");
-    TRecordSet rs(Database);
+    // A year of a shop's results is a hundred thousand rows: they are read
+    // straight from the database, their columns found once.
+    TDirectRecordSet rs(Database);
     bool ok = true;
     try {
         if (!rs.Open(TSqlStatement("QR_SEL_JISSEKI_PERIOD",
                                    {first.toString(format), last.toString(format)}),
                      error))
             return false;
-        for (; rs.NotXOF(); rs.MoveNext()) {
+        const int hito = rs.Column(QStringLiteral("HITO_NO"));
+        const int date = rs.Column(QStringLiteral("YYYYMMDD"));
+        const int hours[] = {rs.Column(QStringLiteral("KINTAI_HEI")),
+                             rs.Column(QStringLiteral("KINTAI_KYU1")),
+                             rs.Column(QStringLiteral("KINTAI_KYU2")),
+                             rs.Column(QStringLiteral("KINTAI_YUKYU"))};
+        const int pay = rs.Column(QStringLiteral("SASIHIKISIKYU"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
             TJissekiCostRow row;
-            row.HitoNo = rs.NVLAsInt(QStringLiteral("HITO_NO"), 0);
-            const QString day = rs.NVLValue(QStringLiteral("YYYYMMDD"));
+            row.HitoNo = int(rs.Integer(hito));
+            const QString day = rs.Text(date);
             row.DayKey = dayKey(day);
             if (!row.DayKey)
                 row.Day = day;
-            row.Hours = {rs.NVLAsDouble(QStringLiteral("KINTAI_HEI"), 0),
-                         rs.NVLAsDouble(QStringLiteral("KINTAI_KYU1"), 0),
-                         rs.NVLAsDouble(QStringLiteral("KINTAI_KYU2"), 0),
-                         rs.NVLAsDouble(QStringLiteral("KINTAI_YUKYU"), 0)};
-            row.Pay = rs.NVLAsInt(QStringLiteral("SASIHIKISIKYU"), 0);
+            row.Hours = {rs.Real(hours[0]), rs.Real(hours[1]), rs.Real(hours[2]),
+                         rs.Real(hours[3])};
+            row.Pay = int(rs.Integer(pay));
             rows.push_back(row);
         }
     } catch (const Exception &e) {
