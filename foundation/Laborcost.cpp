@@ -149,10 +149,9 @@ bool ReadJissekiCostRows(const QDate &first, const QDate &last, std::vector<TJis
             return false;
         const int hito = rs.Column(QStringLiteral("HITO_NO"));
         const int date = rs.Column(QStringLiteral("YYYYMMDD"));
-        const int hours[] = {rs.Column(QStringLiteral("KINTAI_HEI")),
-                             rs.Column(QStringLiteral("KINTAI_KYU1")),
-                             rs.Column(QStringLiteral("KINTAI_KYU2")),
-                             rs.Column(QStringLiteral("KINTAI_YUKYU"))};
+        const int hours[] = {
+            rs.Column(QStringLiteral("KINTAI_HEI")), rs.Column(QStringLiteral("KINTAI_KYU1")),
+            rs.Column(QStringLiteral("KINTAI_KYU2")), rs.Column(QStringLiteral("KINTAI_YUKYU"))};
         const int pay = rs.Column(QStringLiteral("SASIHIKISIKYU"));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             TJissekiCostRow row;
