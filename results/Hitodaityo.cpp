@@ -75,19 +75,25 @@ const TAliases &aliases()
 }
 
 // A row of the year's query by position: the key, the 36 numbers, the 21
-// names, in the order of the all-columns list.
-void readYearRow(const TRecordSet &rs, THitoDaityo &row)
+// names, in the order of the all-columns list. Hours that are no number are
+// shown as 0, as they always were.
+void readYearRow(const TDirectRecordSet &rs, THitoDaityo &row)
 {
-    row.HITO_NO = rs.Value(0).toInt();
-    row.YYYYMM = rs.Value(1).toString();
-    row.DELETEHITODATE = rs.Value(2).toString();
+    row.HITO_NO = int(rs.Integer(0));
+    row.YYYYMM = rs.Text(1);
+    row.DELETEHITODATE = rs.Text(2);
     int c = 3;
-    for (double &h : row.Hours)
-        h = rs.Value(c++).toDouble();
+    for (double &h : row.Hours) {
+        try {
+            h = rs.Real(c++);
+        } catch (const Exception &) {
+            h = 0.0;
+        }
+    }
     for (qint64 &a : row.Amounts)
-        a = rs.Value(c++).toLongLong();
+        a = rs.Integer(c++);
     for (QString &n : row.Names)
-        n = rs.Value(c++).toString();
+        n = rs.Text(c++);
 }
 
 QString yearText(int year)
@@ -421,22 +427,30 @@ bool THitoDaityoBuf::LoadYear(int hitoNo, const QString &deleteHitoDate, QString
                               THitoDaityoYear &rows, int year) const
 {
     rows.fill(THitoDaityo());
-    TRecordSet rs(Database);
+    // The ledger steps from member to member: each year is read straight
+    // from the database.
+    TDirectRecordSet rs(Database);
     if (!rs.Open(TSqlStatement("DTY_SEL_YEAR", {hitoNo, deleteHitoDate, yearText(year)}), error))
         return false;
     THitoDaityo names; // the first pay month's names label the sums
     bool anyMonth = false;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        THitoDaityo row;
-        readYearRow(rs, row);
-        const int index = LedgerYearIndex(row.YYYYMM);
-        if (index < 0 || index == 8 || index == 17 || index == 18)
-            continue; // stored sums are computed afresh below
-        if (!anyMonth && index != 6 && index != 7 && index != 15 && index != 16) {
-            names = row;
-            anyMonth = true;
+    try {
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            THitoDaityo row;
+            readYearRow(rs, row);
+            const int index = LedgerYearIndex(row.YYYYMM);
+            if (index < 0 || index == 8 || index == 17 || index == 18)
+                continue; // stored sums are computed afresh below
+            if (!anyMonth && index != 6 && index != 7 && index != 15 && index != 16) {
+                names = row;
+                anyMonth = true;
+            }
+            rows[size_t(index)] = row;
         }
-        rows[size_t(index)] = row;
+    } catch (const Exception &e) {
+        rows.fill(THitoDaityo());
+        error = e.Message();
+        return false;
     }
     if (!anyMonth)
         return true;
