@@ -251,8 +251,8 @@ private:
 // A forward read of one statement of the SQL library straight on the
 // connection, for the batch reads that walk thousands of rows: the columns
 // are found by name once and read by position, without the provider's copy
-// of every row into variants. It holds a statement of its own, so it lives
-// within one routine and is closed before the database is.
+// of every row into variants. It holds its statement while it reads, so it
+// lives within one routine; a close of the database ends its read.
 class TDirectRecordSet {
 public:
     explicit TDirectRecordSet(TDatabase *database);
