@@ -151,6 +151,42 @@ int bindDirect(sqlite3_stmt *statement, int index, const QVariant &v)
     }
 }
 
+// A statement prepared on the connection to be kept; nothing, with the
+// provider's error, when it does not prepare.
+sqlite3_stmt *prepareKept(sqlite3 *connection, const QString &sql, QString &error)
+{
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                        SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_OK && statement)
+        return statement;
+    error = driverError(connection, "Unable to execute statement");
+    sqlite3_finalize(statement);
+    return nullptr;
+}
+
+// Binds every value in order and takes the statement's first step, whose
+// result comes back in rc; false with the error when the values do not
+// match its marks, one does not bind or the step fails.
+bool bindAndStep(sqlite3_stmt *statement, const QVariantList &values, int &rc, QString &error)
+{
+    if (sqlite3_bind_parameter_count(statement) != values.size()) {
+        error = QStringLiteral("Parameter count mismatch");
+        return false;
+    }
+    sqlite3 *connection = sqlite3_db_handle(statement);
+    for (int i = 0; i < values.size(); ++i)
+        if (bindDirect(statement, i + 1, values.at(i)) != SQLITE_OK) {
+            error = driverError(connection, "Unable to bind parameters");
+            return false;
+        }
+    rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    error = driverError(connection, "Unable to fetch row");
+    return false;
+}
+
 QString withExtension(const QString &path, const QString &ext)
 {
     const QFileInfo fi(path);
@@ -404,20 +440,8 @@ bool TDatabase::executeDirect(sqlite3 *connection, const QString &sql, const QVa
         logFailure(error, values);
         return false;
     }
-    bool ok = sqlite3_bind_parameter_count(statement) == values.size();
-    if (!ok)
-        error = QStringLiteral("Parameter count mismatch");
-    for (int i = 0; ok && i < values.size(); ++i)
-        if (bindDirect(statement, i + 1, values.at(i)) != SQLITE_OK) {
-            error = driverError(connection, "Unable to bind parameters");
-            ok = false;
-        }
-    if (ok) {
-        const int rc = sqlite3_step(statement);
-        ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-        if (!ok)
-            error = driverError(connection, "Unable to fetch row");
-    }
+    int rc = SQLITE_OK;
+    const bool ok = bindAndStep(statement, values, rc, error);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (!ok) {
@@ -609,15 +633,9 @@ sqlite3_stmt *TStatementCache::Write(sqlite3 *connection, const QString &sql, QS
     const auto found = m_writes.find(sql);
     if (found != m_writes.end())
         return found->second;
-    sqlite3_stmt *statement = nullptr;
-    const int rc = sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
-                                        SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (rc != SQLITE_OK || !statement) {
-        error = driverError(connection, "Unable to execute statement");
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    m_writes.emplace(sql, statement);
+    sqlite3_stmt *statement = prepareKept(connection, sql, error);
+    if (statement)
+        m_writes.emplace(sql, statement);
     return statement;
 }
 
@@ -637,15 +655,8 @@ sqlite3_stmt *TStatementCache::TakeRead(sqlite3 *connection, const QString &sql,
     if (const auto found = m_reads.find(sql); found != m_reads.end()) {
         statement = found->second;
         m_reads.erase(found);
-    } else {
-        const int rc =
-            sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
-                                 SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-        if (rc != SQLITE_OK || !statement) {
-            error = driverError(connection, "Unable to execute statement");
-            sqlite3_finalize(statement);
-            return nullptr;
-        }
+    } else if (!(statement = prepareKept(connection, sql, error))) {
+        return nullptr;
     }
     m_taken[reader] = statement;
     return statement;
@@ -936,16 +947,9 @@ bool TDirectRecordSet::Open(const TSqlStatement &statement, QString &error)
         Close();
         return false;
     };
-    if (!m_statement)
+    int rc = SQLITE_OK;
+    if (!m_statement || !bindAndStep(m_statement, m_values, rc, error))
         return fail(error);
-    if (sqlite3_bind_parameter_count(m_statement) != m_values.size())
-        return fail(QStringLiteral("Parameter count mismatch"));
-    for (int i = 0; i < m_values.size(); ++i)
-        if (bindDirect(m_statement, i + 1, m_values.at(i)) != SQLITE_OK)
-            return fail(driverError(connection, "Unable to bind parameters"));
-    const int rc = sqlite3_step(m_statement);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return fail(driverError(connection, "Unable to fetch row"));
     m_eof = rc == SQLITE_DONE;
     error.clear();
     return true;
